@@ -1,0 +1,54 @@
+// The VARN archive engine: packing a file or folder into a .varn archive and
+// unpacking one again. Paths and entry names are UTF-8 text on every platform.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varn {
+
+// The four bytes every archive starts with.
+inline constexpr std::string_view MAGIC{"VARN", 4};
+
+// Called synchronously on the caller's thread: once per file with its
+// zero-based position, the number of files and its entry name, and once at
+// the end with (total, total, "Complete").
+using ProgressCallback =
+    std::function<void(std::uint64_t done, std::uint64_t total, const std::string& name)>;
+
+// The source to pack does not exist (or its kind cannot be read).
+class NotFoundError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The input is unusable: nothing to pack, not an archive, a name that would
+// leave the destination, a truncated field.
+class InvalidValueError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// A name that is not valid UTF-8.
+class EncodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Packs `source` (a file, or a folder with everything beneath it) into the
+// archive `dest`. The archive appears at `dest` only once it is complete; on
+// failure an existing file there keeps its bytes.
+// Throws NotFoundError, InvalidValueError, EncodingError, std::range_error and
+// std::system_error (file-system failures, naming the path).
+void create_varn(const std::string& source, const std::string& dest,
+                 const ProgressCallback& progress = {});
+
+// Unpacks every record of the archive `source` into the folder `dest`, which
+// is created if needed. Nothing outside `dest` is ever created or replaced.
+void extract_varn(const std::string& source, const std::string& dest,
+                  const ProgressCallback& progress = {});
+
+}  // namespace varn

@@ -1,0 +1,137 @@
+// The engine's one thin layer over the operating system. Every system call the
+// engine makes goes through here, so that tests can make the N-th call fail
+// (see set_fault_injector). Nothing here throws: failures come back as an
+// error_code and callers decide what they mean.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace varn::os {
+
+// The kinds of system call, as the fault injector sees them.
+enum class Call { open, read, write, copy, fsync, rename, mkdir, stat, list, unlink };
+
+// What the injector asks of one call: fail with `error` (an errno value), or,
+// for read, write and copy, move at most `limit` bytes.
+struct Fault {
+    int error = 0;
+    std::size_t limit = static_cast<std::size_t>(-1);
+};
+using FaultInjector = std::function<Fault(Call)>;
+
+// Installs (or, with an empty function, removes) the injector. For tests.
+void set_fault_injector(FaultInjector injector);
+
+#ifdef _WIN32
+using native_t = void*;
+#else
+using native_t = int;
+#endif
+
+// An open file or folder, closed when it goes out of scope.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(native_t h) : h_(h) {}
+    Handle(Handle&& o) noexcept : h_(o.release()) {}
+    Handle& operator=(Handle&& o) noexcept {
+        if (this != &o) {
+            reset();
+            h_ = o.release();
+        }
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+
+    [[nodiscard]] bool valid() const { return h_ != invalid(); }
+    [[nodiscard]] native_t get() const { return h_; }
+    native_t release() {
+        native_t h = h_;
+        h_ = invalid();
+        return h;
+    }
+    void reset();
+
+private:
+    static native_t invalid();
+    native_t h_ = invalid();
+};
+
+enum class Kind { none, regular, directory, symlink, other };
+
+struct Info {
+    Kind kind = Kind::none;
+    std::uint64_t size = 0;
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
+    unsigned mode = 0;
+
+    [[nodiscard]] bool same_file(const Info& o) const {
+        return kind != Kind::none && o.kind != Kind::none && dev == o.dev && ino == o.ino;
+    }
+};
+
+struct DirEntry {
+    std::string name;
+    Kind kind = Kind::none;  // none when the listing does not say
+    std::uint64_t ino = 0;   // 0 when the listing does not say
+};
+
+// --- paths -----------------------------------------------------------------
+Info stat(const std::string& path, bool follow, std::error_code& ec);
+// Lists a folder's entries ("." and ".." left out). False when it cannot be
+// listed; `dev` receives the folder's device.
+bool list_dir(const std::string& path, std::vector<DirEntry>& out, std::uint64_t& dev);
+// Creates `path` and every missing folder above it.
+void create_directories(const std::string& path, std::error_code& ec);
+Handle open_read(const std::string& path, std::error_code& ec);
+Handle open_dir(const std::string& path, std::error_code& ec);
+// A new file with no name in folder `dir`, to be named by link_unnamed.
+// Fails with errc::not_supported where the system has no such files.
+Handle open_unnamed(const std::string& dir, std::error_code& ec);
+// Gives the unnamed file `h` the name `path`; fails if `path` exists.
+void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec);
+// Creates a new file at `path`, failing if anything exists there.
+Handle create_exclusive(const std::string& path, std::error_code& ec);
+void rename(const std::string& from, const std::string& to, std::error_code& ec);
+void remove_file(const std::string& path, std::error_code& ec);
+
+// --- relative to an open folder, never following a link -------------------
+Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec);
+Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec);
+void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec);
+Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec);
+void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec);
+
+// --- open files ------------------------------------------------------------
+Info fstat(const Handle& h, std::error_code& ec);
+// These return the bytes moved, 0 at the end of the file, or -1 with `ec`
+// set (errc::interrupted included: callers retry).
+std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec);
+std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec);
+std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
+                      std::error_code& ec);
+// Copies from the current offset of `in` to that of `out` inside the kernel.
+// Fails with errc::not_supported (or cross_device, invalid_argument) where it
+// cannot: callers then fall back to read and write.
+std::ptrdiff_t copy(const Handle& in, const Handle& out, std::size_t n, std::error_code& ec);
+void fsync(const Handle& h, std::error_code& ec);
+// Moves the file offset by `delta` (which may pass the end of the file);
+// returns the new offset, or -1 with `ec` set.
+std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec);
+void set_mode(const Handle& h, unsigned mode, std::error_code& ec);
+
+// The path's parent folder ("." for a bare name) and last component.
+std::string parent_path(const std::string& path);
+std::string file_name(const std::string& path);
+// `dir` and `name` joined with the platform's separator.
+std::string join(const std::string& dir, const std::string& name);
+
+}  // namespace varn::os

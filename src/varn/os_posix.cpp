@@ -1,0 +1,341 @@
+// POSIX side of the system layer (Linux first; other systems lose only the
+// kernel-side copy and unnamed temporary files).
+#ifndef _WIN32
+
+#include "os.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace varn::os {
+namespace {
+
+FaultInjector& injector() {
+    static FaultInjector f;
+    return f;
+}
+
+// Asks the injector about one call. Returns false (with ec set) when the call
+// is to fail; otherwise may shrink `n`.
+bool admit(Call c, std::error_code& ec, std::size_t* n = nullptr) {
+    const FaultInjector& f = injector();
+    if (!f) return true;
+    Fault fault = f(c);
+    if (fault.error != 0) {
+        ec.assign(fault.error, std::system_category());
+        return false;
+    }
+    if (n != nullptr) *n = std::min(*n, fault.limit);
+    return true;
+}
+
+void set_errno(std::error_code& ec) { ec.assign(errno, std::system_category()); }
+
+Kind kind_of(mode_t m) {
+    if (S_ISREG(m)) return Kind::regular;
+    if (S_ISDIR(m)) return Kind::directory;
+    if (S_ISLNK(m)) return Kind::symlink;
+    return Kind::other;
+}
+
+Info info_of(const struct stat& st) {
+    Info i;
+    i.kind = kind_of(st.st_mode);
+    i.size = static_cast<std::uint64_t>(st.st_size);
+    i.dev = static_cast<std::uint64_t>(st.st_dev);
+    i.ino = static_cast<std::uint64_t>(st.st_ino);
+    i.mode = static_cast<unsigned>(st.st_mode & 07777);
+    return i;
+}
+
+const char* c_path(const std::string& p) { return p.empty() ? "." : p.c_str(); }
+
+Handle open_path(const std::string& path, int flags, mode_t mode, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::open, ec)) return {};
+    int fd = ::open(c_path(path), flags | O_CLOEXEC, mode);
+    if (fd < 0) set_errno(ec);
+    return Handle(fd);
+}
+
+}  // namespace
+
+void set_fault_injector(FaultInjector f) { injector() = std::move(f); }
+
+native_t Handle::invalid() { return -1; }
+
+void Handle::reset() {
+    if (h_ >= 0) ::close(h_);
+    h_ = -1;
+}
+
+Info stat(const std::string& path, bool follow, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::stat, ec)) return {};
+    struct stat st{};
+    int r = follow ? ::stat(c_path(path), &st) : ::lstat(c_path(path), &st);
+    if (r != 0) {
+        set_errno(ec);
+        return {};
+    }
+    return info_of(st);
+}
+
+bool list_dir(const std::string& path, std::vector<DirEntry>& out, std::uint64_t& dev) {
+    std::error_code ec;
+    if (!admit(Call::list, ec)) return false;
+    int fd = ::open(c_path(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    dev = static_cast<std::uint64_t>(st.st_dev);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), &::closedir);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (true) {
+        errno = 0;
+        struct dirent* e = ::readdir(dir.get());
+        if (e == nullptr) return errno == 0;
+        std::string_view name(e->d_name);
+        if (name == "." || name == "..") continue;
+        DirEntry d;
+        d.name.assign(name);
+        d.ino = static_cast<std::uint64_t>(e->d_ino);
+        switch (e->d_type) {
+            case DT_REG: d.kind = Kind::regular; break;
+            case DT_DIR: d.kind = Kind::directory; break;
+            case DT_LNK: d.kind = Kind::symlink; break;
+            case DT_UNKNOWN: d.kind = Kind::none; break;
+            default: d.kind = Kind::other; break;
+        }
+        out.push_back(std::move(d));
+    }
+}
+
+void create_directories(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    if (path.empty()) return;
+    std::error_code sec;
+    Info i = stat(path, true, sec);
+    if (!sec && i.kind == Kind::directory) return;
+    // Create the parent first, then this folder.
+    std::string parent = parent_path(path);
+    if (parent != path && parent != "." && parent != "/") {
+        create_directories(parent, ec);
+        if (ec) return;
+    }
+    if (!admit(Call::mkdir, ec)) return;
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        int err = errno;
+        if (err == EEXIST) {
+            Info again = stat(path, true, sec);
+            if (!sec && again.kind == Kind::directory) return;
+            ec.assign(ENOTDIR, std::system_category());
+            return;
+        }
+        ec.assign(err, std::system_category());
+    }
+}
+
+Handle open_read(const std::string& path, std::error_code& ec) {
+    return open_path(path, O_RDONLY, 0, ec);
+}
+
+Handle open_dir(const std::string& path, std::error_code& ec) {
+    return open_path(path, O_RDONLY | O_DIRECTORY, 0, ec);
+}
+
+Handle open_unnamed(const std::string& dir, std::error_code& ec) {
+#ifdef O_TMPFILE
+    Handle h = open_path(dir, O_WRONLY | O_TMPFILE, 0666, ec);
+    // File systems without unnamed files answer with one of these.
+    if (ec == std::errc::operation_not_supported || ec == std::errc::is_a_directory ||
+        ec == std::errc::invalid_argument)
+        ec = std::make_error_code(std::errc::not_supported);
+    return h;
+#else
+    (void)dir;
+    ec = std::make_error_code(std::errc::not_supported);
+    return {};
+#endif
+}
+
+void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::rename, ec)) return;
+    // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
+    std::string proc = "/proc/self/fd/" + std::to_string(h.get());
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        set_errno(ec);
+}
+
+Handle create_exclusive(const std::string& path, std::error_code& ec) {
+    return open_path(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666, ec);
+}
+
+void rename(const std::string& from, const std::string& to, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::rename, ec)) return;
+    if (::rename(from.c_str(), to.c_str()) != 0) set_errno(ec);
+}
+
+void remove_file(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::unlink, ec)) return;
+    if (::unlink(path.c_str()) != 0) set_errno(ec);
+}
+
+Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::stat, ec)) return {};
+    struct stat st{};
+    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        set_errno(ec);
+        return {};
+    }
+    return info_of(st);
+}
+
+Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::open, ec)) return {};
+    int fd = ::openat(dir.get(), name.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) set_errno(ec);
+    return Handle(fd);
+}
+
+void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::mkdir, ec)) return;
+    if (::mkdirat(dir.get(), name.c_str(), 0777) != 0) set_errno(ec);
+}
+
+Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::open, ec)) return {};
+    int fd = ::openat(dir.get(), name.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) set_errno(ec);
+    return Handle(fd);
+}
+
+void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::unlink, ec)) return;
+    if (::unlinkat(dir.get(), name.c_str(), 0) != 0) set_errno(ec);
+}
+
+Info fstat(const Handle& h, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::stat, ec)) return {};
+    struct stat st{};
+    if (::fstat(h.get(), &st) != 0) {
+        set_errno(ec);
+        return {};
+    }
+    return info_of(st);
+}
+
+std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::read, ec, &n)) return -1;
+    ssize_t r = ::read(h.get(), buf, n);
+    if (r < 0) set_errno(ec);
+    return r;
+}
+
+std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::write, ec, &n)) return -1;
+    ssize_t r = ::write(h.get(), buf, n);
+    if (r < 0) set_errno(ec);
+    return r;
+}
+
+std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
+                      std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::write, ec, &n)) return -1;
+    ssize_t r = ::pwrite(h.get(), buf, n, static_cast<off_t>(offset));
+    if (r < 0) set_errno(ec);
+    return r;
+}
+
+std::ptrdiff_t copy(const Handle& in, const Handle& out, std::size_t n, std::error_code& ec) {
+    ec.clear();
+#ifdef __linux__
+    if (!admit(Call::copy, ec, &n)) return -1;
+    ssize_t r = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, n, 0);
+    if (r < 0) {
+        set_errno(ec);
+        if (ec == std::errc::function_not_supported || ec == std::errc::operation_not_supported ||
+            ec == std::errc::cross_device_link || ec == std::errc::invalid_argument ||
+            ec == std::errc::bad_file_descriptor)
+            ec = std::make_error_code(std::errc::not_supported);
+    }
+    return r;
+#else
+    (void)in, (void)out, (void)n;
+    ec = std::make_error_code(std::errc::not_supported);
+    return -1;
+#endif
+}
+
+void fsync(const Handle& h, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::fsync, ec)) return;
+    if (::fsync(h.get()) != 0) set_errno(ec);
+}
+
+std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec) {
+    ec.clear();
+    off_t r = ::lseek(h.get(), static_cast<off_t>(delta), SEEK_CUR);
+    if (r < 0) set_errno(ec);
+    return static_cast<std::int64_t>(r);
+}
+
+void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
+    ec.clear();
+    if (::fchmod(h.get(), static_cast<mode_t>(mode)) != 0) set_errno(ec);
+}
+
+std::string parent_path(const std::string& path) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;  // trailing separators
+    std::size_t slash = path.rfind('/', end - (end > 0 ? 1 : 0));
+    if (end == 0 || slash == std::string::npos) return ".";
+    std::size_t p = slash;
+    while (p > 0 && path[p - 1] == '/') --p;
+    return p == 0 ? "/" : path.substr(0, p);
+}
+
+std::string file_name(const std::string& path) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    std::size_t slash = path.rfind('/', end - (end > 0 ? 1 : 0));
+    std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(begin, end - begin);
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+}  // namespace varn::os
+
+#endif  // !_WIN32

@@ -1,0 +1,3 @@
+// Windows side of the system layer: filled in below.
+#ifdef _WIN32
+#endif

@@ -1,0 +1,149 @@
+#include "varn/reader.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "io.hpp"
+#include "os.hpp"
+#include "varn/names.hpp"
+#include "varn/varn.hpp"
+#include "wire.hpp"
+
+namespace varn {
+
+struct ArchiveReader::Impl {
+    static constexpr std::size_t buffer_size = std::size_t{256} << 10;
+
+    os::Handle in;
+    std::string path;
+    std::uint32_t count = 0;
+    std::uint32_t index = 0;     // records whose header has been read
+    std::uint64_t pending = 0;   // data bytes of the current record not yet consumed
+    std::unique_ptr<char[]> buf{new char[buffer_size]};
+    std::size_t begin = 0;       // unread bytes are buf[begin, end)
+    std::size_t end = 0;
+
+    // Takes up to `n` bytes; fewer only at the end of the file.
+    std::size_t take(void* dst, std::size_t n) {
+        char* out = static_cast<char*>(dst);
+        std::size_t got = 0;
+        while (got < n) {
+            if (begin == end) {
+                if (n - got >= buffer_size) {  // large reads bypass the buffer
+                    std::size_t r = io::read_full(in, out + got, n - got, path);
+                    return got + r;
+                }
+                begin = 0;
+                end = io::read_full(in, buf.get(), buffer_size, path);
+                if (end == 0) break;
+            }
+            std::size_t k = std::min(n - got, end - begin);
+            std::memcpy(out + got, buf.get() + begin, k);
+            begin += k;
+            got += k;
+        }
+        return got;
+    }
+
+    [[noreturn]] void incomplete(const std::string& field) const {
+        throw InvalidValueError("Incomplete archive " + path + ": the " + field + " of record " +
+                                std::to_string(index + 1) + " of " + std::to_string(count) +
+                                " is cut short");
+    }
+};
+
+ArchiveReader::ArchiveReader(const std::string& path) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.path = path;
+    std::error_code ec;
+    m.in = os::open_read(path, ec);
+    if (ec) io::fail(ec, "Cannot open " + path);
+    os::Info info = os::fstat(m.in, ec);
+    if (!ec && info.kind == os::Kind::directory)
+        io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
+    unsigned char head[4];
+    if (m.take(head, 4) != 4 || std::memcmp(head, MAGIC.data(), 4) != 0)
+        throw InvalidValueError("Not a valid VARN file (bad magic bytes).");
+    if (m.take(head, 4) != 4)
+        throw InvalidValueError("Incomplete archive " + path + ": the file count is cut short");
+    m.count = wire::get_u32(head);
+}
+
+ArchiveReader::~ArchiveReader() = default;
+
+std::uint32_t ArchiveReader::count() const { return impl_->count; }
+const std::string& ArchiveReader::path() const { return impl_->path; }
+const os::Handle& ArchiveReader::handle() const { return impl_->in; }
+
+RecordHeader ArchiveReader::next() {
+    Impl& m = *impl_;
+    if (m.pending > 0) skip_data();
+    unsigned char field[8];
+    if (m.take(field, 4) != 4) m.incomplete("name length");
+    const std::uint32_t name_len = wire::get_u32(field);
+
+    // Grow the name only as its bytes arrive, so a lying length costs
+    // nothing beyond what the file really holds.
+    RecordHeader rec{std::string(), 0};
+    constexpr std::size_t step = std::size_t{64} << 10;
+    while (rec.name.size() < name_len) {
+        std::size_t old = rec.name.size();
+        std::size_t want = std::min<std::size_t>(name_len - old, std::max(step, old));
+        rec.name.resize(old + want);
+        std::size_t got = m.take(rec.name.data() + old, want);
+        if (got < want) {
+            rec.name.resize(old + got);
+            m.incomplete("name");
+        }
+    }
+    if (!is_valid_utf8(rec.name))
+        throw EncodingError("Entry name of record " + std::to_string(m.index + 1) +
+                            " is not valid UTF-8: " + escape_name(rec.name));
+    if (m.take(field, 8) != 8) m.incomplete("data length");
+    rec.size = wire::get_u64(field);
+    m.pending = rec.size;
+    ++m.index;
+    return rec;
+}
+
+std::uint64_t ArchiveReader::skip_data() {
+    Impl& m = *impl_;
+    std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(m.pending, m.end - m.begin));
+    m.begin += k;
+    m.pending -= k;
+    std::uint64_t skipped = k;
+    if (m.pending > 0) {
+        // The buffer is empty: seek over the rest, but no further than the
+        // end of the file.
+        std::error_code ec;
+        os::Info info = os::fstat(m.in, ec);
+        std::int64_t at = ec ? -1 : os::seek_relative(m.in, 0, ec);
+        if (ec) io::fail(ec, "Cannot read " + m.path);
+        std::uint64_t left = info.size > static_cast<std::uint64_t>(at) ? info.size - static_cast<std::uint64_t>(at) : 0;
+        std::uint64_t step = std::min(left, m.pending);
+        os::seek_relative(m.in, static_cast<std::int64_t>(step), ec);
+        if (ec) io::fail(ec, "Cannot read " + m.path);
+        skipped += step;
+        m.pending = 0;
+    }
+    return skipped;
+}
+
+std::uint64_t ArchiveReader::copy_data(const os::Handle& out, const std::string& out_path) {
+    Impl& m = *impl_;
+    std::uint64_t done = 0;
+    // First what is already buffered, then the rest straight from the file.
+    std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(m.pending, m.end - m.begin));
+    io::write_all(out, m.buf.get() + m.begin, k, out_path);
+    m.begin += k;
+    m.pending -= k;
+    done += k;
+    if (m.pending > 0) {
+        // The buffer is empty here, so the file offset is where the data goes on.
+        done += io::copy_range(m.in, m.path, out, out_path, m.pending, m.buf.get(), Impl::buffer_size);
+        m.pending = 0;
+    }
+    return done;
+}
+
+}  // namespace varn

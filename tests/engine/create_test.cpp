@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "os.hpp"
+#include "support/temp_dir.hpp"
+#include "varn/varn.hpp"
+
+namespace varn::test {
+namespace {
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+// Every file name in `dir`, to check that nothing but the archive is left.
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Clears the fault injector however a test ends.
+struct InjectorGuard {
+    ~InjectorGuard() { os::set_fault_injector({}); }
+};
+
+class Create : public ::testing::Test {
+protected:
+    TempDir tmp;
+    fs::path src() const { return tmp.path() / "src"; }
+    fs::path out() const { return tmp.path() / "out" / "a.varn"; }
+};
+
+TEST_F(Create, WorkedExampleIsByteExact) {
+    write_file(src() / "a.txt", "abc");
+    write_file(src() / "sub" / "b.bin", "");
+    create_varn(src().string(), out().string());
+
+    std::string expected("VARN\x02\x00\x00\x00", 8);
+    expected += std::string("\x05\x00\x00\x00", 4) + "a.txt" + std::string("\x03\0\0\0\0\0\0\0", 8) + "abc";
+    expected += std::string("\x09\x00\x00\x00", 4) + "sub/b.bin" + std::string(8, '\0');
+    EXPECT_EQ(read_file(out()).size(), 49u);
+    EXPECT_EQ(read_file(out()), expected);
+}
+
+TEST_F(Create, SingleFileIsStoredUnderItsBareName) {
+    write_file(src() / "deep" / "report.pdf", "%PDF");
+    create_varn((src() / "deep" / "report.pdf").string(), out().string());
+    EXPECT_EQ(read_file(out()), archive_bytes({{"report.pdf", "%PDF"}}));
+}
+
+TEST_F(Create, NameLengthCountsUtf8Bytes) {
+    const std::string name = "\xe6\x97\xa5\xe6\x9c\xac";  // two characters, six bytes
+    write_file(src() / name, "");
+    create_varn((src() / name).string(), out().string());
+    EXPECT_EQ(read_file(out()).size(), 8u + 4u + 6u + 8u);
+    EXPECT_EQ(read_file(out()), archive_bytes({{name, ""}}));
+}
+
+TEST_F(Create, FolderTreeNamesAreRelativeAndSorted) {
+    write_file(src() / "x" / "y" / "z.txt", "z");
+    write_file(src() / ".hidden", "h");
+    write_file(src() / "sub.txt", "s");
+    write_file(src() / "sub" / "b.bin", "b");
+    write_file(src() / "10.txt", "10");
+    write_file(src() / "9.txt", "9");
+    fs::create_directories(src() / "empty" / "deeper");
+    create_varn(src().string(), out().string());
+    EXPECT_EQ(read_file(out()), archive_bytes({{".hidden", "h"},
+                                               {"10.txt", "10"},
+                                               {"9.txt", "9"},
+                                               {"sub/b.bin", "b"},
+                                               {"sub.txt", "s"},
+                                               {"x/y/z.txt", "z"}}));
+}
+
+TEST_F(Create, LinksToFilesAreStoredUnderTheirOwnNamesOthersAreDropped) {
+    write_file(tmp.path() / "outside" / "target.txt", "target bytes");
+    write_file(tmp.path() / "outside" / "inner.txt", "never packed");
+    write_file(src() / "plain.txt", "p");
+    fs::create_symlink(tmp.path() / "outside" / "target.txt", src() / "link.txt");
+    fs::create_directory_symlink(tmp.path() / "outside", src() / "dirlink");
+    fs::create_symlink(tmp.path() / "missing", src() / "broken");
+    create_varn(src().string(), out().string());
+    EXPECT_EQ(read_file(out()), archive_bytes({{"link.txt", "target bytes"}, {"plain.txt", "p"}}));
+}
+
+TEST_F(Create, SpecialFilesAreNotPacked) {
+    write_file(src() / "a.txt", "a");
+    ASSERT_EQ(::mkfifo((src() / "pipe").c_str(), 0600), 0);
+    create_varn(src().string(), out().string());  // must not hang on the pipe
+    EXPECT_EQ(read_file(out()), archive_bytes({{"a.txt", "a"}}));
+}
+
+TEST_F(Create, ReplacesAnExistingArchiveAndCreatesMissingFolders) {
+    write_file(src() / "a.txt", "new");
+    const fs::path dest = tmp.path() / "one" / "two" / "three.varn";
+    create_varn(src().string(), dest.string());
+    EXPECT_EQ(read_file(dest), archive_bytes({{"a.txt", "new"}}));
+    write_file(src() / "a.txt", "newer");
+    create_varn(src().string(), dest.string());
+    EXPECT_EQ(read_file(dest), archive_bytes({{"a.txt", "newer"}}));
+    EXPECT_EQ(names_in(dest.parent_path()), std::vector<std::string>{"three.varn"});
+}
+
+TEST_F(Create, NewArchiveGetsOrdinaryPermissions) {
+    write_file(src() / "a.txt", "a");
+    mode_t old = ::umask(022);
+    create_varn(src().string(), out().string());
+    ::umask(old);
+    EXPECT_EQ(fs::status(out()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+}
+
+TEST_F(Create, ProgressReportsEachFileThenComplete) {
+    write_file(src() / "a", "1");
+    write_file(src() / "b", "2");
+    write_file(src() / "c" / "d", "3");
+    std::vector<Report> reports;
+    create_varn(src().string(), out().string(),
+                [&](std::uint64_t d, std::uint64_t t, const std::string& n) {
+                    reports.emplace_back(d, t, n);
+                    // The archive appears only once it is complete.
+                    EXPECT_EQ(fs::exists(out()), n == "Complete");
+                });
+    EXPECT_EQ(reports, (std::vector<Report>{{0, 3, "a"}, {1, 3, "b"}, {2, 3, "c/d"}, {3, 3, "Complete"}}));
+}
+
+// --- errors -----------------------------------------------------------------
+
+TEST_F(Create, ErrorsBeforeAnythingIsCreated) {
+    fs::create_directories(src() / "only" / "empty" / "folders");
+    fs::create_symlink(tmp.path() / "nowhere", tmp.path() / "dangling");
+    struct Case {
+        std::string source;
+        std::string message;
+        bool not_found;
+    };
+    const std::vector<Case> cases = {
+        {(tmp.path() / "missing").string(), "Source not found: " + (tmp.path() / "missing").string(), true},
+        {(tmp.path() / "dangling").string(), "Source not found: " + (tmp.path() / "dangling").string(), true},
+        {src().string(), "No files found to compress.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        try {
+            create_varn(c.source, out().string());
+            ADD_FAILURE() << "no error";
+        } catch (const NotFoundError& e) {
+            EXPECT_TRUE(c.not_found);
+            EXPECT_EQ(e.what(), c.message);
+        } catch (const InvalidValueError& e) {
+            EXPECT_FALSE(c.not_found);
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_FALSE(fs::exists(out().parent_path()));
+    }
+}
+
+TEST_F(Create, UnlistableSourceFolderHasNoFiles) {
+    write_file(src() / "a.txt", "a");
+    InjectorGuard guard;
+    os::set_fault_injector([](os::Call c) {
+        return c == os::Call::list ? os::Fault{EACCES} : os::Fault{};
+    });
+    try {
+        create_varn(src().string(), out().string());
+        FAIL() << "no error";
+    } catch (const InvalidValueError& e) {
+        EXPECT_STREQ(e.what(), "No files found to compress.");
+    }
+    EXPECT_FALSE(fs::exists(out().parent_path()));
+}
+
+TEST_F(Create, NameThatIsNotUtf8IsRefusedBeforeWriting) {
+    write_file(src() / "good.txt", "g");
+    write_file(src() / std::string("bad\xff.txt"), "b");
+    try {
+        create_varn(src().string(), out().string());
+        FAIL() << "no error";
+    } catch (const EncodingError& e) {
+        EXPECT_NE(std::string(e.what()).find("bad\\xff.txt"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(out().parent_path()));
+}
+
+TEST_F(Create, DestinationThatIsAFolderIsRefused) {
+    write_file(src() / "a.txt", "a");
+    fs::create_directories(out());
+    EXPECT_THROW(create_varn(src().string(), out().string()), std::system_error);
+    EXPECT_TRUE(fs::is_directory(out()));
+}
+
+// --- no lost data -----------------------------------------------------------
+
+class CreateFailure : public Create {
+protected:
+    void SetUp() override {
+        write_file(src() / "a.txt", "1");
+        write_file(src() / "b.txt", "2");
+        write_file(src() / "c.txt", "3");
+        write_file(out(), "old archive");
+    }
+    void expect_old_archive_intact() {
+        EXPECT_EQ(read_file(out()), "old archive");
+        EXPECT_EQ(names_in(out().parent_path()), std::vector<std::string>{"a.varn"});
+    }
+};
+
+TEST_F(CreateFailure, FileRemovedBeforeItIsRead) {
+    std::vector<Report> reports;
+    try {
+        create_varn(src().string(), out().string(),
+                    [&](std::uint64_t d, std::uint64_t t, const std::string& n) {
+                        reports.emplace_back(d, t, n);
+                        if (d == 1) fs::remove(src() / "b.txt");
+                    });
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open " + (src() / "b.txt").string() + ": No such file or directory");
+    }
+    EXPECT_EQ(reports, (std::vector<Report>{{0, 3, "a.txt"}, {1, 3, "b.txt"}}));
+    expect_old_archive_intact();
+}
+
+TEST_F(CreateFailure, CallbackThatRaises) {
+    for (std::uint64_t at : {0u, 2u, 3u}) {
+        SCOPED_TRACE(at);
+        auto cb = [at](std::uint64_t d, std::uint64_t, const std::string&) {
+            if (d == at) throw std::runtime_error("stop");
+        };
+        EXPECT_THROW(create_varn(src().string(), out().string(), cb), std::runtime_error);
+        if (at == 3) {
+            // Raised by the final report: the archive is complete all the same.
+            EXPECT_EQ(tree(out().parent_path()).size(), 1u);
+            EXPECT_NE(read_file(out()), "old archive");
+            write_file(out(), "old archive");
+        } else {
+            expect_old_archive_intact();
+        }
+    }
+}
+
+TEST_F(CreateFailure, FullDiskWhileWriting) {
+    InjectorGuard guard;
+    os::set_fault_injector([](os::Call c) {
+        return c == os::Call::write ? os::Fault{ENOSPC} : os::Fault{};
+    });
+    try {
+        create_varn(src().string(), out().string());
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write " + out().string() + ": No space left on device");
+    }
+    os::set_fault_injector({});
+    expect_old_archive_intact();
+}
+
+// --- the archive never contains itself --------------------------------------
+
+TEST_F(Create, ArchiveInsideTheSourceIsLeftOut) {
+    write_file(src() / "a.txt", "a");
+    const fs::path dest = src() / "self.varn";
+    create_varn(src().string(), dest.string());
+    EXPECT_EQ(read_file(dest), archive_bytes({{"a.txt", "a"}}));
+    // A second run finds the first archive in the folder and leaves it out.
+    create_varn(src().string(), dest.string());
+    EXPECT_EQ(read_file(dest), archive_bytes({{"a.txt", "a"}}));
+}
+
+TEST_F(Create, SingleFileSourceThatIsTheArchiveIsRefused) {
+    write_file(out(), "precious");
+    EXPECT_THROW(create_varn(out().string(), out().string()), InvalidValueError);
+    EXPECT_EQ(read_file(out()), "precious");
+}
+
+// --- files that change while they are packed --------------------------------
+
+// Truncates or extends `file` when the first transfer of its bytes starts,
+// after its size has been taken.
+class ChangingFile : public Create {
+protected:
+    void run(std::size_t initial, std::size_t changed) {
+        const fs::path file = src() / "f.bin";
+        write_file(file, std::string(initial, 'x'));
+        write_file(src() / "g.txt", "after");
+        InjectorGuard guard;
+        bool armed = false;
+        bool done = false;
+        os::set_fault_injector([&](os::Call c) {
+            if (armed && !done && (c == os::Call::read || c == os::Call::copy)) {
+                done = true;
+                fs::resize_file(file, changed);
+            }
+            return os::Fault{};
+        });
+        create_varn(src().string(), out().string(),
+                    [&](std::uint64_t, std::uint64_t, const std::string& n) { armed = n == "f.bin"; });
+        os::set_fault_injector({});
+        std::size_t stored = std::min(initial, changed);
+        EXPECT_EQ(read_file(out()),
+                  archive_bytes({{"f.bin", std::string(stored, 'x')},
+                                 {"g.txt", "after"}}));
+    }
+};
+
+TEST_F(ChangingFile, SmallFileShrinks) { run(1000, 10); }
+TEST_F(ChangingFile, LargeFileShrinks) { run(3 << 20, 5); }
+TEST_F(ChangingFile, SmallFileGrows) { run(10, 1000); }
+TEST_F(ChangingFile, LargeFileGrows) { run(3 << 20, 4 << 20); }
+
+}  // namespace
+}  // namespace varn::test

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "varn/names.hpp"
+
+namespace varn {
+namespace {
+
+std::vector<std::string> sorted(std::vector<std::string> v, PathRule rule) {
+    sort_entries(v, [](const std::string& s) -> const std::string& { return s; }, rule);
+    return v;
+}
+
+TEST(SortOrder, PosixComparesComponentsByCodePoint) {
+    EXPECT_EQ(sorted({"sub.txt", "sub/b.bin", "9.txt", "10.txt", "a.txt", "B.txt", "_b.txt", "c.txt"},
+                     PathRule::posix),
+              (std::vector<std::string>{"10.txt", "9.txt", "B.txt", "_b.txt", "a.txt", "c.txt",
+                                        "sub/b.bin", "sub.txt"}));
+}
+
+TEST(SortOrder, WindowsIgnoresLetterCase) {
+    EXPECT_EQ(sorted({"sub.txt", "sub/b.bin", "9.txt", "10.txt", "c.txt", "B.txt", "a.txt", "_b.txt"},
+                     PathRule::windows),
+              (std::vector<std::string>{"10.txt", "9.txt", "_b.txt", "a.txt", "B.txt", "c.txt",
+                                        "sub/b.bin", "sub.txt"}));
+}
+
+TEST(SortOrder, WindowsNamesEqualAfterFoldingKeepAFixedOrder) {
+    const std::vector<std::string> expected{"README", "ReadMe", "readme"};
+    EXPECT_EQ(sorted({"readme", "README", "ReadMe"}, PathRule::windows), expected);
+    EXPECT_EQ(sorted({"ReadMe", "readme", "README"}, PathRule::windows), expected);
+}
+
+TEST(SortOrder, WindowsFoldsBeyondAsciiAndComparesCodePointsNotUtf16Units) {
+    // Ä folds to ä; U+FF21 (fullwidth A, 3 UTF-8 bytes) sorts before U+1F600
+    // (an emoji, a surrogate pair in UTF-16 whose units would sort first).
+    EXPECT_EQ(sorted({"\xf0\x9f\x98\x80", "\xef\xbc\xa1", "\xc3\x84x", "\xc3\xa4y"}, PathRule::windows),
+              (std::vector<std::string>{"\xc3\x84x", "\xc3\xa4y", "\xef\xbc\xa1",
+                                        "\xf0\x9f\x98\x80"}));
+}
+
+TEST(FoldCase, UsesTheUnicodeDefaultMapping) {
+    EXPECT_EQ(fold_case("ABC"), "abc");
+    EXPECT_EQ(fold_case("\xc3\x84"), "\xc3\xa4");                  // Ä -> ä
+    EXPECT_EQ(fold_case("\xce\xa3"), "\xcf\x83");                  // Σ -> σ
+    EXPECT_EQ(fold_case("\xc4\xb0"), "i\xcc\x87");                 // İ -> i + combining dot
+}
+
+TEST(Utf8, ValidityAndEscapes) {
+    struct Case {
+        std::string text;
+        bool valid;
+        std::string escaped;
+    };
+    const std::vector<Case> cases = {
+        {"plain.txt", true, "plain.txt"},
+        {"\xe6\x97\xa5.txt", true, "\xe6\x97\xa5.txt"},
+        {"bad\xff", false, "bad\\xff"},
+        {"\xc0\xaf", false, "\\xc0\\xaf"},           // overlong "/"
+        {"\xed\xa0\x80", false, "\\xed\\xa0\\x80"},  // a surrogate
+        {"line\nbreak\ttab\\", true, "line\\nbreak\\ttab\\\\"},
+        {std::string("nul\0x", 5), true, "nul\\x00x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        EXPECT_EQ(is_valid_utf8(c.text), c.valid);
+        EXPECT_EQ(escape_name(c.text), c.escaped);
+    }
+}
+
+TEST(EntryNames, UnsafeNamesAreRefused) {
+    for (const char* name : {"../x.txt", "a/../x.txt", "/x.txt", "\\x.txt", "//server/share/x.txt",
+                             "C:/x.txt", "C:x.txt", "1:x.txt", "..", "a/..", "..\\x", "\\\\?\\C:\\x",
+                             "a\\..\\..\\b"}) {
+        EXPECT_FALSE(unsafe_name_reason(name).empty()) << name;
+    }
+    for (const char* name : {"a.txt", "./c.txt", "c//d.txt", "a\\b.txt", "docs/", "...", "..a", "a..",
+                             ".", ""}) {
+        EXPECT_TRUE(unsafe_name_reason(name).empty()) << name;
+    }
+}
+
+TEST(EntryNames, ComponentsSplitAtBothSeparators) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(name_components("a/b/c.txt"), (V{"a", "b", "c.txt"}));
+    EXPECT_EQ(name_components("a\\b.txt"), (V{"a", "b.txt"}));
+    EXPECT_EQ(name_components("./c.txt"), (V{"c.txt"}));
+    EXPECT_EQ(name_components("c//d.txt"), (V{"c", "d.txt"}));
+    EXPECT_EQ(name_components("docs/"), (V{"docs"}));
+    EXPECT_EQ(name_components("./."), V{});
+    EXPECT_EQ(name_components(""), V{});
+}
+
+}  // namespace
+}  // namespace varn

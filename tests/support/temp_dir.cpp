@@ -1,0 +1,72 @@
+#include "support/temp_dir.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "wire.hpp"
+
+namespace varn::test {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path p = fs::temp_directory_path() / ("varn-test-" + std::to_string(rd()));
+        if (fs::create_directory(p)) {
+            path_ = p;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!f) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::pair<std::string, std::string>> tree(const fs::path& root) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.is_regular_file() && !e.is_symlink())
+            out.emplace_back(fs::relative(e.path(), root).generic_string(), read_file(e.path()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string archive_bytes(const std::vector<std::pair<std::string, std::string>>& records,
+                          std::int64_t count) {
+    std::string out = "VARN";
+    unsigned char f[8];
+    wire::put_u32(f, static_cast<std::uint32_t>(count < 0 ? records.size() : count));
+    out.append(reinterpret_cast<char*>(f), 4);
+    for (const auto& [name, data] : records) {
+        wire::put_u32(f, static_cast<std::uint32_t>(name.size()));
+        out.append(reinterpret_cast<char*>(f), 4);
+        out += name;
+        wire::put_u64(f, data.size());
+        out.append(reinterpret_cast<char*>(f), 8);
+        out += data;
+    }
+    return out;
+}
+
+}  // namespace varn::test
