@@ -17,11 +17,12 @@ struct Result {
     std::string err;
 };
 
-// Runs varn with `args` (already quoted for the shell).
-Result run(const std::string& args, const TempDir& tmp) {
+// Runs varn with `args` (already quoted for the shell), after the shell
+// commands `prefix`.
+Result run(const std::string& args, const TempDir& tmp, const std::string& prefix = "") {
     const std::string out = tmp.str("stdout.txt");
     const std::string err = tmp.str("stderr.txt");
-    std::string cmd = std::string("'") + VARN_EXE + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
+    std::string cmd = prefix + "'" + VARN_EXE + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
     int raw = std::system(cmd.c_str());
     Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
     fs::remove(out);
@@ -46,7 +47,43 @@ TEST(Cli, CreateListExtractRoundTrip) {
     Result l = run("list " + q(archive), tmp);
     EXPECT_EQ(l.status, 0);
     EXPECT_EQ(l.out, "3\ta.txt\n1\todd\\nname\n0\tsub/b.bin\n");
+
+    Result x = run("extract " + q(archive) + " " + q(tmp.path() / "copy"), tmp);
+    EXPECT_EQ(x.status, 0);
+    EXPECT_EQ(x.out + x.err, "");
+    EXPECT_EQ(tree(tmp.path() / "copy"), tree(tmp.path() / "src"));
 }
+
+TEST(Cli, ExtractRefusesHostileNames) {
+    TempDir tmp;
+    write_file(tmp.path() / "evil.varn", archive_bytes({{"../escape.txt", "x"}}));
+    Result r = run("extract " + q(tmp.path() / "evil.varn") + " " + q(tmp.path() / "d"), tmp);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "varn: Refusing entry \"../escape.txt\": it has a \"..\" component\n");
+    EXPECT_FALSE(fs::exists(tmp.path() / "escape.txt"));
+}
+
+#ifndef VARN_SANITIZED
+// A record that declares 2^63 bytes, and a name that declares 4 GiB, over a
+// short file: extraction and listing stay within a small address space.
+TEST(Cli, LyingLengthsFitInLittleMemory) {
+    TempDir tmp;
+    std::string data_lie = archive_bytes({{"x", ""}});
+    data_lie[data_lie.size() - 1] = '\x80';
+    write_file(tmp.path() / "data.varn", data_lie + "tail");
+    write_file(tmp.path() / "name.varn", std::string("VARN\x01\0\0\0\xff\xff\xff\xff" "abc", 15));
+    auto limited = [&](const std::string& args) { return run(args, tmp, "ulimit -v 262144; "); };
+    Result x = limited("extract " + q(tmp.path() / "data.varn") + " " + q(tmp.path() / "d"));
+    EXPECT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(read_file(tmp.path() / "d" / "x"), "tail");
+    Result l = limited("list " + q(tmp.path() / "data.varn"));
+    EXPECT_EQ(l.status, 0) << l.err;
+    EXPECT_EQ(l.out, "9223372036854775808\tx\n");
+    Result n = limited("list " + q(tmp.path() / "name.varn"));
+    EXPECT_EQ(n.status, 1);
+    EXPECT_NE(n.err.find("the name of record 1 of 1 is cut short"), std::string::npos) << n.err;
+}
+#endif
 
 TEST(Cli, ArchiveNameIsUsedAsGiven) {
     TempDir tmp;

@@ -46,7 +46,7 @@ std::vector<std::pair<std::string, std::string>> tree(const fs::path& root) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (e.is_regular_file() && !e.is_symlink())
-            out.emplace_back(fs::relative(e.path(), root).generic_string(), read_file(e.path()));
+            out.emplace_back(e.path().lexically_relative(root).generic_string(), read_file(e.path()));
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+#include "varn/reader.hpp"
+#include "varn/varn.hpp"
+
+namespace varn::test {
+namespace {
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+// Every path beneath `root` (files, folders and links), for checking that
+// nothing outside a destination changed.
+std::vector<std::string> everything(const fs::path& root) {
+    std::vector<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        out.push_back(it->path().lexically_relative(root).generic_string() +
+                      (it->is_symlink() ? "@" : it->is_directory() ? "/" : ""));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class Extract : public ::testing::Test {
+protected:
+    TempDir tmp;
+    fs::path archive() const { return tmp.path() / "in.varn"; }
+    fs::path dest() const { return tmp.path() / "dest"; }
+
+    void write_archive(const Records& records, std::int64_t count = -1) {
+        write_file(archive(), archive_bytes(records, count));
+    }
+    void extract(const ProgressCallback& cb = {}) {
+        extract_varn(archive().string(), dest().string(), cb);
+    }
+};
+
+TEST_F(Extract, RoundTripKeepsEveryByte) {
+    const fs::path src = tmp.path() / "src";
+    std::string deep = "d";
+    for (int i = 0; i < 40; ++i) deep += "/level" + std::to_string(i);
+    std::string big(3 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + i / 7);
+    write_file(src / "\xe6\x97\xa5\xe6\x9c\xac" / "\xc3\xa9t\xc3\xa9.txt", "unicode");
+    write_file(src / "empty.bin", "");
+    write_file(src / deep / "leaf.txt", "deep");
+    write_file(src / "big.bin", big);
+    write_file(src / ".hidden", "h");
+    fs::create_directories(src / "no" / "files" / "here");
+
+    create_varn(src.string(), archive().string());
+    extract();
+    EXPECT_EQ(tree(dest()), tree(src));
+    EXPECT_FALSE(fs::exists(dest() / "no"));  // empty folders leave no trace
+}
+
+TEST_F(Extract, ProgressReportsEachRecordThenComplete) {
+    write_archive({{"a", "1"}, {"b/c", "2"}, {"d", ""}});
+    std::vector<Report> reports;
+    extract([&](std::uint64_t d, std::uint64_t t, const std::string& n) {
+        reports.emplace_back(d, t, n);
+        if (n != "Complete") {
+            // Reported before anything of the record is created.
+            EXPECT_FALSE(fs::exists(dest() / n));
+        }
+    });
+    EXPECT_EQ(reports, (std::vector<Report>{{0, 3, "a"}, {1, 3, "b/c"}, {2, 3, "d"}, {3, 3, "Complete"}}));
+}
+
+TEST_F(Extract, EmptyArchiveReportsOnlyComplete) {
+    write_archive({});
+    std::vector<Report> reports;
+    extract([&](std::uint64_t d, std::uint64_t t, const std::string& n) { reports.emplace_back(d, t, n); });
+    EXPECT_EQ(reports, (std::vector<Report>{{0, 0, "Complete"}}));
+    EXPECT_TRUE(fs::is_directory(dest()));
+    EXPECT_TRUE(fs::is_empty(dest()));
+}
+
+TEST_F(Extract, BadMagicStillCreatesTheDestination) {
+    for (const std::string& bytes : {std::string("ZIP!\x01\0\0\0", 8), std::string("VA"), std::string()}) {
+        SCOPED_TRACE(bytes.size());
+        fs::remove_all(dest());
+        write_file(archive(), bytes);
+        try {
+            extract();
+            FAIL() << "no error";
+        } catch (const InvalidValueError& e) {
+            EXPECT_STREQ(e.what(), "Not a valid VARN file (bad magic bytes).");
+        }
+        EXPECT_TRUE(fs::is_directory(dest()));
+    }
+}
+
+TEST_F(Extract, MissingArchiveIsASystemError) {
+    EXPECT_THROW(extract(), std::system_error);
+    EXPECT_TRUE(fs::is_directory(dest()));
+}
+
+TEST_F(Extract, NamesAreSplitAtBothSeparators) {
+    write_archive({{"./c.txt", "c"}, {"c//d.txt", "d"}, {"a\\b.txt", "b"}, {"x/y/z.txt", "z"}});
+    extract();
+    EXPECT_EQ(tree(dest()), (Records{{"a/b.txt", "b"}, {"c.txt", "c"}, {"c/d.txt", "d"}, {"x/y/z.txt", "z"}}));
+}
+
+TEST_F(Extract, FolderNameWrittenAsAFileBlocksLaterEntries) {
+    write_archive({{"docs/", "file"}, {"docs/x.txt", "x"}});
+    try {
+        extract();
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::not_a_directory);
+        EXPECT_NE(std::string(e.what()).find((dest() / "docs").string()), std::string::npos);
+    }
+    EXPECT_EQ(read_file(dest() / "docs"), "file");
+}
+
+TEST_F(Extract, LaterRecordReplacesEarlierOne) {
+    write_archive({{"a.txt", "first, longer"}, {"a.txt", "second"}});
+    extract();
+    EXPECT_EQ(tree(dest()), (Records{{"a.txt", "second"}}));
+}
+
+TEST_F(Extract, NameWithNoComponentTargetsTheDestinationItself) {
+    for (const char* name : {"", "./.", "/"}) {
+        SCOPED_TRACE(name);
+        write_archive({{name, "x"}});
+        try {
+            extract();
+            FAIL() << "no error";
+        } catch (const std::system_error& e) {
+            EXPECT_NE(std::string(e.what()).find(dest().string()), std::string::npos);
+        } catch (const InvalidValueError&) {
+            EXPECT_STREQ(name, "/");  // an absolute name is refused first
+        }
+        EXPECT_TRUE(fs::is_empty(dest()));
+    }
+}
+
+TEST_F(Extract, BytesAfterTheLastRecordAreIgnored) {
+    write_file(archive(), archive_bytes({{"a", "1"}}) + "trailing junk");
+    extract();
+    EXPECT_EQ(tree(dest()), (Records{{"a", "1"}}));
+}
+
+TEST_F(Extract, FilesGetOrdinaryPermissions) {
+    write_archive({{"a", "1"}});
+    mode_t old = ::umask(027);
+    extract();
+    ::umask(old);
+    EXPECT_EQ(fs::status(dest() / "a").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Cutting a three-record archive at every byte gives a clean error, or, once
+// the last record's data has begun, that record written as far as it goes.
+TEST_F(Extract, TruncatedAtEveryOffset) {
+    const Records records{{"one.txt", "first"}, {"sub/two.txt", "second!"}, {"three", "third data"}};
+    const std::string full = archive_bytes(records);
+    const std::size_t last_data = full.size() - records[2].second.size();
+    for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        fs::remove_all(dest());
+        write_file(archive(), full.substr(0, cut));
+        if (cut >= last_data) {
+            ASSERT_NO_THROW(extract());
+            EXPECT_EQ(read_file(dest() / "three"), records[2].second.substr(0, cut - last_data));
+        } else {
+            EXPECT_THROW(extract(), InvalidValueError);
+        }
+    }
+}
+
+TEST_F(Extract, IncompleteFieldsAreNamed) {
+    struct Case {
+        std::string bytes;
+        std::string field;
+    };
+    const std::string one = archive_bytes({{"a", "1"}});
+    const std::vector<Case> cases = {
+        {"VARN\x01\x00", "file count"},
+        {one.substr(0, 10), "name length"},
+        {one.substr(0, 12), "name"},
+        {one.substr(0, 15), "data length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        write_file(archive(), c.bytes);
+        try {
+            extract();
+            FAIL() << "no error";
+        } catch (const InvalidValueError& e) {
+            EXPECT_NE(std::string(e.what()).find("the " + c.field + " "), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(Extract, NameThatIsNotUtf8) {
+    write_archive({{"ok", "1"}, {"bad\xc3", "2"}});
+    EXPECT_THROW(extract(), EncodingError);
+    EXPECT_EQ(tree(dest()), (Records{{"ok", "1"}}));
+}
+
+TEST_F(Extract, LyingLengthsCostNoMemory) {
+    // A name length of 2^32 - 1 over a short file.
+    std::string name_lie("VARN\x01\0\0\0\xff\xff\xff\xff" "abc", 15);
+    write_file(archive(), name_lie);
+    EXPECT_THROW(extract(), InvalidValueError);
+
+    // A data length of 2^63 over a short file: written as far as it goes.
+    std::string data_lie = archive_bytes({{"x", ""}});
+    data_lie[data_lie.size() - 1] = '\x80';
+    write_file(archive(), data_lie + "only this");
+    extract();
+    EXPECT_EQ(read_file(dest() / "x"), "only this");
+}
+
+TEST_F(Extract, RecordNamingTheArchiveItselfIsRefused) {
+    const fs::path inside = dest() / "self.varn";
+    write_file(inside, archive_bytes({{"self.varn", "overwritten"}}));
+    try {
+        extract_varn(inside.string(), dest().string());
+        FAIL() << "no error";
+    } catch (const InvalidValueError& e) {
+        EXPECT_NE(std::string(e.what()).find("self.varn"), std::string::npos);
+    }
+    EXPECT_EQ(read_file(inside), archive_bytes({{"self.varn", "overwritten"}}));
+}
+
+TEST_F(Extract, CallbackThatRaisesStopsBeforeTheRecord) {
+    write_archive({{"a", "1"}, {"b", "2"}});
+    EXPECT_THROW(extract([](std::uint64_t d, std::uint64_t, const std::string&) {
+                     if (d == 1) throw std::runtime_error("stop");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(tree(dest()), (Records{{"a", "1"}}));
+}
+
+// --- attacks: each is built, run, and then nothing outside dest may differ ---
+
+class Attack : public Extract {
+protected:
+    void SetUp() override {
+        write_file(tmp.path() / "sentinel.txt", "untouched");
+        write_file(tmp.path() / "outside" / "target.txt", "target");
+        fs::create_directories(dest());
+    }
+    // Runs the extraction and returns whether it failed; then checks that
+    // everything outside dest is as it was.
+    bool attack(const Records& records) {
+        write_archive(records);
+        const auto before = outside();
+        bool failed = false;
+        try {
+            extract();
+        } catch (const InvalidValueError&) {
+            failed = true;
+        } catch (const std::system_error&) {
+            failed = true;
+        }
+        EXPECT_EQ(outside(), before);
+        EXPECT_EQ(read_file(tmp.path() / "sentinel.txt"), "untouched");
+        EXPECT_EQ(read_file(tmp.path() / "outside" / "target.txt"), "target");
+        return failed;
+    }
+    std::vector<std::string> outside() {
+        std::vector<std::string> all;
+        for (const std::string& p : everything(tmp.path()))
+            if (p.rfind("dest", 0) != 0 && p != "in.varn") all.push_back(p);
+        if (fs::exists("/tmp/x")) all.push_back("/tmp/x");
+        return all;
+    }
+};
+
+TEST_F(Attack, HostileNamesAreRefused) {
+    std::string climb;
+    for (int i = 0; i < 40; ++i) climb += "../";
+    const std::vector<std::string> names = {
+        "../sentinel.txt", "a/../../sentinel.txt", "/x.txt", "\\x.txt", "//server/share/x.txt",
+        "C:/x.txt", "C:x.txt", "1:x.txt", "..", "a/..", "..\\sentinel.txt", "\\\\?\\C:\\x",
+        climb + "tmp/x", "ok/../../../sentinel.txt", (tmp.path() / "sentinel.txt").string(),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dest());
+        try {
+            write_archive({{"first.txt", "1"}, {name, "evil"}});
+            extract();
+            ADD_FAILURE() << "not refused";
+        } catch (const InvalidValueError& e) {
+            EXPECT_NE(std::string(e.what()).find("Refusing entry"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(read_file(tmp.path() / "sentinel.txt"), "untouched");
+        EXPECT_EQ(tree(dest()), (Records{{"first.txt", "1"}}));  // earlier records stay
+        EXPECT_FALSE(fs::exists("/tmp/x"));
+    }
+}
+
+TEST_F(Attack, LinkInAFolderPositionIsRefused) {
+    fs::create_directory_symlink(tmp.path() / "outside", dest() / "sub");
+    EXPECT_TRUE(attack({{"sub/target.txt", "evil"}}));
+    EXPECT_TRUE(attack({{"sub/new.txt", "evil"}}));
+    EXPECT_TRUE(attack({{"sub\\new.txt", "evil"}}));
+    EXPECT_TRUE(fs::is_symlink(dest() / "sub"));
+}
+
+TEST_F(Attack, LinkAtTheFinalNameIsReplacedNotFollowed) {
+    fs::create_symlink(tmp.path() / "outside" / "target.txt", dest() / "final.txt");
+    fs::create_symlink(tmp.path() / "outside" / "made-by-link.txt", dest() / "dangling.txt");
+    fs::create_hard_link(tmp.path() / "sentinel.txt", dest() / "hard.txt");
+    EXPECT_FALSE(attack({{"final.txt", "new"}, {"dangling.txt", "new"}, {"hard.txt", "new"}}));
+    for (const char* n : {"final.txt", "dangling.txt", "hard.txt"}) {
+        EXPECT_FALSE(fs::is_symlink(dest() / n)) << n;
+        EXPECT_EQ(read_file(dest() / n), "new") << n;
+    }
+}
+
+TEST_F(Attack, ArchiveThatPlantsALinkCannotUseIt) {
+    // The format has no links, but an earlier record's folder must not be
+    // swappable for one by a later record: a file stays a file.
+    EXPECT_TRUE(attack({{"a/b", "1"}, {"a", "2"}, {"a/../../sentinel.txt", "evil"}}));
+}
+
+TEST(Reader, ListsRecordsWithoutReadingTheirData) {
+    TempDir tmp;
+    const std::string big(5 << 20, 'b');
+    write_file(tmp.path() / "a.varn", archive_bytes({{"small", "s"}, {"big", big}, {"last", ""}}));
+    ArchiveReader r((tmp.path() / "a.varn").string());
+    ASSERT_EQ(r.count(), 3u);
+    std::vector<std::pair<std::string, std::uint64_t>> seen;
+    for (std::uint32_t i = 0; i < r.count(); ++i) {
+        RecordHeader h = r.next();
+        seen.emplace_back(h.name, h.size);
+        if (i == 0) {
+            EXPECT_EQ(r.skip_data(), 1u);  // the others are skipped by next()
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint64_t>>{
+                        {"small", 1}, {"big", big.size()}, {"last", 0}}));
+}
+
+}  // namespace
+}  // namespace varn::test
