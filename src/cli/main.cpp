@@ -1,13 +1,24 @@
 // varn: create, list and extract .varn archives from the command line.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <shellapi.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "varn/names.hpp"
 #include "varn/reader.hpp"
@@ -57,6 +68,35 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
+bool stderr_is_terminal() {
+#ifdef _WIN32
+    return ::_isatty(::_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+// The command line as UTF-8: on Windows argv is in the ANSI code page, so
+// the arguments are taken from the UTF-16 command line instead.
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+    std::vector<std::string> args;
+#ifdef _WIN32
+    (void)argc, (void)argv;
+    int n = 0;
+    wchar_t** w = ::CommandLineToArgvW(::GetCommandLineW(), &n);
+    for (int i = 0; i < n; ++i) {
+        int len = ::WideCharToMultiByte(CP_UTF8, 0, w[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(static_cast<std::size_t>(len > 0 ? len - 1 : 0), '\0');
+        if (len > 1) ::WideCharToMultiByte(CP_UTF8, 0, w[i], -1, a.data(), len, nullptr, nullptr);
+        args.push_back(std::move(a));
+    }
+    ::LocalFree(w);
+#else
+    args.assign(argv, argv + argc);
+#endif
+    return args;
+}
+
 int list_archive(const std::string& path) {
     varn::ArchiveReader reader(path);
     const std::uint32_t count = reader.count();
@@ -98,7 +138,11 @@ int main(int argc, char** argv) {
     extract->add_flag("-q,--quiet", quiet, "Show no progress line");
 
     try {
-        app.parse(argc, argv);
+        // CLI11 takes the arguments in reverse order, without the program.
+        std::vector<std::string> args = utf8_arguments(argc, argv);
+        if (!args.empty()) args.erase(args.begin());
+        std::reverse(args.begin(), args.end());
+        app.parse(args);
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
@@ -106,7 +150,7 @@ int main(int argc, char** argv) {
 
     try {
         if (*list) return list_archive(archive);
-        ProgressLine line(!quiet && ::isatty(STDERR_FILENO) == 1);
+        ProgressLine line(!quiet && stderr_is_terminal());
         if (*create) varn::create_varn(source, archive, line.callback());
         if (*extract) varn::extract_varn(archive, folder, line.callback());
         line.finish();

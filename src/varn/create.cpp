@@ -63,9 +63,13 @@ std::vector<Entry> walk(const std::string& root, const Excluded& excluded) {
             } else if (kind == os::Kind::directory) {
                 pending.push_back(std::move(name));
             } else if (kind == os::Kind::regular) {
-                if (excluded.info.kind != os::Kind::none && d.ino == excluded.info.ino &&
-                    dev == excluded.info.dev)
-                    continue;
+                if (excluded.info.kind != os::Kind::none) {
+                    // Listings that give no file number need a stat to tell.
+                    os::Info own{os::Kind::regular, 0, dev, d.ino, 0};
+                    std::error_code ec;
+                    if (d.ino == 0) own = os::stat(os::join(dir, d.name), true, ec);
+                    if (!ec && own.same_file(excluded.info)) continue;
+                }
                 files.push_back({std::move(name)});
             }
         }

@@ -3,6 +3,7 @@
 #ifndef _WIN32
 
 #include "os.hpp"
+#include "os_fault.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,24 +18,7 @@
 namespace varn::os {
 namespace {
 
-FaultInjector& injector() {
-    static FaultInjector f;
-    return f;
-}
-
-// Asks the injector about one call. Returns false (with ec set) when the call
-// is to fail; otherwise may shrink `n`.
-bool admit(Call c, std::error_code& ec, std::size_t* n = nullptr) {
-    const FaultInjector& f = injector();
-    if (!f) return true;
-    Fault fault = f(c);
-    if (fault.error != 0) {
-        ec.assign(fault.error, std::system_category());
-        return false;
-    }
-    if (n != nullptr) *n = std::min(*n, fault.limit);
-    return true;
-}
+using detail::admit;
 
 void set_errno(std::error_code& ec) { ec.assign(errno, std::system_category()); }
 
@@ -66,8 +50,6 @@ Handle open_path(const std::string& path, int flags, mode_t mode, std::error_cod
 }
 
 }  // namespace
-
-void set_fault_injector(FaultInjector f) { injector() = std::move(f); }
 
 native_t Handle::invalid() { return -1; }
 
