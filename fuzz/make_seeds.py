@@ -18,7 +18,8 @@ def archive(records, count=None):
 
 climb = "../" * 40 + "tmp/x"
 hostile = ["../x.txt", "a/../x.txt", "/x.txt", "\\x.txt", "//server/share/x.txt", "C:/x.txt",
-           "C:x.txt", "1:x.txt", "..", "a/..", "..\\x", "\\\\?\\C:\\x", climb, "../sentinel.txt"]
+           "C:x.txt", "1:x.txt", "..", "a/..", "..\\x", "\\\\?\\C:\\x", climb, "../sentinel.txt",
+           "..\0x/escape.txt", "..\0/escape/x"]
 
 three = archive([("one.txt", b"first"), ("sub/two.txt", b"second!"), ("three", b"third data")])
 seeds = {

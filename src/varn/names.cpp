@@ -84,6 +84,8 @@ std::string_view unsafe_name_reason(std::string_view name) {
     if (!name.empty() && (name[0] == '/' || name[0] == '\\'))
         return "it is an absolute path";
     if (name.size() >= 2 && name[1] == ':') return "it names a drive";
+    // The system would end the name at a NUL: "..\0x" would be "..".
+    if (name.find('\0') != std::string_view::npos) return "it holds a NUL character";
     std::size_t at = 0;
     while (at <= name.size()) {
         std::size_t sep = name.find_first_of("/\\", at);

@@ -22,6 +22,13 @@ using detail::admit;
 
 void set_errno(std::error_code& ec) { ec.assign(errno, std::system_category()); }
 
+// A name with a NUL would reach the system cut short at it: refuse it.
+bool has_nul(const std::string& s, std::error_code& ec) {
+    if (s.find('\0') == std::string::npos) return false;
+    ec.assign(EINVAL, std::generic_category());
+    return true;
+}
+
 Kind kind_of(mode_t m) {
     if (S_ISREG(m)) return Kind::regular;
     if (S_ISDIR(m)) return Kind::directory;
@@ -43,6 +50,7 @@ const char* c_path(const std::string& p) { return p.empty() ? "." : p.c_str(); }
 
 Handle open_path(const std::string& path, int flags, mode_t mode, std::error_code& ec) {
     ec.clear();
+    if (has_nul(path, ec)) return {};
     if (!admit(Call::open, ec)) return {};
     int fd = ::open(c_path(path), flags | O_CLOEXEC, mode);
     if (fd < 0) set_errno(ec);
@@ -60,6 +68,7 @@ void Handle::reset() {
 
 Info stat(const std::string& path, bool follow, std::error_code& ec) {
     ec.clear();
+    if (has_nul(path, ec)) return {};
     if (!admit(Call::stat, ec)) return {};
     struct stat st{};
     int r = follow ? ::stat(c_path(path), &st) : ::lstat(c_path(path), &st);
@@ -181,6 +190,7 @@ void remove_file(const std::string& path, std::error_code& ec) {
 
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
+    if (has_nul(name, ec)) return {};
     if (!admit(Call::stat, ec)) return {};
     struct stat st{};
     if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -192,6 +202,7 @@ Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec) {
 
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
+    if (has_nul(name, ec)) return {};
     if (!admit(Call::open, ec)) return {};
     int fd = ::openat(dir.get(), name.c_str(),
                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -201,12 +212,14 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
 
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
+    if (has_nul(name, ec)) return;
     if (!admit(Call::mkdir, ec)) return;
     if (::mkdirat(dir.get(), name.c_str(), 0777) != 0) set_errno(ec);
 }
 
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
+    if (has_nul(name, ec)) return {};
     if (!admit(Call::open, ec)) return {};
     int fd = ::openat(dir.get(), name.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -216,6 +229,7 @@ Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec
 
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
+    if (has_nul(name, ec)) return;
     if (!admit(Call::unlink, ec)) return;
     if (::unlinkat(dir.get(), name.c_str(), 0) != 0) set_errno(ec);
 }

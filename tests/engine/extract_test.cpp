@@ -284,6 +284,7 @@ TEST_F(Attack, HostileNamesAreRefused) {
         "../sentinel.txt", "a/../../sentinel.txt", "/x.txt", "\\x.txt", "//server/share/x.txt",
         "C:/x.txt", "C:x.txt", "1:x.txt", "..", "a/..", "..\\sentinel.txt", "\\\\?\\C:\\x",
         climb + "tmp/x", "ok/../../../sentinel.txt", (tmp.path() / "sentinel.txt").string(),
+        std::string("..\0x/sentinel.txt", 17), std::string("..\0/escape/x", 12),
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -76,6 +76,9 @@ TEST(EntryNames, UnsafeNamesAreRefused) {
                              "a\\..\\..\\b"}) {
         EXPECT_FALSE(unsafe_name_reason(name).empty()) << name;
     }
+    // The system ends a name at a NUL, so "..\0x" would act as "..".
+    for (const std::string& name : {std::string("..\0one", 6), std::string("a/..\0/x", 7), std::string("x\0", 2)})
+        EXPECT_FALSE(unsafe_name_reason(name).empty()) << escape_name(name);
     for (const char* name : {"a.txt", "./c.txt", "c//d.txt", "a\\b.txt", "docs/", "...", "..a", "a..",
                              ".", ""}) {
         EXPECT_TRUE(unsafe_name_reason(name).empty()) << name;

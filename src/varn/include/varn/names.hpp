@@ -27,7 +27,8 @@ bool is_valid_utf8(std::string_view s);
 std::string escape_name(std::string_view s);
 
 // Why an archive entry name may not be unpacked (it is absolute, has a drive
-// or a ".." component; "/" and "\\" both separate), or empty when it is safe.
+// or a ".." component, "/" and "\\" both separating, or holds a NUL), or
+// empty when it is safe.
 std::string_view unsafe_name_reason(std::string_view name);
 
 // The components of an entry name, split at "/" and "\\", without empty and
