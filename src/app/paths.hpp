@@ -1,0 +1,35 @@
+// The window's path rules as pure functions of an explicit rule, so that the
+// Windows and the POSIX rule are both tested everywhere.
+#pragma once
+
+#include <QString>
+
+#include "varn/names.hpp"
+
+namespace parvello {
+
+using varn::PathRule;
+
+// A path's last component without its last extension: report for
+// report.pdf, archive.tar for archive.tar.gz, .profile for .profile. Under
+// the Windows rule "/" and "\" both separate, and drives and network shares
+// are no components. Empty when no component is left.
+QString stem(const QString& path, PathRule rule);
+
+// The output folder and the archive's name joined as the platform joins
+// paths: C:/Users/me/out and photos.varn give C:/Users/me/out\photos.varn.
+QString join_output(const QString& folder, const QString& name, PathRule rule);
+
+// The archive name a press of the convert button uses, and what the name
+// field shows afterwards.
+struct ArchiveName {
+    QString file;   // with ".varn"
+    QString field;  // without one trailing ".varn"
+};
+ArchiveName normalise_name(const QString& name_field, const QString& source, PathRule rule);
+
+// `text` without leading and trailing Unicode white space (U+00A0 and
+// U+3000 included).
+QString trim(const QString& text);
+
+}  // namespace parvello

@@ -1,0 +1,69 @@
+// The window's fixed look: named colours, the font, the resource folder, and
+// the two builders the form is assembled from.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+class QApplication;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace parvello {
+
+class BoundText;
+
+inline constexpr const char* APP_NAME = "Parvello Converter";
+inline constexpr const char* VERSION = "1.0.0";
+
+inline constexpr const char* CLR_BG = "#f0f2f6";
+inline constexpr const char* CLR_SURFACE = "#ffffff";
+inline constexpr const char* CLR_BORDER = "#d1d9e6";
+inline constexpr const char* CLR_HEADER = "#0a3d6b";
+inline constexpr const char* CLR_ACCENT = "#0277bd";
+inline constexpr const char* CLR_ACCENT_H = "#01579b";
+inline constexpr const char* CLR_TEXT = "#1a2332";
+inline constexpr const char* CLR_SUB = "#546e7a";
+inline constexpr const char* CLR_SUCCESS = "#2e7d32";
+inline constexpr const char* CLR_ERROR = "#c62828";
+inline constexpr const char* CLR_INPUT_BG = "#f8fafc";
+inline constexpr const char* CLR_BTN_SEC = "#e3eaf4";
+inline constexpr const char* CLR_BTN_SEC_H = "#cdd8eb";
+
+// "Segoe UI" at `pixels`, falling back to Noto Sans and DejaVu Sans where
+// Segoe UI is not installed.
+QFont ui_font(int pixels, bool bold = false);
+
+// The folder that holds the program's resource files: the program's own
+// folder, fixed once at start-up (tests may point it elsewhere).
+void fix_base_dir(const QString& dir);
+const QString& base_dir();
+// `name` inside the resource folder.
+QString icon_path(const QString& name);
+
+// The light appearance with the blue accent theme, whatever the desktop's
+// colour scheme.
+void apply_light_theme(QApplication& app);
+
+// Style of an entry of the form (path rows and the name entry).
+QString entry_style();
+
+// Appends a titled card to `parent`'s vertical stack and returns the card's
+// inner container.
+QWidget* _section_card(QWidget* parent, const QString& title);
+
+// The widgets a path row made, for the window's keyboard order.
+struct PathRow {
+    QLineEdit* entry;
+    QPushButton* button;
+};
+
+// Adds a field label and beneath it an entry bound to `value` with a
+// "Browse …" button that calls `handler`.
+PathRow _path_row(QWidget* parent, const QString& label, BoundText& value,
+                  std::function<void()> handler, const QString& placeholder = {});
+
+}  // namespace parvello

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app_support.hpp"
+#include "converter_app.hpp"
+#include "paths.hpp"
+#include "theme.hpp"
+
+namespace parvello::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// --- pure path rules ----------------------------------------------------------
+
+TEST(Paths, Stem) {
+    struct Case {
+        QString path;
+        PathRule rule;
+        QString stem;
+    };
+    const auto W = PathRule::windows;
+    const auto P = PathRule::posix;
+    const std::vector<Case> cases = {
+        {"/home/me/photos", P, "photos"},
+        {"/home/me/report.pdf", P, "report"},
+        {"archive.tar.gz", P, "archive.tar"},
+        {"/data/backup.2024", P, "backup"},
+        {"/home/me/.profile", P, ".profile"},
+        {"..x", P, "..x"},
+        {"..", P, ".."},
+        {"/home/me/photos/", P, "photos"},
+        {"/home//me//photos//./", P, "photos"},
+        {"report.final.pdf", P, "report.final"},
+        {"", P, ""},
+        {".", P, ""},
+        {"/", P, ""},
+        {"a\\b.txt", P, "a\\b"},
+        {"C:\\Users\\me\\photos", W, "photos"},
+        {"C:/Users/me/report.pdf", W, "report"},
+        {"C:\\Users\\me\\photos\\\\", W, "photos"},
+        {"C:", W, ""},
+        {"C:/", W, ""},
+        {"C:photos.zip", W, "photos"},
+        {"\\\\server\\share", W, ""},
+        {"\\\\server\\share\\", W, ""},
+        {"\\\\server\\share\\docs\\a.txt", W, "a"},
+        {"D:\\x\\.\\", W, "x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stem(c.path, c.rule), c.stem) << c.path.toStdString();
+}
+
+TEST(Paths, JoinOutput) {
+    struct Case {
+        QString folder, name;
+        PathRule rule;
+        QString joined;
+    };
+    const auto W = PathRule::windows;
+    const auto P = PathRule::posix;
+    const std::vector<Case> cases = {
+        {"C:/Users/me/out", "photos.varn", W, "C:/Users/me/out\\photos.varn"},
+        {"C:\\out\\", "photos.varn", W, "C:\\out\\photos.varn"},
+        {"C:/out/", "photos.varn", W, "C:/out/photos.varn"},
+        {"C:", "photos.varn", W, "C:photos.varn"},
+        {"C:\\out", "/abs.varn", W, "C:/abs.varn"},
+        {"C:\\out", "\\abs.varn", W, "C:\\abs.varn"},
+        {"C:\\out", "D:x.varn", W, "D:x.varn"},
+        {"C:\\out", "c:x.varn", W, "c:\\out\\x.varn"},
+        {"C:\\out", "C:x.varn", W, "C:\\out\\x.varn"},
+        {"C:\\out", "sub/photos.varn", W, "C:\\out\\sub/photos.varn"},
+        {"\\\\server\\share", "a.varn", W, "\\\\server\\share\\a.varn"},
+        {"/home/me/out", "photos.varn", P, "/home/me/out/photos.varn"},
+        {"/home/me/out/", "photos.varn", P, "/home/me/out/photos.varn"},
+        {"/home/me/out", "/abs.varn", P, "/abs.varn"},
+        {"/", "a.varn", P, "/a.varn"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(join_output(c.folder, c.name, c.rule), c.joined) << c.folder.toStdString() << " + " << c.name.toStdString();
+}
+
+TEST(Paths, NameNormalisation) {
+    struct Case {
+        QString field, source, file, shown;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "archive.varn", "archive"},
+        {"photos.varn ", "/x", "photos.varn", "photos"},
+        {"Photos.VARN", "/x", "Photos.VARN.varn", "Photos.VARN"},
+        {"a.varn.varn", "/x", "a.varn.varn", "a.varn"},
+        {".varn", "/x", ".varn", ""},
+        {"sub/photos", "/x", "sub/photos.varn", "sub/photos"},
+        {"", "/docs/report.final.pdf", "report.final.varn", "report.final"},
+        {"", "/data/backup.2024", "backup.varn", "backup"},
+        {"  \u00a0\u3000", "/data/photos", "photos.varn", "photos"},
+        {"\u3000name\u00a0", "/x", "name.varn", "name"},
+    };
+    for (const Case& c : cases) {
+        ArchiveName n = normalise_name(c.field, c.source, PathRule::posix);
+        EXPECT_EQ(n.file, c.file) << c.field.toStdString();
+        EXPECT_EQ(n.field, c.shown) << c.field.toStdString();
+    }
+    EXPECT_EQ(trim(QString::fromUtf8("\u00a0 x \u3000\t")), "x");
+}
+
+// --- the controller on the real engine ---------------------------------------
+
+class Controller : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
+    ConverterApp app{dialogs};
+    QTemporaryDir tmp;
+    std::vector<double> bar;
+    std::vector<QString> statuses;
+
+    void SetUp() override {
+        QObject::connect(&app._prog_var, &BoundReal::changed, [this](double v) { bar.push_back(v); });
+        QObject::connect(&app._status_var, &BoundText::changed, [this](const QString& s) { statuses.push_back(s); });
+    }
+    void TearDown() override { EXPECT_TRUE(wait_until([&] { return idle(); })); }
+    fs::path dir(const char* rel = "") const { return fs::path(tmp.path().toStdString()) / rel; }
+    bool idle() const { return !app._running->load() && app._convert_btn->isEnabled(); }
+    QColor status_colour() const { return app._status_lbl->palette().color(QPalette::WindowText); }
+    void convert_and_wait() {
+        app._convert_btn->click();
+        ASSERT_TRUE(wait_until([&] { return idle(); }));
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Controller, EmptyFormWarnsMissingSourceAndNamesTheArchive) {
+    app._convert_btn->click();
+    EXPECT_EQ(app._name_var.get(), "archive");
+    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{
+                                  {"warning", "Missing source", "Please select a source file or folder."}}));
+    EXPECT_FALSE(app._running->load());
+}
+
+TEST_F(Controller, MissingDestinationWarnsAfterWritingTheNameBack) {
+    app._source_var.set("/some/photos");
+    app._dest_var.set(" \u00a0 ");
+    app._name_var.set("photos.varn ");
+    app._convert_btn->click();
+    EXPECT_EQ(app._name_var.get(), "photos");
+    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{
+                                  {"warning", "Missing destination", "Please select a destination folder."}}));
+}
+
+TEST_F(Controller, BrowseFillsAnEmptyNameOnly) {
+    dialogs->answers = {"/data/photos", "/data/other.2024", "/data/third"};
+    app._browse_source();
+    EXPECT_EQ(app._source_var.get(), "/data/photos");
+    EXPECT_EQ(app._name_var.get(), "photos");
+    app._browse_source();  // a second browse keeps the name the first filled in
+    EXPECT_EQ(app._name_var.get(), "photos");
+    app._name_var.set("   ");
+    app._browse_source();
+    EXPECT_EQ(app._source_var.get(), "/data/third");
+    EXPECT_EQ(app._name_var.get(), "   ");
+    app._browse_source();  // cancelled: nothing changes
+    EXPECT_EQ(app._source_var.get(), "/data/third");
+    EXPECT_EQ(dialogs->asked.front(), "Select source folder");
+}
+
+TEST_F(Controller, BrowseChoosesByTypeAndMatchesEveryFile) {
+    app._type_var.set("file");
+    dialogs->answers = {"/data/report.pdf", "/out"};
+    app._browse_source();
+    app._browse_dest();
+    EXPECT_EQ(dialogs->asked, (std::vector<QString>{"Select source file | All files (*)", "Select destination folder"}));
+    EXPECT_EQ(app._name_var.get(), "report");
+    EXPECT_EQ(app._dest_var.get(), "/out");
+}
+
+TEST_F(Controller, MissingSourceEndsInTheErrorStatusAndBox) {
+    const QString missing = QString::fromStdString(dir("nope").string());
+    app._source_var.set(missing);
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    convert_and_wait();
+    EXPECT_EQ(app._status_var.get(), "Error: Source not found: " + missing);
+    EXPECT_EQ(status_colour(), QColor(CLR_ERROR));
+    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{{"error", "Error", "Source not found: " + missing}}));
+    EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
+}
+
+TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
+    for (const char* f : {"a.txt", "b.txt", "c/d.txt", "e.txt"}) write(dir("src") / f, f);
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    app._prog_var.set(0.3);  // a leftover from an earlier run
+    bar.clear();
+
+    app._convert_btn->click();
+    EXPECT_FALSE(app._convert_btn->isEnabled());
+    EXPECT_EQ(app._convert_btn->text(), "  Converting \u2026");
+    EXPECT_TRUE(app._running->load());
+    app._convert_btn->click();  // ignored while running
+    app._start_convert();       // even when the handler runs anyway
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    QCoreApplication::processEvents();
+
+    const QString out = QString::fromStdString((dir("out") / "src.varn").string());
+    EXPECT_EQ(bar, (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
+    EXPECT_EQ(statuses, (std::vector<QString>{"Starting \u2026", "Packing  a.txt", "Packing  b.txt",
+                                              "Packing  c/d.txt", "Packing  e.txt", "Packing  Complete",
+                                              "Done  \u2192  " + out}));
+    EXPECT_EQ(status_colour(), QColor(CLR_SUCCESS));
+    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{{"information", "Success", "Archive created:\n" + out}}));
+    EXPECT_TRUE(fs::exists(out.toStdString()));
+    EXPECT_EQ(app._name_var.get(), "src");
+
+    // A second conversion right after the first starts again from 0.
+    bar.clear();
+    statuses.clear();
+    app._name_var.set("sub/again");
+    convert_and_wait();
+    EXPECT_EQ(bar.front(), 0.0);
+    EXPECT_EQ(statuses.front(), "Starting \u2026");
+    EXPECT_TRUE(fs::exists(dir("out") / "sub" / "again.varn"));
+    EXPECT_EQ(app._name_var.get(), "sub/again");
+}
+
+TEST_F(Controller, EnterInAnEntryPressesConvert) {
+    app.name_entry()->setFocus();
+    emit app.name_entry()->returnPressed();
+    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes.front().title, "Missing source");
+}
+
+// --- drag and drop -------------------------------------------------------------
+
+class DragAndDrop : public Controller {
+protected:
+    bool drop(const QList<QUrl>& urls, const QString& text = {}) {
+        QMimeData data;
+        if (!urls.isEmpty()) data.setUrls(urls);
+        if (!text.isEmpty()) data.setText(text);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&app, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&app, &dropped);
+        return dropped.isAccepted();
+    }
+};
+
+TEST_F(DragAndDrop, OneLocalPathSetsTheSourceAndAnEmptyName) {
+    const QString folder = QString::fromStdString(dir("holiday.2024").string());
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(folder)}));
+    EXPECT_EQ(app._source_var.get(), folder);
+    EXPECT_EQ(app._name_var.get(), "holiday");
+    EXPECT_TRUE(drop({QUrl::fromLocalFile("/data/report.pdf")}));
+    EXPECT_EQ(app._source_var.get(), "/data/report.pdf");
+    EXPECT_EQ(app._name_var.get(), "holiday");  // a name already there stays
+}
+
+TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {
+    EXPECT_FALSE(drop({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b")}));
+    EXPECT_FALSE(drop({QUrl("https://example.com/file.zip")}));
+    EXPECT_FALSE(drop({}, "just text"));
+    EXPECT_EQ(app._source_var.get(), "");
+    EXPECT_EQ(app._name_var.get(), "");
+}
+
+// --- closing while a conversion runs ---------------------------------------------
+
+TEST(CloseWhileConverting, EndsAtOnceAndLeavesNothing) {
+    QTemporaryDir tmp;
+    const fs::path root(tmp.path().toStdString());
+    fs::create_directories(root / "src");
+    fs::create_directories(root / "out");
+    {
+        std::ofstream big(root / "src" / "big.bin");
+    }
+    fs::resize_file(root / "src" / "big.bin", std::uintmax_t{64} << 30);  // sparse: costs no disk until read
+    write(root / "src" / "small.txt", "s");
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationDirPath() + "/app_harness",
+            {"convert", QString::fromStdString((root / "src").string()),
+             QString::fromStdString((root / "out").string()), "500"});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const qint64 elapsed = t.elapsed();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_LT(elapsed, 1500);
+    EXPECT_TRUE(fs::is_empty(root / "out"));  // no archive, no temporary file
+}
+
+}  // namespace
+}  // namespace parvello::test

@@ -1,0 +1,74 @@
+// Drives the real window without a person, for what tests and benchmarks
+// need from a whole process:
+//   app_harness screenshot OUT.png        renders the idle window
+//   app_harness convert SRC DEST [MS]     converts SRC into DEST/archive.varn;
+//                                         with MS, closes the window MS ms in
+// It starts like the program (theme, window, event loop, exit when closed).
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "converter_app.hpp"
+#include "dialogs.hpp"
+#include "theme.hpp"
+
+namespace {
+
+// Answers every box by closing the window: the run is over.
+class QuitDialogs : public parvello::Dialogs {
+public:
+    QString choose_folder(QWidget*, const QString&) override { return {}; }
+    QString choose_file(QWidget*, const QString&, const QString&) override { return {}; }
+    void warning(QWidget* w, const QString&, const QString& m) override { finish(w, m, 3); }
+    void information(QWidget* w, const QString&, const QString&) override { finish(w, {}, 0); }
+    void error(QWidget* w, const QString&, const QString& m) override { finish(w, m, 1); }
+    int status = 2;
+
+private:
+    void finish(QWidget* w, const QString& message, int code) {
+        if (!message.isEmpty()) std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+        status = code;
+        QTimer::singleShot(0, w, [w] { w->close(); });
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: app_harness screenshot OUT.png | convert SRC DEST [MS]\n");
+        return 2;
+    }
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+    parvello::fix_base_dir(QCoreApplication::applicationDirPath());
+    parvello::apply_light_theme(app);
+    auto dialogs = std::make_shared<QuitDialogs>();
+    parvello::ConverterApp window(dialogs);
+    window.show();
+
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    if (mode == u"screenshot") {
+        QTimer::singleShot(100, &window, [&] {
+            bool ok = window.grab().save(QString::fromLocal8Bit(argv[2]));
+            std::_Exit(ok ? 0 : 1);
+        });
+    } else if (mode == u"convert" && argc >= 4) {
+        window._source_var.set(QString::fromLocal8Bit(argv[2]));
+        window._dest_var.set(QString::fromLocal8Bit(argv[3]));
+        window._name_var.set(QStringLiteral("archive"));
+        QTimer::singleShot(0, &window, [&] { window._start_convert(); });
+        if (argc >= 5) QTimer::singleShot(std::atoi(argv[4]), &window, [&] { window.close(); });
+        // The exit status tells the outcome: 0 success (or closed), 1 error.
+        QObject::connect(&app, &QApplication::lastWindowClosed, [&] {
+            std::fflush(nullptr);
+            std::_Exit(dialogs->status == 2 ? 0 : dialogs->status);
+        });
+    } else {
+        return 2;
+    }
+    parvello::run_until_closed();
+}

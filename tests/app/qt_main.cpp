@@ -1,0 +1,16 @@
+// GoogleTest entry for the window's tests: one QApplication for all of them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "theme.hpp"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+    parvello::fix_base_dir(QCoreApplication::applicationDirPath());
+    parvello::apply_light_theme(app);
+    return RUN_ALL_TESTS();
+}

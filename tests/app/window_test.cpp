@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "app_support.hpp"
+#include "converter_app.hpp"
+#include "lanczos.hpp"
+#include "theme.hpp"
+
+namespace parvello::test {
+namespace {
+
+// Shows the window at `w` × `h` and lets its layout settle.
+void show_at(ConverterApp& app, int w, int h) {
+    app.resize(w, h);
+    app.show();
+    QCoreApplication::processEvents();
+}
+
+QColor text_colour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+
+TEST(Window, StartsIdle) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    EXPECT_EQ(app.windowTitle(), "Parvello Converter");
+    EXPECT_EQ(app.size(), QSize(640, 560));
+    EXPECT_EQ(app.minimumSize(), QSize(560, 490));
+    EXPECT_EQ(app._source_var.get(), "");
+    EXPECT_EQ(app._dest_var.get(), "");
+    EXPECT_EQ(app._name_var.get(), "");
+    EXPECT_EQ(app._type_var.get(), "folder");
+    EXPECT_TRUE(app.folder_radio()->isChecked());
+    EXPECT_FALSE(app.file_radio()->isChecked());
+    EXPECT_EQ(app._prog_var.get(), 0.0);
+    EXPECT_EQ(app._pbar->value(), 0);
+    EXPECT_EQ(app._status_var.get(), "Ready");
+    EXPECT_EQ(app._status_lbl->text(), "Ready");
+    EXPECT_EQ(text_colour(app._status_lbl), QColor(CLR_SUB));
+    EXPECT_TRUE(app._convert_btn->isEnabled());
+    EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
+    EXPECT_FALSE(app._running->load());
+    EXPECT_EQ(app.source_entry()->placeholderText(), "Click Browse or drag a file / folder here");
+    EXPECT_EQ(app.dest_entry()->placeholderText(), "Where to save the .varn archive");
+    EXPECT_EQ(app.name_entry()->placeholderText(), "archive");
+    EXPECT_EQ(app.source_browse()->text(), "Browse \u2026");
+}
+
+TEST(Window, HeaderKeepsItsHeightAndBodyScrollsWhenShort) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    for (int h : {490, 560, 900}) {
+        SCOPED_TRACE(h);
+        show_at(app, 640, h);
+        EXPECT_EQ(app.header()->height(), 66);
+        EXPECT_EQ(app.header()->y(), 0);
+        EXPECT_EQ(app.footer()->geometry().bottom(), app.height() - 1);  // the footer stays at the bottom
+        EXPECT_GE(app.footer()->height(), 28);
+    }
+    show_at(app, 640, 490);
+    EXPECT_GT(app.body()->verticalScrollBar()->maximum(), 0);
+    show_at(app, 640, 1000);
+    EXPECT_EQ(app.body()->verticalScrollBar()->maximum(), 0);
+    app.resize(100, 100);
+    EXPECT_GE(app.width(), 560);
+    EXPECT_GE(app.height(), 490);
+}
+
+TEST(Window, EntriesGrowButBrowseButtonsKeepTheirWidth) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    show_at(app, 600, 560);
+    const int narrow = app.source_entry()->width();
+    show_at(app, 900, 560);
+    EXPECT_EQ(app.source_entry()->width() - narrow, 300);
+    EXPECT_EQ(app.dest_entry()->width() - narrow, 300);
+    for (QPushButton* b : {app.source_browse(), app.dest_browse()}) EXPECT_EQ(b->width(), 90);
+    EXPECT_EQ(app.source_entry()->height(), 36);
+    EXPECT_EQ(app._convert_btn->height(), 46);
+    EXPECT_EQ(app._pbar->height(), 8);
+}
+
+TEST(Window, BoundValuesFollowWidgetsAndWidgetsFollowValues) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    app._source_var.set("/some/where");
+    EXPECT_EQ(app.source_entry()->text(), "/some/where");
+    app.dest_entry()->setText("/typed");
+    EXPECT_EQ(app._dest_var.get(), "/typed");
+    app.name_entry()->setText("photos");
+    EXPECT_EQ(app._name_var.get(), "photos");
+    app._type_var.set("file");
+    EXPECT_TRUE(app.file_radio()->isChecked());
+    app.folder_radio()->click();
+    EXPECT_EQ(app._type_var.get(), "folder");
+    app._prog_var.set(0.5);
+    EXPECT_EQ(app._pbar->value(), app._pbar->maximum() / 2);
+    app._status_var.set("Working");
+    EXPECT_EQ(app._status_lbl->text(), "Working");
+}
+
+TEST(Window, KeyboardReachesEveryControlInFormOrder) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    std::vector<QWidget*> order{app.source_entry(), app.source_browse(), app.folder_radio(),
+                                app.file_radio(),   app.dest_entry(),    app.dest_browse(),
+                                app.name_entry(),   app._convert_btn};
+    show_at(app, 640, 560);
+    // What Tab reaches next: the next widget in the chain that takes focus.
+    auto next = [&](QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&app) || !w->isEnabled());
+        return w;
+    };
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) EXPECT_EQ(next(order[i]), order[i + 1]) << i;
+    for (QWidget* w : order) EXPECT_FALSE(w->accessibleName().isEmpty());
+    EXPECT_EQ(app.source_entry()->accessibleName(), "File or folder to compress");
+    EXPECT_EQ(app.name_entry()->accessibleName(), "Archive name");
+}
+
+TEST(Window, HeaderShowsTheIconAt36Pixels) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    show_at(app, 640, 560);
+    ASSERT_NE(app.header_icon(), nullptr);
+    EXPECT_EQ(app.header_icon()->size(), QSize(36, 36));
+    EXPECT_EQ(app.header_icon()->pixmap().size(), QSize(36, 36));
+    EXPECT_EQ(app.header_icon()->x(), 18);
+    EXPECT_EQ(app.header_icon()->y(), (66 - 36) / 2);
+    EXPECT_FALSE(app.windowIcon().isNull());
+}
+
+TEST(Window, StartsWithoutTheIcon) {
+    const QString saved = base_dir();
+    QTemporaryDir empty;
+    fix_base_dir(empty.path());
+    {
+        ConverterApp app(std::make_shared<FakeDialogs>());
+        show_at(app, 640, 560);
+        EXPECT_EQ(app.header_icon(), nullptr);
+        EXPECT_TRUE(app.windowIcon().isNull());
+        EXPECT_EQ(app.title_label()->mapTo(app.header(), QPoint(0, 0)).x(), 0);
+    }
+    fix_base_dir(saved);
+}
+
+TEST(Window, UnreadableIconIsLeftOut) {
+    const QString saved = base_dir();
+    QTemporaryDir dir;
+    QFile junk(dir.filePath("icon_converter.ico"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not an icon at all");
+    junk.close();
+    fix_base_dir(dir.path());
+    {
+        ConverterApp app(std::make_shared<FakeDialogs>());
+        EXPECT_EQ(app.header_icon(), nullptr);
+    }
+    fix_base_dir(saved);
+}
+
+TEST(IconPath, JoinsTheResourceFolder) {
+    const QString saved = base_dir();
+    fix_base_dir("/opt/parvello");
+    EXPECT_EQ(icon_path("icon_converter.ico"), "/opt/parvello/icon_converter.ico");
+    fix_base_dir(saved);
+}
+
+TEST(Lanczos, FlatImageStaysFlatAndAlphaIsKept) {
+    for (QRgb colour : {qRgba(2, 119, 189, 255), qRgba(10, 200, 30, 128), qRgba(0, 0, 0, 0)}) {
+        QImage flat(256, 256, QImage::Format_ARGB32);
+        flat.fill(QColor::fromRgba(colour));
+        QImage small = lanczos_resize(flat, 36, 36);
+        ASSERT_EQ(small.size(), QSize(36, 36));
+        const QImage cmp = flat.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 36; ++x) ASSERT_EQ(small.pixel(x, y), cmp.pixel(0, 0)) << x << "," << y;
+    }
+}
+
+TEST(Lanczos, TransparentGroundStaysTransparent) {
+    QImage img(256, 256, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 64; y < 192; ++y)
+        for (int x = 64; x < 192; ++x) img.setPixel(x, y, qRgba(2, 119, 189, 255));
+    QImage small = lanczos_resize(img, 36, 36);
+    EXPECT_TRUE(small.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(small.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(small.pixel(35, 35)), 0);
+    EXPECT_EQ(qAlpha(small.pixel(18, 18)), 255);
+    EXPECT_EQ(small.pixel(18, 18), qRgba(2, 119, 189, 255));
+    // Upscaling works too.
+    EXPECT_EQ(lanczos_resize(QImage(16, 16, QImage::Format_ARGB32), 36, 36).size(), QSize(36, 36));
+}
+
+}  // namespace
+}  // namespace parvello::test
