@@ -104,10 +104,16 @@ public:
             return got;
         }
         flush();
-        std::uint64_t got =
-            io::copy_range(in, in_path, out_, path_, n, buf_.get(), buffer_size);
-        written_ += got;
-        return got;
+        std::uint64_t done = 0;
+        while (done < n) {
+            const std::uint64_t chunk = std::min(n - done, writeback_step);
+            const std::uint64_t got = io::copy_range(in, in_path, out_, path_, chunk, buf_.get(), buffer_size);
+            done += got;
+            written_ += got;
+            kick_writeback();
+            if (got < chunk) break;  // the file ended early
+        }
+        return done;
     }
 
     // Offset of the next byte to be put.
@@ -130,15 +136,26 @@ public:
         io::write_all(out_, buf_.get(), used_, path_);
         written_ += used_;
         used_ = 0;
+        kick_writeback();
     }
 
 private:
+    // Starts the disk writing what has been written so far, a step at a
+    // time, so that the final fsync does not wait for the whole archive.
+    void kick_writeback() {
+        if (written_ - synced_ < writeback_step) return;
+        os::start_writeback(out_, synced_, written_ - synced_);
+        synced_ = written_;
+    }
+
+    static constexpr std::uint64_t writeback_step = std::uint64_t{32} << 20;
     static constexpr std::size_t buffer_size = std::size_t{1} << 20;
     const os::Handle& out_;
     std::string path_;
     std::unique_ptr<char[]> buf_;
     std::size_t used_ = 0;
     std::uint64_t written_ = 0;
+    std::uint64_t synced_ = 0;  // writeback has been started below this offset
 };
 
 // The archive file being written: unnamed (or under a hidden temporary name)

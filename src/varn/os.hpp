@@ -123,6 +123,9 @@ std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint
 // cannot: callers then fall back to read and write.
 std::ptrdiff_t copy(const Handle& in, const Handle& out, std::size_t n, std::error_code& ec);
 void fsync(const Handle& h, std::error_code& ec);
+// Starts writing `length` bytes from `offset` to the disk without waiting, so
+// that a later fsync has less left to do. Advisory: failures are ignored.
+void start_writeback(const Handle& h, std::uint64_t offset, std::uint64_t length);
 // Moves the file offset by `delta` (which may pass the end of the file);
 // returns the new offset, or -1 with `ec` set.
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec);

@@ -48,13 +48,29 @@ Info info_of(const struct stat& st) {
 
 const char* c_path(const std::string& p) { return p.empty() ? "." : p.c_str(); }
 
+// Makes one system call through the fault injector, retrying while it is
+// interrupted. `call` returns the raw result: negative with errno set on
+// failure. The injector may lower `*n` first, the bytes the call may move.
+template <class F>
+auto sys(Call c, std::error_code& ec, std::size_t* n, F&& call) -> decltype(call()) {
+    ec.clear();
+    for (;;) {
+        if (!admit(c, ec, n)) {
+            if (ec != std::errc::interrupted) return -1;
+            ec.clear();
+            continue;
+        }
+        auto r = call();
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) set_errno(ec);
+        return r;
+    }
+}
+
 Handle open_path(const std::string& path, int flags, mode_t mode, std::error_code& ec) {
     ec.clear();
     if (has_nul(path, ec)) return {};
-    if (!admit(Call::open, ec)) return {};
-    int fd = ::open(c_path(path), flags | O_CLOEXEC, mode);
-    if (fd < 0) set_errno(ec);
-    return Handle(fd);
+    return Handle(sys(Call::open, ec, nullptr, [&] { return ::open(c_path(path), flags | O_CLOEXEC, mode); }));
 }
 
 }  // namespace
@@ -69,20 +85,15 @@ void Handle::reset() {
 Info stat(const std::string& path, bool follow, std::error_code& ec) {
     ec.clear();
     if (has_nul(path, ec)) return {};
-    if (!admit(Call::stat, ec)) return {};
     struct stat st{};
-    int r = follow ? ::stat(c_path(path), &st) : ::lstat(c_path(path), &st);
-    if (r != 0) {
-        set_errno(ec);
-        return {};
-    }
-    return info_of(st);
+    int r = sys(Call::stat, ec, nullptr,
+                [&] { return follow ? ::stat(c_path(path), &st) : ::lstat(c_path(path), &st); });
+    return r != 0 ? Info{} : info_of(st);
 }
 
 bool list_dir(const std::string& path, std::vector<DirEntry>& out, std::uint64_t& dev) {
     std::error_code ec;
-    if (!admit(Call::list, ec)) return false;
-    int fd = ::open(c_path(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = sys(Call::list, ec, nullptr, [&] { return ::open(c_path(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return false;
     struct stat st{};
     if (::fstat(fd, &st) != 0) {
@@ -127,16 +138,12 @@ void create_directories(const std::string& path, std::error_code& ec) {
         create_directories(parent, ec);
         if (ec) return;
     }
-    if (!admit(Call::mkdir, ec)) return;
-    if (::mkdir(path.c_str(), 0777) != 0) {
-        int err = errno;
-        if (err == EEXIST) {
+    if (sys(Call::mkdir, ec, nullptr, [&] { return ::mkdir(path.c_str(), 0777); }) != 0) {
+        if (ec == std::errc::file_exists) {
             Info again = stat(path, true, sec);
             if (!sec && again.kind == Kind::directory) return;
             ec.assign(ENOTDIR, std::system_category());
-            return;
         }
-        ec.assign(err, std::system_category());
     }
 }
 
@@ -164,12 +171,10 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
 }
 
 void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::rename, ec)) return;
     // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
     std::string proc = "/proc/self/fd/" + std::to_string(h.get());
-    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        set_errno(ec);
+    sys(Call::rename, ec, nullptr,
+        [&] { return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
 }
 
 Handle create_exclusive(const std::string& path, std::error_code& ec) {
@@ -177,106 +182,73 @@ Handle create_exclusive(const std::string& path, std::error_code& ec) {
 }
 
 void rename(const std::string& from, const std::string& to, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::rename, ec)) return;
-    if (::rename(from.c_str(), to.c_str()) != 0) set_errno(ec);
+    sys(Call::rename, ec, nullptr, [&] { return ::rename(from.c_str(), to.c_str()); });
 }
 
 void remove_file(const std::string& path, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::unlink, ec)) return;
-    if (::unlink(path.c_str()) != 0) set_errno(ec);
+    sys(Call::unlink, ec, nullptr, [&] { return ::unlink(path.c_str()); });
 }
 
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
     if (has_nul(name, ec)) return {};
-    if (!admit(Call::stat, ec)) return {};
     struct stat st{};
-    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        set_errno(ec);
-        return {};
-    }
-    return info_of(st);
+    int r = sys(Call::stat, ec, nullptr,
+                [&] { return ::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
+    return r != 0 ? Info{} : info_of(st);
 }
 
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
     if (has_nul(name, ec)) return {};
-    if (!admit(Call::open, ec)) return {};
-    int fd = ::openat(dir.get(), name.c_str(),
-                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) set_errno(ec);
-    return Handle(fd);
+    return Handle(sys(Call::open, ec, nullptr, [&] {
+        return ::openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }));
 }
 
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
     if (has_nul(name, ec)) return;
-    if (!admit(Call::mkdir, ec)) return;
-    if (::mkdirat(dir.get(), name.c_str(), 0777) != 0) set_errno(ec);
+    sys(Call::mkdir, ec, nullptr, [&] { return ::mkdirat(dir.get(), name.c_str(), 0777); });
 }
 
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
     if (has_nul(name, ec)) return {};
-    if (!admit(Call::open, ec)) return {};
-    int fd = ::openat(dir.get(), name.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) set_errno(ec);
-    return Handle(fd);
+    return Handle(sys(Call::open, ec, nullptr, [&] {
+        return ::openat(dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }));
 }
 
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
     if (has_nul(name, ec)) return;
-    if (!admit(Call::unlink, ec)) return;
-    if (::unlinkat(dir.get(), name.c_str(), 0) != 0) set_errno(ec);
+    sys(Call::unlink, ec, nullptr, [&] { return ::unlinkat(dir.get(), name.c_str(), 0); });
 }
 
 Info fstat(const Handle& h, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::stat, ec)) return {};
     struct stat st{};
-    if (::fstat(h.get(), &st) != 0) {
-        set_errno(ec);
-        return {};
-    }
-    return info_of(st);
+    return sys(Call::stat, ec, nullptr, [&] { return ::fstat(h.get(), &st); }) != 0 ? Info{} : info_of(st);
 }
 
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::read, ec, &n)) return -1;
-    ssize_t r = ::read(h.get(), buf, n);
-    if (r < 0) set_errno(ec);
-    return r;
+    return sys(Call::read, ec, &n, [&] { return ::read(h.get(), buf, n); });
 }
 
 std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::write, ec, &n)) return -1;
-    ssize_t r = ::write(h.get(), buf, n);
-    if (r < 0) set_errno(ec);
-    return r;
+    return sys(Call::write, ec, &n, [&] { return ::write(h.get(), buf, n); });
 }
 
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                       std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::write, ec, &n)) return -1;
-    ssize_t r = ::pwrite(h.get(), buf, n, static_cast<off_t>(offset));
-    if (r < 0) set_errno(ec);
-    return r;
+    return sys(Call::write, ec, &n, [&] { return ::pwrite(h.get(), buf, n, static_cast<off_t>(offset)); });
 }
 
 std::ptrdiff_t copy(const Handle& in, const Handle& out, std::size_t n, std::error_code& ec) {
     ec.clear();
 #ifdef __linux__
-    if (!admit(Call::copy, ec, &n)) return -1;
-    ssize_t r = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, n, 0);
+    ssize_t r = sys(Call::copy, ec, &n, [&] { return ::copy_file_range(in.get(), nullptr, out.get(), nullptr, n, 0); });
     if (r < 0) {
-        set_errno(ec);
         if (ec == std::errc::function_not_supported || ec == std::errc::operation_not_supported ||
             ec == std::errc::cross_device_link || ec == std::errc::invalid_argument ||
             ec == std::errc::bad_file_descriptor)
@@ -291,9 +263,15 @@ std::ptrdiff_t copy(const Handle& in, const Handle& out, std::size_t n, std::err
 }
 
 void fsync(const Handle& h, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::fsync, ec)) return;
-    if (::fsync(h.get()) != 0) set_errno(ec);
+    sys(Call::fsync, ec, nullptr, [&] { return ::fsync(h.get()); });
+}
+
+void start_writeback(const Handle& h, std::uint64_t offset, std::uint64_t length) {
+#ifdef __linux__
+    ::sync_file_range(h.get(), static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)h, (void)offset, (void)length;
+#endif
 }
 
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec) {

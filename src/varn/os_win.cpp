@@ -430,6 +430,10 @@ void fsync(const Handle& h, std::error_code& ec) {
     if (!::FlushFileBuffers(h.get()) && ::GetLastError() != ERROR_ACCESS_DENIED) ec = last_error();
 }
 
+void start_writeback(const Handle&, std::uint64_t, std::uint64_t) {
+    // Windows writes back lazily on its own; FlushFileBuffers at the end.
+}
+
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec) {
     ec.clear();
     LARGE_INTEGER d{}, now{};

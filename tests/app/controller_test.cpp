@@ -12,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "app_support.hpp"
+#include "os.hpp"
 #include "converter_app.hpp"
 #include "paths.hpp"
 #include "theme.hpp"
@@ -244,6 +247,55 @@ TEST_F(Controller, EnterInAnEntryPressesConvert) {
     emit app.name_entry()->returnPressed();
     EXPECT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes.front().title, "Missing source");
+}
+
+// --- faults --------------------------------------------------------------------
+
+TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
+    for (const char* f : {"a.txt", "b.txt", "c.txt"}) write(dir("src") / f, std::string(1000, 'x'));
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    // The output's file system is full.
+    varn::os::set_fault_injector(
+        [](varn::os::Call c) { return c == varn::os::Call::write ? varn::os::Fault{ENOSPC} : varn::os::Fault{}; });
+    convert_and_wait();
+    varn::os::set_fault_injector({});
+    const QString out = QString::fromStdString((dir("out") / "src.varn").string());
+    const QString message = "Cannot write " + out + ": No space left on device";
+    EXPECT_EQ(app._status_var.get(), "Error: " + message);
+    EXPECT_EQ(status_colour(), QColor(CLR_ERROR));
+    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{{"error", "Error", message}}));
+    EXPECT_TRUE(fs::is_empty(dir("out")));
+
+    convert_and_wait();
+    EXPECT_EQ(app._status_var.get(), "Done  \u2192  " + out);
+    EXPECT_TRUE(fs::exists(out.toStdString()));
+}
+
+// Resident memory of this process, in KiB.
+long resident_kib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST_F(Controller, TwoHundredConversionsKeepMemoryFlat) {
+    for (int i = 0; i < 20; ++i) write(dir("src") / ("f" + std::to_string(i) + ".txt"), std::string(4096, 'x'));
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    convert_and_wait();  // the first run settles what stays allocated
+    dialogs->boxes.clear();
+    const long before = resident_kib();
+    for (int i = 0; i < 200; ++i) {
+        convert_and_wait();
+        dialogs->boxes.clear();
+        statuses.clear();
+        bar.clear();
+    }
+    const long after = resident_kib();
+    std::printf("resident memory: %ld KiB before, %ld KiB after 200 conversions\n", before, after);
+    EXPECT_LT(after - before, 8 * 1024);
 }
 
 // --- drag and drop -------------------------------------------------------------

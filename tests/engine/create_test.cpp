@@ -231,6 +231,21 @@ TEST_F(CreateFailure, FileRemovedBeforeItIsRead) {
     expect_old_archive_intact();
 }
 
+TEST_F(CreateFailure, FileReplacedByAFolderBeforeItIsRead) {
+    try {
+        create_varn(src().string(), out().string(), [&](std::uint64_t d, std::uint64_t, const std::string&) {
+            if (d == 1) {
+                fs::remove(src() / "b.txt");
+                fs::create_directory(src() / "b.txt");
+            }
+        });
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot read " + (src() / "b.txt").string() + ": Is a directory");
+    }
+    expect_old_archive_intact();
+}
+
 TEST_F(CreateFailure, CallbackThatRaises) {
     for (std::uint64_t at : {0u, 2u, 3u}) {
         SCOPED_TRACE(at);

@@ -1,0 +1,206 @@
+// Makes each system call of a small create and a small extract fail in turn,
+// with each kind of fault, and checks what every run leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "os.hpp"
+#include "support/temp_dir.hpp"
+#include "varn/varn.hpp"
+
+namespace varn::test {
+namespace {
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+struct FaultKind {
+    const char* name;
+    int error;          // errno to fail with, or 0 for a short transfer
+    bool transfer_only;  // applies to read, write and copy only
+};
+
+const std::vector<FaultKind> fault_kinds = {
+    {"ENOSPC", ENOSPC, false}, {"EIO", EIO, false},  {"EACCES", EACCES, false},
+    {"EINTR", EINTR, false},   {"short", 0, true},
+};
+
+bool is_transfer(os::Call c) { return c == os::Call::read || c == os::Call::write || c == os::Call::copy; }
+
+// Counts the calls the injector sees and answers the `at`-th with `kind`.
+class Injector {
+public:
+    Injector(std::size_t at, const FaultKind& kind) : at_(at), kind_(kind) {
+        os::set_fault_injector([this](os::Call c) { return answer(c); });
+    }
+    ~Injector() { os::set_fault_injector({}); }
+    Injector(const Injector&) = delete;
+    Injector& operator=(const Injector&) = delete;
+
+    [[nodiscard]] std::size_t calls() const { return calls_; }
+    [[nodiscard]] bool fired() const { return fired_; }
+
+private:
+    os::Fault answer(os::Call c) {
+        if (calls_++ != at_) return {};
+        if (kind_.transfer_only && !is_transfer(c)) return {};
+        fired_ = true;
+        if (kind_.error == 0) return {0, 1};  // move one byte only
+        return {kind_.error};
+    }
+    std::size_t at_;
+    FaultKind kind_;
+    std::size_t calls_ = 0;
+    bool fired_ = false;
+};
+
+// An error names a path and the system's reason, or is one of the engine's.
+void expect_sound_error(const std::exception& e) {
+    const std::string what = e.what();
+    if (dynamic_cast<const std::system_error*>(&e) != nullptr) {
+        EXPECT_NE(what.find("/"), std::string::npos) << what;
+        EXPECT_NE(what.find(": "), std::string::npos) << what;
+    } else {
+        EXPECT_TRUE(dynamic_cast<const InvalidValueError*>(&e) != nullptr ||
+                    dynamic_cast<const NotFoundError*>(&e) != nullptr)
+            << what;
+    }
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(FaultSweep, Create) {
+    TempDir tmp;
+    const fs::path src = tmp.path() / "src";
+    std::string big(1536 << 10, 'b');  // beyond the write buffer: packed in the kernel
+    for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
+    const Records files{{"a.txt", "alpha"}, {"big.bin", big}, {"sub/c.txt", ""}, {"sub/d.txt", "delta"}};
+    for (const auto& [name, data] : files) write_file(src / name, data);
+    const fs::path dest = tmp.path() / "out" / "a.varn";
+    const std::string reference = archive_bytes(files);
+
+    // A clean run gives the number of calls to sweep.
+    std::size_t total = 0;
+    {
+        write_file(dest, "old archive");
+        Injector count(static_cast<std::size_t>(-1), fault_kinds[0]);
+        create_varn(src.string(), dest.string());
+        total = count.calls();
+        ASSERT_EQ(read_file(dest), reference);
+    }
+    ASSERT_GT(total, 10u);
+
+    std::size_t runs = 0;
+    for (const FaultKind& kind : fault_kinds) {
+        for (std::size_t at = 0; at < total; ++at) {
+            SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(at));
+            write_file(dest, "old archive");
+            bool failed = false;
+            {
+                Injector inject(at, kind);
+                try {
+                    create_varn(src.string(), dest.string());
+                } catch (const std::exception& e) {
+                    failed = true;
+                    expect_sound_error(e);
+                }
+                if (!inject.fired()) continue;
+            }
+            ++runs;
+            if (kind.error == EINTR || kind.error == 0) {
+                // Interruptions and short transfers are retried, never failures.
+                EXPECT_FALSE(failed);
+            }
+            if (failed) {
+                EXPECT_EQ(read_file(dest), "old archive");
+            } else {
+                // A folder that could not be listed is passed over, so a
+                // listing fault may leave files out; anything else is exact.
+                const std::string got = read_file(dest);
+                if (got != reference) {
+                    EXPECT_EQ(got.substr(0, 4), "VARN");
+                    EXPECT_LT(got.size(), reference.size());
+                }
+            }
+            EXPECT_EQ(names_in(dest.parent_path()), std::vector<std::string>{"a.varn"});
+        }
+    }
+    std::printf("create: %zu calls, %zu faulty runs\n", total, runs);
+}
+
+TEST(FaultSweep, Extract) {
+    TempDir tmp;
+    std::string big(700 << 10, 'x');  // beyond the read buffer: copied in the kernel
+    for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = static_cast<char>(i / 1000);
+    const Records records{{"a.txt", "alpha"}, {"deep/er/b.bin", big}, {"deep/c.txt", "gamma"}, {"d.txt", ""}};
+    const fs::path archive = tmp.path() / "in.varn";
+    write_file(archive, archive_bytes(records));
+    write_file(tmp.path() / "sentinel.txt", "untouched");
+    const fs::path dest = tmp.path() / "dest";
+    std::map<std::string, std::string> expected;
+    for (const auto& [name, data] : records) expected[name] = data;
+
+    std::size_t total = 0;
+    {
+        Injector count(static_cast<std::size_t>(-1), fault_kinds[0]);
+        extract_varn(archive.string(), dest.string());
+        total = count.calls();
+    }
+    ASSERT_GT(total, 10u);
+
+    std::size_t runs = 0;
+    for (const FaultKind& kind : fault_kinds) {
+        for (std::size_t at = 0; at < total; ++at) {
+            SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(at));
+            fs::remove_all(dest);
+            bool failed = false;
+            {
+                Injector inject(at, kind);
+                try {
+                    extract_varn(archive.string(), dest.string());
+                } catch (const std::exception& e) {
+                    failed = true;
+                    expect_sound_error(e);
+                }
+                if (!inject.fired()) continue;
+            }
+            ++runs;
+            if (kind.error == EINTR || kind.error == 0) {
+                EXPECT_FALSE(failed);
+            }
+            // Nothing outside dest; inside, complete records, and at most one
+            // record cut short by the failure.
+            EXPECT_EQ(read_file(tmp.path() / "sentinel.txt"), "untouched");
+            if (!fs::exists(dest)) {  // creating the destination itself failed
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"in.varn", "sentinel.txt"}));
+                continue;
+            }
+            EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"dest", "in.varn", "sentinel.txt"}));
+            int partial = 0;
+            for (const auto& [name, data] : tree(dest)) {
+                ASSERT_TRUE(expected.count(name)) << name;
+                const std::string& want = expected[name];
+                if (data != want) {
+                    ++partial;
+                    EXPECT_EQ(want.substr(0, data.size()), data) << name;
+                }
+            }
+            EXPECT_LE(partial, failed ? 1 : 0);
+            if (!failed) {
+                EXPECT_EQ(tree(dest).size(), records.size());
+            }
+        }
+    }
+    std::printf("extract: %zu calls, %zu faulty runs\n", total, runs);
+}
+
+}  // namespace
+}  // namespace varn::test

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Kills `varn create` with SIGKILL at random moments while it replaces an
+# existing archive; every time the archive must be the old one or the whole
+# new one, and nothing else may be left in its folder.
+#   tests/kill_test.sh VARN [KILLS] [MIB]
+set -euo pipefail
+varn=$1
+kills=${2:-200}
+mib=${3:-300}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A source of MIB MiB in 4 MiB files, plus a few small ones.
+mkdir -p "$work/src/small" "$work/out"
+for ((i = 0; i < mib / 4; i++)); do
+  head -c $((4 << 20)) /dev/urandom >"$work/src/part$i.bin"
+done
+for ((i = 0; i < 200; i++)); do echo "small $i" >"$work/src/small/$i.txt"; done
+
+echo "old archive" >"$work/old.varn"
+"$varn" -q create "$work/src" "$work/new.varn"
+old_sum=$(sha256sum <"$work/old.varn")
+new_sum=$(sha256sum <"$work/new.varn")
+
+# How long a whole run takes, to spread the kills over it.
+start=$(date +%s%N)
+cp "$work/old.varn" "$work/out/a.varn"
+"$varn" -q create "$work/src" "$work/out/a.varn"
+span_us=$((($(date +%s%N) - start) / 1000))
+
+olds=0 news=0
+for ((k = 0; k < kills; k++)); do
+  cp "$work/old.varn" "$work/out/a.varn"
+  "$varn" -q create "$work/src" "$work/out/a.varn" &
+  pid=$!
+  sleep "$(awk -v r=$RANDOM -v s=$span_us 'BEGIN { printf "%.6f", r / 32768 * s * 1.1 / 1e6 }')"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  sum=$(sha256sum <"$work/out/a.varn")
+  if [[ $sum == "$old_sum" ]]; then
+    olds=$((olds + 1))
+  elif [[ $sum == "$new_sum" ]]; then
+    news=$((news + 1))
+  else
+    echo "kill $k: the archive is neither the old nor the new one" >&2
+    exit 1
+  fi
+  left=$(ls -A "$work/out")
+  if [[ $left != "a.varn" ]]; then
+    echo "kill $k: left behind: $left" >&2
+    exit 1
+  fi
+done
+echo "kills: $kills over ${span_us} us runs of $mib MiB; old archive $olds times, new archive $news times, nothing else left"
