@@ -308,12 +308,29 @@ void create_varn(const std::string& source, const std::string& dest,
         wire::put_u32(field, total);
         out.put(field, 4);
 
+        // Sorted entries mostly share their folder: files are opened
+        // relative to it rather than by their whole path each time.
+        std::string folder_rel = "\n";  // no folder open yet
+        os::Handle folder;
         for (std::uint32_t i = 0; i < total; ++i) {
             const Entry& e = entries[i];
             if (progress) progress(i, total, e.name);
             const std::string path =
                 src.kind == os::Kind::regular ? root : os::join(root, e.name);
-            os::Handle in = os::open_read(path, ec);
+            os::Handle in;
+            if (src.kind == os::Kind::regular) {
+                in = os::open_read(path, ec);
+            } else {
+                const std::size_t slash = e.name.rfind('/');
+                const std::string_view rel =
+                    slash == std::string::npos ? std::string_view() : std::string_view(e.name).substr(0, slash);
+                if (rel != folder_rel) {
+                    folder_rel = rel;
+                    folder = os::open_dir(rel.empty() ? root : os::join(root, folder_rel), ec);
+                }
+                in = folder.valid() ? os::open_read_at(folder, e.name.substr(slash + 1), ec)
+                                    : os::open_read(path, ec);
+            }
             if (ec) io::fail(ec, "Cannot open " + path);
             os::Info info = os::fstat(in, ec);
             if (ec) io::fail(ec, "Cannot read " + path);

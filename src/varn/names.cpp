@@ -4,6 +4,7 @@
 #include <unicode/locid.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace varn {
@@ -116,12 +117,9 @@ int compare_components(std::string_view a, std::string_view b) {
     auto key = [](char c) -> unsigned {
         return c == '/' ? 0u : static_cast<unsigned>(static_cast<unsigned char>(c)) + 1u;
     };
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned ka = key(a[i]);
-        unsigned kb = key(b[i]);
-        if (ka != kb) return ka < kb ? -1 : 1;
-    }
+    // Only the first differing byte decides.
+    auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (ia != a.end() && ib != b.end()) return key(*ia) < key(*ib) ? -1 : 1;
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }

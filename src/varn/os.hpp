@@ -106,6 +106,8 @@ void remove_file(const std::string& path, std::error_code& ec);
 // --- relative to an open folder, never following a link -------------------
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec);
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec);
+// Opens `name` in `dir` for reading, following a link as a path would.
+Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec);
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec);
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec);
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec);

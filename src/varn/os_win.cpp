@@ -333,6 +333,16 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
     return owner;
 }
 
+Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::open, ec)) return {};
+    std::wstring w = path_at(dir, name, ec);
+    if (ec) return {};
+    HANDLE h = open_raw(w, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+    if (h == INVALID_HANDLE_VALUE) ec = last_error();
+    return Handle(h);
+}
+
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
     if (!admit(Call::mkdir, ec)) return;

@@ -295,7 +295,9 @@ TEST_F(Controller, TwoHundredConversionsKeepMemoryFlat) {
     }
     const long after = resident_kib();
     std::printf("resident memory: %ld KiB before, %ld KiB after 200 conversions\n", before, after);
+#ifndef VARN_SANITIZED  // the sanitizer holds freed memory back on purpose
     EXPECT_LT(after - before, 8 * 1024);
+#endif
 }
 
 // --- drag and drop -------------------------------------------------------------

@@ -2,9 +2,12 @@
 // need from a whole process:
 //   app_harness screenshot OUT.png        renders the idle window
 //   app_harness convert SRC DEST [MS]     converts SRC into DEST/archive.varn;
-//                                         with MS, closes the window MS ms in
+//                                         with MS, closes the window MS ms in;
+//                                         prints the longest stall of the
+//                                         event loop while it converted
 // It starts like the program (theme, window, event loop, exit when closed).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -62,8 +65,19 @@ int main(int argc, char** argv) {
         window._name_var.set(QStringLiteral("archive"));
         QTimer::singleShot(0, &window, [&] { window._start_convert(); });
         if (argc >= 5) QTimer::singleShot(std::atoi(argv[4]), &window, [&] { window.close(); });
+        // A timer that should fire every 10 ms shows how long the event loop
+        // was ever kept from repainting.
+        auto* ticker = new QTimer(&window);
+        auto clock = std::make_shared<QElapsedTimer>();
+        auto longest = std::make_shared<qint64>(0);
+        clock->start();
+        QObject::connect(ticker, &QTimer::timeout, [clock, longest] {
+            *longest = std::max(*longest, clock->restart());
+        });
+        ticker->start(10);
         // The exit status tells the outcome: 0 success (or closed), 1 error.
-        QObject::connect(&app, &QApplication::lastWindowClosed, [&] {
+        QObject::connect(&app, &QApplication::lastWindowClosed, [&, longest] {
+            std::fprintf(stderr, "longest event-loop stall: %lld ms\n", static_cast<long long>(*longest));
             std::fflush(nullptr);
             std::_Exit(dialogs->status == 2 ? 0 : dialogs->status);
         });
