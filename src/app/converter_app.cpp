@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -84,7 +85,9 @@ public:
         QMetaObject::invokeMethod(
             qApp,
             [this_link = self_.lock(), fraction] {
-                if (this_link && this_link->window_) this_link->window_->_prog_var.set(fraction);
+                if (!this_link || !this_link->window_) return;
+                this_link->flush_progress_status();
+                this_link->window_->_prog_var.set(fraction);
             },
             Qt::BlockingQueuedConnection);
     }
@@ -92,32 +95,47 @@ public:
     // Posts a status text and colour, to be applied in order with every
     // other posted action.
     void set_status(const QString& msg, const QString& color) {
-        post([msg, color](ConverterApp& w) { w.apply_status(msg, color); });
+        post([msg, color](ConverterApp& w) {
+            w.link_->flush_progress_status();
+            w.apply_status(msg, color);
+        });
     }
 
-    // The same for the status of a progress report: while one is still
-    // waiting to be applied, a newer one only replaces it, so a burst of
-    // small files costs the UI thread one update per turn of its loop, not
-    // one per file. Only the worker reports progress, and it posts nothing
-    // else until the engine is done, so what is shown keeps its order.
+    // The status of a progress report. A screen shows no more than a frame
+    // every few milliseconds, so a burst of small files need not cost the UI
+    // thread an update per file: the newest report waits in one slot, which
+    // the UI thread shows at once and then at most once a frame, and always
+    // before the next fraction or status it applies, so order is kept.
     void set_progress_status(const QString& msg, const QString& color) {
         {
             std::lock_guard lock(status_mutex_);
             status_msg_ = msg;
             status_color_ = color;
-            if (status_pending_) return;
-            status_pending_ = true;
+            status_dirty_ = true;
+            if (status_armed_) return;
+            status_armed_ = true;
         }
         post([](ConverterApp& w) {
-            QString msg, color;
-            {
+            w.link_->flush_progress_status();
+            QTimer::singleShot(frame_ms, &w, [&w] {
+                w.link_->flush_progress_status();
                 std::lock_guard lock(w.link_->status_mutex_);
-                msg = w.link_->status_msg_;
-                color = w.link_->status_color_;
-                w.link_->status_pending_ = false;
-            }
-            w.apply_status(msg, color);
+                w.link_->status_armed_ = false;
+            });
         });
+    }
+
+    // Shows the waiting progress status, if any. UI thread.
+    void flush_progress_status() {
+        QString msg, color;
+        {
+            std::lock_guard lock(status_mutex_);
+            if (!status_dirty_) return;
+            msg = status_msg_;
+            color = status_color_;
+            status_dirty_ = false;
+        }
+        if (window_) window_->apply_status(msg, color);
     }
 
     static std::shared_ptr<WorkerLink> make(ConverterApp* window, std::shared_ptr<std::atomic<bool>> running) {
@@ -132,7 +150,9 @@ private:
     std::mutex status_mutex_;
     QString status_msg_;
     QString status_color_;
-    bool status_pending_ = false;
+    bool status_dirty_ = false;  // the slot holds a status not shown yet
+    bool status_armed_ = false;  // the UI thread will look at the slot again
+    static constexpr int frame_ms = 16;
 
 public:
     std::shared_ptr<std::atomic<bool>> running;

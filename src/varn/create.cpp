@@ -334,11 +334,11 @@ void create_varn(const std::string& source, const std::string& dest,
             if (ec) io::fail(ec, "Cannot open " + path);
             os::Info info = os::fstat(in, ec);
             if (ec) io::fail(ec, "Cannot read " + path);
+            // Swapped since the walk for a folder, a pipe or a device.
+            if (info.kind == os::Kind::directory)
+                io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
             if (info.kind != os::Kind::regular)
-                io::fail(std::make_error_code(info.kind == os::Kind::directory
-                                                  ? std::errc::is_a_directory
-                                                  : std::errc::invalid_argument),
-                         "Cannot read " + path);
+                throw InvalidValueError("Cannot read " + path + ": not a regular file");
 
             wire::put_u32(field, static_cast<std::uint32_t>(e.name.size()));
             out.put(field, 4);

@@ -206,10 +206,12 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
     }));
 }
 
+// O_NONBLOCK: a packed file swapped for a pipe after the walk must not block
+// the open; the caller's fstat then refuses it. Regular files ignore it.
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     ec.clear();
     if (has_nul(name, ec)) return {};
-    return Handle(sys(Call::open, ec, nullptr, [&] { return ::openat(dir.get(), name.c_str(), O_RDONLY | O_CLOEXEC); }));
+    return Handle(sys(Call::open, ec, nullptr, [&] { return ::openat(dir.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
 }
 
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {

@@ -246,6 +246,21 @@ TEST_F(CreateFailure, FileReplacedByAFolderBeforeItIsRead) {
     expect_old_archive_intact();
 }
 
+TEST_F(CreateFailure, FileReplacedByAPipeDoesNotHang) {
+    try {
+        create_varn(src().string(), out().string(), [&](std::uint64_t d, std::uint64_t, const std::string&) {
+            if (d == 1) {
+                fs::remove(src() / "b.txt");
+                ASSERT_EQ(::mkfifo((src() / "b.txt").c_str(), 0600), 0);
+            }
+        });
+        FAIL() << "no error";
+    } catch (const InvalidValueError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot read " + (src() / "b.txt").string() + ": not a regular file");
+    }
+    expect_old_archive_intact();
+}
+
 TEST_F(CreateFailure, CallbackThatRaises) {
     for (std::uint64_t at : {0u, 2u, 3u}) {
         SCOPED_TRACE(at);
