@@ -57,34 +57,13 @@ std::size_t read_full(const os::Handle& h, void* buf, std::size_t n, const std::
 std::uint64_t copy_range(const os::Handle& in, const std::string& in_path, const os::Handle& out,
                          const std::string& out_path, std::uint64_t n, char* scratch,
                          std::size_t scratch_size) {
-    constexpr std::uint64_t kernel_chunk = std::uint64_t{1} << 30;
     std::uint64_t done = 0;
-    bool kernel = true;
-    std::error_code ec;
     while (done < n) {
-        std::uint64_t want = n - done;
-        if (kernel) {
-            std::ptrdiff_t c = os::copy(in, out, static_cast<std::size_t>(std::min(want, kernel_chunk)), ec);
-            if (c > 0) {
-                done += static_cast<std::uint64_t>(c);
-                continue;
-            }
-            if (c == 0) break;  // end of the input
-            if (ec == std::errc::interrupted) continue;
-            if (ec != std::errc::not_supported) {
-                // The kernel does not say which side failed: name both
-                // unless the error is plainly about the output's space.
-                if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large)
-                    fail(ec, "Cannot write " + out_path);
-                fail(ec, "Cannot copy " + in_path + " to " + out_path);
-            }
-            kernel = false;  // fall back to reading and writing
-        }
-        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(want, scratch_size));
-        std::size_t r = read_full(in, scratch, chunk, in_path);
-        write_all(out, scratch, r, out_path);
-        done += r;
-        if (r < chunk) break;
+        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, scratch_size));
+        const std::size_t got = read_full(in, scratch, chunk, in_path);
+        write_all(out, scratch, got, out_path);
+        done += got;
+        if (got < chunk) break;  // the input ended
     }
     return done;
 }

@@ -14,10 +14,10 @@
 namespace varn::os {
 
 // The kinds of system call, as the fault injector sees them.
-enum class Call { open, read, write, copy, fsync, rename, mkdir, stat, list, unlink };
+enum class Call { open, read, write, fsync, rename, mkdir, stat, list, unlink };
 
 // What the injector asks of one call: fail with `error` (an errno value), or,
-// for read, write and copy, move at most `limit` bytes.
+// for read and write, move at most `limit` bytes.
 struct Fault {
     int error = 0;
     std::size_t limit = static_cast<std::size_t>(-1);
@@ -120,10 +120,6 @@ std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& 
 std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec);
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                       std::error_code& ec);
-// Copies from the current offset of `in` to that of `out` inside the kernel.
-// Fails with errc::not_supported (or cross_device, invalid_argument) where it
-// cannot: callers then fall back to read and write.
-std::ptrdiff_t copy(const Handle& in, const Handle& out, std::size_t n, std::error_code& ec);
 void fsync(const Handle& h, std::error_code& ec);
 // Starts writing `length` bytes from `offset` to the disk without waiting, so
 // that a later fsync has less left to do. Advisory: failures are ignored.

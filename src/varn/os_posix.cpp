@@ -1,5 +1,5 @@
-// POSIX side of the system layer (Linux first; other systems lose only the
-// kernel-side copy and unnamed temporary files).
+// POSIX side of the system layer (Linux first; other systems lose only
+// unnamed temporary files and early writeback).
 #ifndef _WIN32
 
 #include "os.hpp"
@@ -250,24 +250,6 @@ std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                       std::error_code& ec) {
     return sys(Call::write, ec, &n, [&] { return ::pwrite(h.get(), buf, n, static_cast<off_t>(offset)); });
-}
-
-std::ptrdiff_t copy(const Handle& in, const Handle& out, std::size_t n, std::error_code& ec) {
-    ec.clear();
-#ifdef __linux__
-    ssize_t r = sys(Call::copy, ec, &n, [&] { return ::copy_file_range(in.get(), nullptr, out.get(), nullptr, n, 0); });
-    if (r < 0) {
-        if (ec == std::errc::function_not_supported || ec == std::errc::operation_not_supported ||
-            ec == std::errc::cross_device_link || ec == std::errc::invalid_argument ||
-            ec == std::errc::bad_file_descriptor)
-            ec = std::make_error_code(std::errc::not_supported);
-    }
-    return r;
-#else
-    (void)in, (void)out, (void)n;
-    ec = std::make_error_code(std::errc::not_supported);
-    return -1;
-#endif
 }
 
 void fsync(const Handle& h, std::error_code& ec) {

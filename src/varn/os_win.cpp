@@ -428,11 +428,6 @@ std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint
     return ok ? static_cast<std::ptrdiff_t>(put) : -1;
 }
 
-std::ptrdiff_t copy(const Handle&, const Handle&, std::size_t, std::error_code& ec) {
-    ec = std::make_error_code(std::errc::not_supported);
-    return -1;
-}
-
 void fsync(const Handle& h, std::error_code& ec) {
     ec.clear();
     if (!admit(Call::fsync, ec)) return;

@@ -12,7 +12,7 @@
 namespace varn {
 
 struct ArchiveReader::Impl {
-    static constexpr std::size_t buffer_size = std::size_t{256} << 10;
+    static constexpr std::size_t buffer_size = std::size_t{1} << 20;
 
     os::Handle in;
     std::string path;

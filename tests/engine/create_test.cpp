@@ -326,7 +326,7 @@ protected:
         bool armed = false;
         bool done = false;
         os::set_fault_injector([&](os::Call c) {
-            if (armed && !done && (c == os::Call::read || c == os::Call::copy)) {
+            if (armed && !done && c == os::Call::read) {
                 done = true;
                 fs::resize_file(file, changed);
             }

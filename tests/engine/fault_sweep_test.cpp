@@ -19,7 +19,7 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 struct FaultKind {
     const char* name;
     int error;          // errno to fail with, or 0 for a short transfer
-    bool transfer_only;  // applies to read, write and copy only
+    bool transfer_only;  // applies to read and write only
 };
 
 const std::vector<FaultKind> fault_kinds = {
@@ -27,7 +27,7 @@ const std::vector<FaultKind> fault_kinds = {
     {"EINTR", EINTR, false},   {"short", 0, true},
 };
 
-bool is_transfer(os::Call c) { return c == os::Call::read || c == os::Call::write || c == os::Call::copy; }
+bool is_transfer(os::Call c) { return c == os::Call::read || c == os::Call::write; }
 
 // Counts the calls the injector sees and answers the `at`-th with `kind`.
 class Injector {
@@ -79,7 +79,7 @@ std::vector<std::string> names_in(const fs::path& dir) {
 TEST(FaultSweep, Create) {
     TempDir tmp;
     const fs::path src = tmp.path() / "src";
-    std::string big(1536 << 10, 'b');  // beyond the write buffer: packed in the kernel
+    std::string big(1536 << 10, 'b');  // beyond the write buffer: streamed in chunks
     for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
     const Records files{{"a.txt", "alpha"}, {"big.bin", big}, {"sub/c.txt", ""}, {"sub/d.txt", "delta"}};
     for (const auto& [name, data] : files) write_file(src / name, data);
@@ -137,7 +137,7 @@ TEST(FaultSweep, Create) {
 
 TEST(FaultSweep, Extract) {
     TempDir tmp;
-    std::string big(700 << 10, 'x');  // beyond the read buffer: copied in the kernel
+    std::string big(2600 << 10, 'x');  // beyond the read buffer: streamed in chunks
     for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = static_cast<char>(i / 1000);
     const Records records{{"a.txt", "alpha"}, {"deep/er/b.bin", big}, {"deep/c.txt", "gamma"}, {"d.txt", ""}};
     const fs::path archive = tmp.path() / "in.varn";
