@@ -40,13 +40,6 @@ namespace {
 const QString CONVERT_TEXT = QStringLiteral("  Convert to VARN");
 const QString CONVERTING_TEXT = QStringLiteral("  Converting \u2026");
 
-QLabel* plain_label(const QString& text, QWidget* parent, const QFont& font, const char* color) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color));
-    return l;
-}
-
 // The one local file or folder that `data` carries, or an empty text.
 QString single_local_path(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) return {};
@@ -244,14 +237,14 @@ void ConverterApp::_build_header() {
     auto* title_row = new QHBoxLayout(title);
     title_row->setContentsMargins(0, 0, 0, 4);
     title_row->setSpacing(0);
-    title_label_ = plain_label(QStringLiteral("Parvello"), title, ui_font(20, true), "#5bbfff");
+    title_label_ = text_label(QStringLiteral("Parvello"), title, ui_font(20, true), "#5bbfff");
     title_row->addWidget(title_label_, 0, Qt::AlignBottom);
-    title_row->addWidget(plain_label(QStringLiteral(" Converter"), title, ui_font(20), "#ffffff"), 0,
+    title_row->addWidget(text_label(QStringLiteral(" Converter"), title, ui_font(20), "#ffffff"), 0,
                          Qt::AlignBottom);
     row->addWidget(title);
     row->addStretch(1);
 
-    auto* version = plain_label(QStringLiteral("v") + QString::fromLatin1(VERSION), header_, ui_font(11), "#7fb3d3");
+    auto* version = text_label(QStringLiteral("v") + QString::fromLatin1(VERSION), header_, ui_font(11), "#7fb3d3");
     row->addSpacing(20);
     row->addWidget(version, 0, Qt::AlignVCenter);
     row->addSpacing(20);
@@ -332,26 +325,16 @@ void ConverterApp::_build_body() {
     dest_browse_ = dest_row.button;
     auto* dest_stack = qobject_cast<QVBoxLayout*>(dest->layout());
     dest_stack->addSpacing(10);
-    auto* name_label = plain_label(QStringLiteral("Archive name"), dest, ui_font(12), CLR_SUB);
+    auto* name_label = text_label(QStringLiteral("Archive name"), dest, ui_font(12), CLR_SUB);
     dest_stack->addWidget(name_label);
     dest_stack->addSpacing(4);
-    auto* name_row = new QFrame(dest);
-    name_row->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: none; }"));
-    auto* name_grid = new QGridLayout(name_row);
-    name_grid->setContentsMargins(0, 0, 0, 0);
-    name_grid->setHorizontalSpacing(8);
-    name_grid->setColumnStretch(0, 1);
-    name_entry_ = new QLineEdit(name_row);
-    name_entry_->setFixedHeight(36);
-    name_entry_->setFont(ui_font(12));
-    name_entry_->setPlaceholderText(QStringLiteral("archive"));
-    name_entry_->setStyleSheet(entry_style());
-    name_entry_->setAccessibleName(QStringLiteral("Archive name"));
-    name_entry_->setAcceptDrops(false);
+    QFrame* name_row = nullptr;
+    QGridLayout* name_grid = two_column_row(dest, &name_row);
+    name_entry_ = form_entry(name_row, QStringLiteral("archive"), QStringLiteral("Archive name"));
     name_label->setBuddy(name_entry_);
     _name_var.bind(name_entry_);
     name_grid->addWidget(name_entry_, 0, 0);
-    name_grid->addWidget(plain_label(QStringLiteral(".varn"), name_row, ui_font(12, true), CLR_ACCENT), 0, 1);
+    name_grid->addWidget(text_label(QStringLiteral(".varn"), name_row, ui_font(12, true), CLR_ACCENT), 0, 1);
     dest_stack->addWidget(name_row);
 
     // Progress card: no stripe, no title.
@@ -419,7 +402,7 @@ void ConverterApp::_build_footer() {
     footer_->setStyleSheet(QStringLiteral("QFrame#footer { background: #e8edf4; border: none; border-radius: 0; }"));
     auto* row = new QHBoxLayout(footer_);
     row->setContentsMargins(16, 0, 16, 0);
-    row->addWidget(plain_label(QStringLiteral("Parvello Converter  \u2022  Custom VARN archive format"), footer_,
+    row->addWidget(text_label(QStringLiteral("Parvello Converter  \u2022  Custom VARN archive format"), footer_,
                                ui_font(10), CLR_SUB),
                    0, Qt::AlignVCenter);
     row->addStretch(1);

@@ -75,12 +75,37 @@ void apply_light_theme(QApplication& app) {
     app.setFont(ui_font(12));
 }
 
-QString entry_style() {
-    return QStringLiteral(
-               "QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px; color: %3;"
-               " padding: 0 8px; }"
-               "QLineEdit:focus { border: 1px solid %4; }")
-        .arg(CLR_INPUT_BG, CLR_BORDER, CLR_TEXT, CLR_ACCENT);
+QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* color) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+QGridLayout* two_column_row(QWidget* parent, QFrame** row) {
+    *row = new QFrame(parent);
+    (*row)->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: none; }"));
+    auto* grid = new QGridLayout(*row);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 0);
+    return grid;
+}
+
+QLineEdit* form_entry(QWidget* parent, const QString& placeholder, const QString& accessible_name) {
+    auto* entry = new QLineEdit(parent);
+    entry->setFixedHeight(36);
+    entry->setFont(ui_font(12));
+    entry->setPlaceholderText(placeholder);
+    entry->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px;"
+                                        " color: %3; padding: 0 8px; }"
+                                        "QLineEdit:focus { border: 1px solid %4; }")
+                             .arg(CLR_INPUT_BG, CLR_BORDER, CLR_TEXT, CLR_ACCENT));
+    entry->setAccessibleName(accessible_name);
+    entry->setAcceptDrops(false);
+    return entry;
 }
 
 QWidget* _section_card(QWidget* parent, const QString& title) {
@@ -106,11 +131,7 @@ QWidget* _section_card(QWidget* parent, const QString& title) {
     stack->setSpacing(0);
     row->addWidget(inner, 1);
 
-    auto* heading = new QLabel(title, inner);
-    heading->setFont(ui_font(11, true));
-    heading->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(CLR_ACCENT));
-    heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    stack->addWidget(heading);
+    stack->addWidget(text_label(title, inner, ui_font(11, true), CLR_ACCENT));
     stack->addSpacing(8);
 
     auto* parent_stack = qobject_cast<QVBoxLayout*>(parent->layout());
@@ -123,28 +144,13 @@ PathRow _path_row(QWidget* parent, const QString& label, BoundText& value, std::
                   const QString& placeholder) {
     auto* stack = qobject_cast<QVBoxLayout*>(parent->layout());
 
-    auto* caption = new QLabel(label, parent);
-    caption->setFont(ui_font(12));
-    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(CLR_SUB));
-    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* caption = text_label(label, parent, ui_font(12), CLR_SUB);
     stack->addWidget(caption);
     stack->addSpacing(4);
 
-    auto* row = new QFrame(parent);
-    row->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: none; }"));
-    auto* grid = new QGridLayout(row);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 0);
-
-    auto* entry = new QLineEdit(row);
-    entry->setFixedHeight(36);
-    entry->setFont(ui_font(12));
-    entry->setPlaceholderText(placeholder);
-    entry->setStyleSheet(entry_style());
-    entry->setAccessibleName(label);
-    entry->setAcceptDrops(false);  // the window takes dropped files
+    QFrame* row = nullptr;
+    QGridLayout* grid = two_column_row(parent, &row);
+    auto* entry = form_entry(row, placeholder, label);
     value.bind(entry);
     caption->setBuddy(entry);
     grid->addWidget(entry, 0, 0);

@@ -8,6 +8,9 @@
 #include <functional>
 
 class QApplication;
+class QFrame;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -48,8 +51,16 @@ QString icon_path(const QString& name);
 // colour scheme.
 void apply_light_theme(QApplication& app);
 
-// Style of an entry of the form (path rows and the name entry).
-QString entry_style();
+// A transparent label in `font` and `color`, aligned left.
+QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* color);
+
+// A transparent row laid out as a grid of two columns in which only column 0
+// stretches, with 8 pixels between them.
+QGridLayout* two_column_row(QWidget* parent, QFrame** row);
+
+// A single-line entry of the form: height 36, "Segoe UI" 12, the input
+// colours, a rounded border. Drops go to the window, not the entry.
+QLineEdit* form_entry(QWidget* parent, const QString& placeholder, const QString& accessible_name);
 
 // Appends a titled card to `parent`'s vertical stack and returns the card's
 // inner container.

@@ -110,26 +110,4 @@ std::vector<std::string_view> name_components(std::string_view name) {
     return out;
 }
 
-int compare_components(std::string_view a, std::string_view b) {
-    // UTF-8 byte order is code point order; mapping "/" below every other
-    // byte makes a plain comparison end each component first, so a path
-    // that runs out of components sorts first.
-    auto key = [](char c) -> unsigned {
-        return c == '/' ? 0u : static_cast<unsigned>(static_cast<unsigned char>(c)) + 1u;
-    };
-    // Only the first differing byte decides.
-    auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    if (ia != a.end() && ib != b.end()) return key(*ia) < key(*ib) ? -1 : 1;
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-bool entry_less(std::string_view a, std::string_view b, PathRule rule) {
-    if (rule == PathRule::windows) {
-        int c = compare_components(fold_case(a), fold_case(b));
-        if (c != 0) return c < 0;
-    }
-    return compare_components(a, b) < 0;
-}
-
 }  // namespace varn

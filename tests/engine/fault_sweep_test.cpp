@@ -56,6 +56,32 @@ private:
     bool fired_ = false;
 };
 
+// Runs `attempt` (which says whether the run failed) once for each fault
+// kind at each of the `total` call positions, then `check(failed)` on what
+// the run left behind. Returns how many runs the fault actually fired in.
+template <class Attempt, class Check>
+std::size_t sweep(std::size_t total, Attempt attempt, Check check) {
+    std::size_t runs = 0;
+    for (const FaultKind& kind : fault_kinds) {
+        for (std::size_t at = 0; at < total; ++at) {
+            SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(at));
+            bool failed = false;
+            {
+                Injector inject(at, kind);
+                failed = attempt();
+                if (!inject.fired()) continue;
+            }
+            ++runs;
+            if (kind.error == EINTR || kind.error == 0) {
+                // Interruptions and short transfers are retried, never failures.
+                EXPECT_FALSE(failed);
+            }
+            check(failed);
+        }
+    }
+    return runs;
+}
+
 // An error names a path and the system's reason, or is one of the engine's.
 void expect_sound_error(const std::exception& e) {
     const std::string what = e.what();
@@ -97,27 +123,19 @@ TEST(FaultSweep, Create) {
     }
     ASSERT_GT(total, 10u);
 
-    std::size_t runs = 0;
-    for (const FaultKind& kind : fault_kinds) {
-        for (std::size_t at = 0; at < total; ++at) {
-            SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(at));
+    const std::size_t runs = sweep(
+        total,
+        [&] {
             write_file(dest, "old archive");
-            bool failed = false;
-            {
-                Injector inject(at, kind);
-                try {
-                    create_varn(src.string(), dest.string());
-                } catch (const std::exception& e) {
-                    failed = true;
-                    expect_sound_error(e);
-                }
-                if (!inject.fired()) continue;
+            try {
+                create_varn(src.string(), dest.string());
+                return false;
+            } catch (const std::exception& e) {
+                expect_sound_error(e);
+                return true;
             }
-            ++runs;
-            if (kind.error == EINTR || kind.error == 0) {
-                // Interruptions and short transfers are retried, never failures.
-                EXPECT_FALSE(failed);
-            }
+        },
+        [&](bool failed) {
             if (failed) {
                 EXPECT_EQ(read_file(dest), "old archive");
             } else {
@@ -130,8 +148,7 @@ TEST(FaultSweep, Create) {
                 }
             }
             EXPECT_EQ(names_in(dest.parent_path()), std::vector<std::string>{"a.varn"});
-        }
-    }
+        });
     std::printf("create: %zu calls, %zu faulty runs\n", total, runs);
 }
 
@@ -155,33 +172,26 @@ TEST(FaultSweep, Extract) {
     }
     ASSERT_GT(total, 10u);
 
-    std::size_t runs = 0;
-    for (const FaultKind& kind : fault_kinds) {
-        for (std::size_t at = 0; at < total; ++at) {
-            SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(at));
+    const std::size_t runs = sweep(
+        total,
+        [&] {
             fs::remove_all(dest);
-            bool failed = false;
-            {
-                Injector inject(at, kind);
-                try {
-                    extract_varn(archive.string(), dest.string());
-                } catch (const std::exception& e) {
-                    failed = true;
-                    expect_sound_error(e);
-                }
-                if (!inject.fired()) continue;
+            try {
+                extract_varn(archive.string(), dest.string());
+                return false;
+            } catch (const std::exception& e) {
+                expect_sound_error(e);
+                return true;
             }
-            ++runs;
-            if (kind.error == EINTR || kind.error == 0) {
-                EXPECT_FALSE(failed);
-            }
+        },
+        [&](bool failed) {
             // Nothing outside dest; inside, complete records, and at most one
             // record cut short by the failure.
             EXPECT_EQ(read_file(tmp.path() / "sentinel.txt"), "untouched");
             if (!fs::exists(dest)) {  // creating the destination itself failed
                 EXPECT_TRUE(failed);
                 EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"in.varn", "sentinel.txt"}));
-                continue;
+                return;
             }
             EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"dest", "in.varn", "sentinel.txt"}));
             int partial = 0;
@@ -197,8 +207,7 @@ TEST(FaultSweep, Extract) {
             if (!failed) {
                 EXPECT_EQ(tree(dest).size(), records.size());
             }
-        }
-    }
+        });
     std::printf("extract: %zu calls, %zu faulty runs\n", total, runs);
 }
 

@@ -39,35 +39,39 @@ std::vector<std::string_view> name_components(std::string_view name);
 // locale), used by the Windows order.
 std::string fold_case(std::string_view utf8);
 
-// Compares two "/"-separated names component by component, by code point:
-// negative, zero or positive. sub/b.bin sorts before sub.txt.
-int compare_components(std::string_view a, std::string_view b);
-
-// Strict weak order of entry names under `rule`. Under the Windows rule names
-// equal after lower-casing are ordered by their original text.
-bool entry_less(std::string_view a, std::string_view b, PathRule rule);
-
-// Sorts `items` by the entry name that `name_of` gives, under `rule`.
+// Sorts `items` by the entry name that `name_of` gives, under `rule`:
+// component by component by code point, so sub/b.bin sorts before sub.txt;
+// under the Windows rule after lower-casing, names equal then being ordered
+// by their original text.
 template <class T, class NameOf>
 void sort_entries(std::vector<T>& items, NameOf name_of, PathRule rule) {
-    if (rule == PathRule::posix) {
-        std::sort(items.begin(), items.end(), [&](const T& a, const T& b) {
-            return compare_components(name_of(a), name_of(b)) < 0;
-        });
-        return;
-    }
-    // Fold each name once, not once per comparison.
-    std::vector<std::pair<std::string, std::size_t>> keys;
+    // Each name's key is made once, not once per comparison: under the
+    // Windows rule the folded name, and then the name itself with "/" turned
+    // into a NUL (which no name holds), so that a plain byte comparison of
+    // keys compares component by component.
+    auto slash_low = [](std::string key) {
+        std::replace(key.begin(), key.end(), '/', '\0');
+        return key;
+    };
+    struct Key {
+        std::string folded;  // empty under the POSIX rule
+        std::string exact;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
     keys.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) keys.emplace_back(fold_case(name_of(items[i])), i);
-    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        int c = compare_components(a.first, b.first);
-        if (c != 0) return c < 0;
-        return compare_components(name_of(items[a.second]), name_of(items[b.second])) < 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string& name = name_of(items[i]);
+        keys.push_back({rule == PathRule::windows ? slash_low(fold_case(name)) : std::string(),
+                        slash_low(name), i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.folded != b.folded) return a.folded < b.folded;
+        return a.exact < b.exact;
     });
     std::vector<T> sorted;
     sorted.reserve(items.size());
-    for (auto& k : keys) sorted.push_back(std::move(items[k.second]));
+    for (const Key& k : keys) sorted.push_back(std::move(items[k.index]));
     items = std::move(sorted);
 }
 
