@@ -126,6 +126,25 @@ TEST(Cli, FailuresAndUsage) {
     EXPECT_FALSE(fs::exists(tmp.path() / "x.varn"));
 }
 
+// On a terminal a single line follows the files and is cleared at the end;
+// --quiet turns it off. `script` (bsdutils) gives varn a terminal.
+TEST(Cli, ProgressLineOnlyOnATerminal) {
+    TempDir tmp;
+    for (const char* f : {"a", "b", "c"}) write_file(tmp.path() / "src" / f, f);
+    auto on_terminal = [&](const std::string& args) {
+        const std::string out = tmp.str("tty.txt");
+        const std::string cmd = "script -qec \"'" + std::string(VARN_EXE) + "' " + args + "\" /dev/null >'" +
+                                out + "' 2>&1 </dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return read_file(out);
+    };
+    const std::string shown = on_terminal("create " + q(tmp.path() / "src") + " " + q(tmp.path() / "a.varn"));
+    EXPECT_NE(shown.find("3/3 100% Complete"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\033[K"), std::string::npos);
+    EXPECT_TRUE(fs::exists(tmp.path() / "a.varn"));
+    EXPECT_EQ(on_terminal("-q create " + q(tmp.path() / "src") + " " + q(tmp.path() / "b.varn")), "");
+}
+
 TEST(Cli, HelpAndVersion) {
     TempDir tmp;
     Result v = run("--version", tmp);
