@@ -141,14 +141,17 @@ public:
 
 private:
     // Starts the disk writing what has been written so far, a step at a
-    // time, so that the final fsync does not wait for the whole archive.
+    // time, so that the final fsync of a large archive does not wait for all
+    // of it. Each start costs a few milliseconds of waiting on the disk's
+    // queue, so the step is large: measured here, 256 MiB beat 8 and 32 MiB
+    // on a 4 GiB archive and leaves archives below it to the single fsync.
     void kick_writeback() {
         if (written_ - synced_ < writeback_step) return;
         os::start_writeback(out_, synced_, written_ - synced_);
         synced_ = written_;
     }
 
-    static constexpr std::uint64_t writeback_step = std::uint64_t{32} << 20;
+    static constexpr std::uint64_t writeback_step = std::uint64_t{256} << 20;
     static constexpr std::size_t buffer_size = std::size_t{1} << 20;
     const os::Handle& out_;
     std::string path_;
