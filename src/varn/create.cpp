@@ -1,11 +1,14 @@
 // Packing a file or folder into an archive.
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io.hpp"
@@ -77,12 +80,71 @@ std::vector<Entry> walk(const std::string& root, const Excluded& excluded) {
     return files;
 }
 
+// Starts the disk writing the archive's bytes on a helper thread, a range at
+// a time while the archive is still being written, so that the final fsync
+// has little left to wait for and the writer never waits on the disk's
+// queue itself. Started only once an archive is large enough to need it.
+class Writeback {
+public:
+    explicit Writeback(const os::Handle& out) : out_(out) {}
+    Writeback(const Writeback&) = delete;
+    Writeback& operator=(const Writeback&) = delete;
+    ~Writeback() { finish(); }
+
+    // Asks for everything below `offset` to be written back.
+    void request(std::uint64_t offset) {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = offset;
+        }
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        wake_.notify_one();
+    }
+
+    // Stops the helper once it has started what was asked.
+    void finish() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || wanted_ > started_; });
+            if (wanted_ > started_) {
+                const std::uint64_t from = started_;
+                const std::uint64_t to = wanted_;
+                lock.unlock();
+                os::start_writeback(out_, from, to - from);
+                lock.lock();
+                started_ = to;
+            } else if (stop_) {
+                return;
+            }
+        }
+    }
+
+    const os::Handle& out_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::uint64_t wanted_ = 0;
+    std::uint64_t started_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 // Buffers the archive's bytes and sends them to the output file, keeping
 // track of the offset so that a length field can be corrected afterwards.
 class ArchiveWriter {
 public:
     ArchiveWriter(const os::Handle& out, std::string path)
-        : out_(out), path_(std::move(path)), buf_(new char[buffer_size]) {}
+        : out_(out), path_(std::move(path)), buf_(new char[buffer_size]), writeback_(out) {}
 
     void put(const void* data, std::size_t n) {
         const char* p = static_cast<const char*>(data);
@@ -139,26 +201,30 @@ public:
         kick_writeback();
     }
 
+    // Writes what is buffered and waits for the writeback helper to stop.
+    void finish() {
+        flush();
+        writeback_.finish();
+    }
+
 private:
-    // Starts the disk writing what has been written so far, a step at a
-    // time, so that the final fsync of a large archive does not wait for all
-    // of it. Each start costs a few milliseconds of waiting on the disk's
-    // queue, so the step is large: measured here, 256 MiB beat 8 and 32 MiB
-    // on a 4 GiB archive and leaves archives below it to the single fsync.
+    // Hands what has been written so far to the writeback helper, a step at
+    // a time.
     void kick_writeback() {
         if (written_ - synced_ < writeback_step) return;
-        os::start_writeback(out_, synced_, written_ - synced_);
+        writeback_.request(written_);
         synced_ = written_;
     }
 
-    static constexpr std::uint64_t writeback_step = std::uint64_t{256} << 20;
+    static constexpr std::uint64_t writeback_step = std::uint64_t{32} << 20;
     static constexpr std::size_t buffer_size = std::size_t{1} << 20;
     const os::Handle& out_;
     std::string path_;
     std::unique_ptr<char[]> buf_;
     std::size_t used_ = 0;
     std::uint64_t written_ = 0;
-    std::uint64_t synced_ = 0;  // writeback has been started below this offset
+    std::uint64_t synced_ = 0;  // writeback has been asked for below this offset
+    Writeback writeback_;
 };
 
 // The archive file being written: unnamed (or under a hidden temporary name)
@@ -358,7 +424,7 @@ void create_varn(const std::string& source, const std::string& dest,
                 out.patch(length_at, field);
             }
         }
-        out.flush();
+        out.finish();
         archive.commit();
     }
 
