@@ -46,16 +46,14 @@ std::vector<Entry> walk(const std::string& root, const Excluded& excluded) {
         for (os::DirEntry& d : listing) {
             std::string name = rel.empty() ? d.name : rel + "/" + d.name;
             os::Kind kind = d.kind;
-            bool is_link = false;
-            if (kind == os::Kind::none || kind == os::Kind::symlink) {
+            if (kind == os::Kind::none) {  // the listing did not say
                 std::error_code ec;
                 os::Info own = os::stat(os::join(dir, d.name), false, ec);
                 if (ec) continue;  // gone since the listing
                 kind = own.kind;
                 d.ino = own.ino;
-                is_link = own.kind == os::Kind::symlink;
             }
-            if (is_link) {
+            if (kind == os::Kind::symlink) {
                 // A link counts as what it points to; links to folders and
                 // broken links are dropped.
                 std::error_code ec;
@@ -185,13 +183,10 @@ public:
     void patch(std::uint64_t at, const unsigned char (&bytes)[8]) {
         if (at >= written_) {
             std::memcpy(buf_.get() + (at - written_), bytes, 8);
-        } else if (at + 8 > written_) {
-            // Straddles the flushed part and the buffer: flush, then rewrite.
-            flush();
-            io::pwrite_all(out_, bytes, 8, at, path_);
-        } else {
-            io::pwrite_all(out_, bytes, 8, at, path_);
+            return;
         }
+        if (at + 8 > written_) flush();  // straddles the file and the buffer
+        io::pwrite_all(out_, bytes, 8, at, path_);
     }
 
     void flush() {

@@ -11,10 +11,7 @@ void write_all(const os::Handle& h, const void* buf, std::size_t n, const std::s
     std::error_code ec;
     while (n > 0) {
         std::ptrdiff_t w = os::write(h, p, n, ec);
-        if (w < 0) {
-            if (ec == std::errc::interrupted) continue;
-            fail(ec, "Cannot write " + path);
-        }
+        if (w < 0) fail(ec, "Cannot write " + path);
         if (w == 0) fail(std::make_error_code(std::errc::io_error), "Cannot write " + path);
         p += w;
         n -= static_cast<std::size_t>(w);
@@ -27,10 +24,7 @@ void pwrite_all(const os::Handle& h, const void* buf, std::size_t n, std::uint64
     std::error_code ec;
     while (n > 0) {
         std::ptrdiff_t w = os::pwrite(h, p, n, offset, ec);
-        if (w < 0) {
-            if (ec == std::errc::interrupted) continue;
-            fail(ec, "Cannot write " + path);
-        }
+        if (w < 0) fail(ec, "Cannot write " + path);
         if (w == 0) fail(std::make_error_code(std::errc::io_error), "Cannot write " + path);
         p += w;
         n -= static_cast<std::size_t>(w);
@@ -44,10 +38,7 @@ std::size_t read_full(const os::Handle& h, void* buf, std::size_t n, const std::
     std::error_code ec;
     while (got < n) {
         std::ptrdiff_t r = os::read(h, p + got, n - got, ec);
-        if (r < 0) {
-            if (ec == std::errc::interrupted) continue;
-            fail(ec, "Cannot read " + path);
-        }
+        if (r < 0) fail(ec, "Cannot read " + path);
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
     }

@@ -1,5 +1,6 @@
-// Loops over the system layer that retry interrupted calls and short
-// transfers, and turn failures into std::system_error naming the path.
+// Loops over the system layer that carry on after short transfers (the layer
+// itself retries interrupted calls), and turn failures into
+// std::system_error naming the path.
 #pragma once
 
 #include <cstddef>

@@ -115,7 +115,7 @@ void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec);
 // --- open files ------------------------------------------------------------
 Info fstat(const Handle& h, std::error_code& ec);
 // These return the bytes moved, 0 at the end of the file, or -1 with `ec`
-// set (errc::interrupted included: callers retry).
+// set. Interrupted calls are retried here, never reported.
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec);
 std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec);
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
