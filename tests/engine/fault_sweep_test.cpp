@@ -56,32 +56,6 @@ private:
     bool fired_ = false;
 };
 
-// Runs `attempt` (which says whether the run failed) once for each fault
-// kind at each of the `total` call positions, then `check(failed)` on what
-// the run left behind. Returns how many runs the fault actually fired in.
-template <class Attempt, class Check>
-std::size_t sweep(std::size_t total, Attempt attempt, Check check) {
-    std::size_t runs = 0;
-    for (const FaultKind& kind : fault_kinds) {
-        for (std::size_t at = 0; at < total; ++at) {
-            SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(at));
-            bool failed = false;
-            {
-                Injector inject(at, kind);
-                failed = attempt();
-                if (!inject.fired()) continue;
-            }
-            ++runs;
-            if (kind.error == EINTR || kind.error == 0) {
-                // Interruptions and short transfers are retried, never failures.
-                EXPECT_FALSE(failed);
-            }
-            check(failed);
-        }
-    }
-    return runs;
-}
-
 // An error names a path and the system's reason, or is one of the engine's.
 void expect_sound_error(const std::exception& e) {
     const std::string what = e.what();
@@ -93,6 +67,37 @@ void expect_sound_error(const std::exception& e) {
                     dynamic_cast<const NotFoundError*>(&e) != nullptr)
             << what;
     }
+}
+
+// Runs `attempt` once for each fault kind at each of the `total` call
+// positions (a failure must be a sound error), then `check(failed)` on what
+// the run left behind. Returns how many runs the fault actually fired in.
+template <class Attempt, class Check>
+std::size_t sweep(std::size_t total, Attempt attempt, Check check) {
+    std::size_t runs = 0;
+    for (const FaultKind& kind : fault_kinds) {
+        for (std::size_t at = 0; at < total; ++at) {
+            SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(at));
+            bool failed = false;
+            {
+                Injector inject(at, kind);
+                try {
+                    attempt();
+                } catch (const std::exception& e) {
+                    failed = true;
+                    expect_sound_error(e);
+                }
+                if (!inject.fired()) continue;
+            }
+            ++runs;
+            if (kind.error == EINTR || kind.error == 0) {
+                // Interruptions and short transfers are retried, never failures.
+                EXPECT_FALSE(failed);
+            }
+            check(failed);
+        }
+    }
+    return runs;
 }
 
 std::vector<std::string> names_in(const fs::path& dir) {
@@ -127,13 +132,7 @@ TEST(FaultSweep, Create) {
         total,
         [&] {
             write_file(dest, "old archive");
-            try {
-                create_varn(src.string(), dest.string());
-                return false;
-            } catch (const std::exception& e) {
-                expect_sound_error(e);
-                return true;
-            }
+            create_varn(src.string(), dest.string());
         },
         [&](bool failed) {
             if (failed) {
@@ -176,13 +175,7 @@ TEST(FaultSweep, Extract) {
         total,
         [&] {
             fs::remove_all(dest);
-            try {
-                extract_varn(archive.string(), dest.string());
-                return false;
-            } catch (const std::exception& e) {
-                expect_sound_error(e);
-                return true;
-            }
+            extract_varn(archive.string(), dest.string());
         },
         [&](bool failed) {
             // Nothing outside dest; inside, complete records, and at most one
