@@ -324,7 +324,9 @@ private:
 }  // namespace
 
 void create_varn(const std::string& source, const std::string& dest,
-                 const ProgressCallback& progress) {
+                 const ProgressCallback& progress,
+                 const ByteProgressCallback& bytes) {
+    (void)bytes;  // reported once the copy loops report chunks
     const std::string root = source.empty() ? std::string(".") : source;
 
     std::error_code ec;

@@ -94,7 +94,9 @@ os::Handle create_fresh(const os::Handle& dir, const std::string& name, const st
 }  // namespace
 
 void extract_varn(const std::string& source, const std::string& dest,
-                  const ProgressCallback& progress) {
+                  const ProgressCallback& progress,
+                 const ByteProgressCallback& bytes) {
+    (void)bytes;  // reported once the copy loops report chunks
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
     os::create_directories(root, ec);

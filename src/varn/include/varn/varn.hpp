@@ -19,6 +19,19 @@ inline constexpr std::string_view MAGIC{"VARN", 4};
 using ProgressCallback =
     std::function<void(std::uint64_t done, std::uint64_t total, const std::string& name)>;
 
+// The finer, optional report of bytes moved, for a bar that moves inside a
+// large file. Called on the caller's thread between the ProgressCallback
+// report of a file and the next one, each time another chunk of the current
+// file has been written (at most a few times per MiB, never for an empty
+// file). It leaves the ProgressCallback reports exactly as they are.
+struct ByteProgress {
+    std::uint64_t file_done;  // bytes of the current file written so far
+    std::uint64_t file_size;  // that file's size
+    std::uint64_t done;       // bytes written of all files, this one included
+    std::uint64_t total;      // bytes of all files (of the archive, when extracting)
+};
+using ByteProgressCallback = std::function<void(const ByteProgress&)>;
+
 // The source to pack does not exist (or its kind cannot be read).
 class NotFoundError : public std::runtime_error {
 public:
@@ -44,11 +57,13 @@ public:
 // Throws NotFoundError, InvalidValueError, EncodingError, std::range_error and
 // std::system_error (file-system failures, naming the path).
 void create_varn(const std::string& source, const std::string& dest,
-                 const ProgressCallback& progress = {});
+                 const ProgressCallback& progress = {},
+                 const ByteProgressCallback& bytes = {});
 
 // Unpacks every record of the archive `source` into the folder `dest`, which
 // is created if needed. Nothing outside `dest` is ever created or replaced.
 void extract_varn(const std::string& source, const std::string& dest,
-                  const ProgressCallback& progress = {});
+                  const ProgressCallback& progress = {},
+                  const ByteProgressCallback& bytes = {});
 
 }  // namespace varn
