@@ -103,12 +103,12 @@ int list_archive(const std::string& path) {
     const std::uint32_t count = reader.count();
     for (std::uint32_t i = 0; i < count; ++i) {
         varn::RecordHeader rec = reader.next();
+        reader.skip_data();  // a record is listed only once it is known to be whole
         std::string line = std::to_string(rec.size);
         line += '\t';
         line += varn::escape_name(rec.name);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
-        reader.skip_data();
     }
     if (std::fflush(stdout) != 0) return 1;
     return 0;

@@ -64,24 +64,31 @@ TEST(Cli, ExtractRefusesHostileNames) {
 }
 
 #ifndef VARN_SANITIZED
-// A record that declares 2^63 bytes, and a name that declares 4 GiB, over a
-// short file: extraction and listing stay within a small address space.
+// A record that declares 2^63 bytes, and names that declare 50 MB and 4 GiB,
+// over a short file: extraction and listing fail within a small address
+// space, with a short message.
 TEST(Cli, LyingLengthsFitInLittleMemory) {
     TempDir tmp;
     std::string data_lie = archive_bytes({{"x", ""}});
     data_lie[data_lie.size() - 1] = '\x80';
     write_file(tmp.path() / "data.varn", data_lie + "tail");
     write_file(tmp.path() / "name.varn", std::string("VARN\x01\0\0\0\xff\xff\xff\xff" "abc", 15));
+    write_file(tmp.path() / "name50.varn", std::string("VARN\x01\0\0\0\x80\xf0\xfa\x02", 12) +
+                                               std::string(1 << 20, 'n'));
     auto limited = [&](const std::string& args) { return run(args, tmp, "ulimit -v 262144; "); };
     Result x = limited("extract " + q(tmp.path() / "data.varn") + " " + q(tmp.path() / "d"));
-    EXPECT_EQ(x.status, 0) << x.err;
-    EXPECT_EQ(read_file(tmp.path() / "d" / "x"), "tail");
+    EXPECT_EQ(x.status, 1) << x.err;
+    EXPECT_NE(x.err.find("is cut short: 4 of 9223372036854775808 bytes"), std::string::npos) << x.err;
+    EXPECT_FALSE(fs::exists(tmp.path() / "d" / "x"));
     Result l = limited("list " + q(tmp.path() / "data.varn"));
-    EXPECT_EQ(l.status, 0) << l.err;
-    EXPECT_EQ(l.out, "9223372036854775808\tx\n");
-    Result n = limited("list " + q(tmp.path() / "name.varn"));
-    EXPECT_EQ(n.status, 1);
-    EXPECT_NE(n.err.find("the name of record 1 of 1 is cut short"), std::string::npos) << n.err;
+    EXPECT_EQ(l.status, 1);
+    EXPECT_EQ(l.out, "");
+    for (const char* name : {"name.varn", "name50.varn"}) {
+        Result n = limited("list " + q(tmp.path() / name));
+        EXPECT_EQ(n.status, 1);
+        EXPECT_NE(n.err.find("more than any path"), std::string::npos) << n.err;
+        EXPECT_LT(n.err.size(), 300u);
+    }
 }
 #endif
 
