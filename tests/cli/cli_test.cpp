@@ -17,17 +17,22 @@ struct Result {
     std::string err;
 };
 
-// Runs varn with `args` (already quoted for the shell), after the shell
-// commands `prefix`.
-Result run(const std::string& args, const TempDir& tmp, const std::string& prefix = "") {
+// Runs the shell commands `script` with their output captured.
+Result shell(const std::string& script, const TempDir& tmp) {
     const std::string out = tmp.str("stdout.txt");
     const std::string err = tmp.str("stderr.txt");
-    std::string cmd = prefix + "'" + VARN_EXE + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
+    std::string cmd = "{ " + script + "; } >'" + out + "' 2>'" + err + "'";
     int raw = std::system(cmd.c_str());
     Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
     fs::remove(out);
     fs::remove(err);
     return r;
+}
+
+// Runs varn with `args` (already quoted for the shell), after the shell
+// commands `prefix`.
+Result run(const std::string& args, const TempDir& tmp, const std::string& prefix = "") {
+    return shell(prefix + "'" + VARN_EXE + "' " + args + " </dev/null", tmp);
 }
 
 std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
@@ -117,9 +122,16 @@ TEST(Cli, FailuresAndUsage) {
         {"list " + q(tmp.path() / "junk"), 1, "varn: Not a valid VARN file (bad magic bytes).\n"},
         {"list " + q(tmp.path() / "missing"), 1,
          "varn: Cannot open " + (tmp.path() / "missing").string() + ": No such file or directory\n"},
-        {"", 2, ""},
-        {"create only-one-arg", 2, ""},
-        {"frobnicate", 2, ""},
+        {"", 2, "varn: A subcommand is required\nRun 'varn --help' for usage.\n"},
+        {"create only-one-arg", 2, "varn: ARCHIVE is required\nRun 'varn --help' for usage.\n"},
+        {"frobnicate", 2, "varn: unknown command frobnicate\nRun 'varn --help' for usage.\n"},
+        {"-x list a", 2, "varn: unknown option -x\nRun 'varn --help' for usage.\n"},
+        {"create --frob a b", 2, "varn: unknown option --frob\nRun 'varn --help' for usage.\n"},
+        // An empty path would mean the working folder.
+        {"create '' " + q(tmp.path() / "x.varn"), 2, "varn: SOURCE must not be empty\nRun 'varn --help' for usage.\n"},
+        {"create " + q(tmp.path() / "junk") + " ''", 2, "varn: ARCHIVE must not be empty\nRun 'varn --help' for usage.\n"},
+        {"list ''", 2, "varn: ARCHIVE must not be empty\nRun 'varn --help' for usage.\n"},
+        {"extract " + q(tmp.path() / "junk") + " ''", 2, "varn: FOLDER must not be empty\nRun 'varn --help' for usage.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -161,6 +173,27 @@ TEST(Cli, HelpAndVersion) {
     EXPECT_EQ(h.status, 0);
     EXPECT_NE(h.out.find("create"), std::string::npos);
     EXPECT_NE(h.out.find("extract"), std::string::npos);
+}
+
+// Listing reads an archive it cannot seek in (a pipe) past each record's
+// data, and fails on one cut short after listing the whole records.
+TEST(Cli, ListFromAPipeAndCutShort) {
+    TempDir tmp;
+    const std::string full = archive_bytes({{"a.txt", "alpha"}, {"big.bin", std::string(3 << 20, 'b')}, {"z", "zz"}});
+    write_file(tmp.path() / "a.varn", full);
+    write_file(tmp.path() / "cut.varn", full.substr(0, full.size() - 1));
+    Result piped = shell("cat " + q(tmp.path() / "a.varn") + " | " + q(VARN_EXE) + " list /dev/stdin", tmp);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, "5\ta.txt\n3145728\tbig.bin\n2\tz\n");
+    for (const std::string& how : {"cat " + q(tmp.path() / "cut.varn") + " | " + q(VARN_EXE) + " list /dev/stdin",
+                                   q(VARN_EXE) + " list " + q(tmp.path() / "cut.varn")}) {
+        SCOPED_TRACE(how);
+        Result r = shell(how, tmp);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "5\ta.txt\n3145728\tbig.bin\n");
+        EXPECT_NE(r.err.find("the data of record 3 of 3 (\"z\") is cut short: 1 of 2 bytes"), std::string::npos)
+            << r.err;
+    }
 }
 
 }  // namespace
