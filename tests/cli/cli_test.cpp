@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -194,6 +195,43 @@ TEST(Cli, ListFromAPipeAndCutShort) {
         EXPECT_NE(r.err.find("the data of record 3 of 3 (\"z\") is cut short: 1 of 2 bytes"), std::string::npos)
             << r.err;
     }
+}
+
+// As an ordinary user, a folder without access inside the source fails the
+// whole run with the system's error naming it; nothing is written.
+TEST(Cli, UnreadableFolderFailsForAnOrdinaryUser) {
+    if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "needs root to run varn as another user through setpriv";
+    TempDir tmp;
+    write_file(tmp.path() / "src" / "a.txt", "a");
+    write_file(tmp.path() / "src" / "locked" / "b.txt", "b");
+    fs::permissions(tmp.path(), fs::perms::all);  // the temporary folder is private
+    fs::permissions(tmp.path() / "src" / "locked", fs::perms::none);
+    Result r = run("create " + q(tmp.path() / "src") + " " + q(tmp.path() / "a.varn"), tmp,
+                   "setpriv --reuid=65534 --regid=65534 --clear-groups ");
+    fs::permissions(tmp.path() / "src" / "locked", fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "varn: Cannot list " + (tmp.path() / "src" / "locked").string() + ": Permission denied\n");
+    EXPECT_FALSE(fs::exists(tmp.path() / "a.varn"));
+}
+
+// Without /proc (a chroot, a minimal container) the archive cannot be named
+// through it: creation falls back to a named temporary file.
+TEST(Cli, CreateWorksWithoutProc) {
+    if (::geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0)
+        GTEST_SKIP() << "needs root and mount namespaces to hide /proc";
+    TempDir tmp;
+    write_file(tmp.path() / "src" / "a.txt", "a");
+    write_file(tmp.path() / "b.varn", "old");
+    const std::string hide = "mount -t tmpfs none /proc && ";
+    Result r = shell("unshare --mount sh -c \"" + hide + q(VARN_EXE) + " create " + q(tmp.path() / "src") + " " +
+                         q(tmp.path() / "a.varn") + " && " + q(VARN_EXE) + " create " + q(tmp.path() / "src") +
+                         " " + q(tmp.path() / "b.varn") + "\"",
+                     tmp);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(tmp.path() / "a.varn"), archive_bytes({{"a.txt", "a"}}));
+    EXPECT_EQ(read_file(tmp.path() / "b.varn"), archive_bytes({{"a.txt", "a"}}));
+    EXPECT_EQ(tree(tmp.path()).size(), 3u);  // no temporary file left
 }
 
 }  // namespace
