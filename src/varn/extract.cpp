@@ -140,6 +140,9 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
         if (ec) io::fail(ec, "Cannot read " + source);
         FolderCursor cursor(std::move(root_handle));
         std::uint64_t done_bytes = 0;
+        // The data of all records is at most what the archive holds beyond
+        // its header; a pipe's size is not known.
+        const std::uint64_t total_bytes = archive.kind == os::Kind::regular ? archive.size : 0;
 
         for (std::uint32_t i = 0; i < count; ++i) {
             RecordHeader rec = reader.next();
@@ -153,14 +156,18 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
             enter_folders(cursor, parts, root, rec.name);
             TargetFile target(cursor.handle(), leaf, os::join(path_of(root, parts, parts.size()), leaf), rec.name,
                               archive);
+            std::uint64_t reported = 0;
             std::function<void(std::uint64_t)> on_chunk;
             if (bytes) {
                 on_chunk = [&](std::uint64_t file_done) {
-                    bytes({file_done, rec.size, done_bytes + file_done, archive.size});
+                    reported = file_done;
+                    bytes({file_done, rec.size, done_bytes + file_done, total_bytes});
                 };
             }
-            done_bytes += reader.copy_data(target.handle(), target.path(), on_chunk);
+            reader.copy_data(target.handle(), target.path(), on_chunk);
             target.commit();
+            if (on_chunk && reported != rec.size) on_chunk(rec.size);
+            done_bytes += rec.size;
         }
     }
 
