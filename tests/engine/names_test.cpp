@@ -48,6 +48,24 @@ TEST(FoldCase, UsesTheUnicodeDefaultMapping) {
     EXPECT_EQ(fold_case("\xc4\xb0"), "i\xcc\x87");                 // İ -> i + combining dot
 }
 
+TEST(FoldCase, BytesThatAreNotUtf8PassUnchangedAndAreUncased) {
+    struct Case {
+        std::string text, lower;
+    };
+    const Case cases[] = {
+        {"AB\xff-C", "ab\xff-c"},
+        {"\xc0\xaf\xed\xa0\x80", "\xc0\xaf\xed\xa0\x80"},  // overlong "/", a surrogate
+        {"\xc3\x84\xc3", "\xc3\xa4\xc3"},                  // Ä, then a cut sequence
+        {"\xce\x91\xff\xce\xa3", "\xce\xb1\xff\xcf\x83"},  // no cased letter right before Σ
+        {"\xce\x91\xce\xa3\xff", "\xce\xb1\xcf\x82\xff"},  // none after it: final sigma
+        {"\xce\x91\xce\xa3\xce", "\xce\xb1\xcf\x82\xce"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(escape_name(c.text));
+        EXPECT_EQ(fold_case(c.text), c.lower);
+    }
+}
+
 TEST(Utf8, ValidityAndEscapes) {
     struct Case {
         std::string text;
@@ -62,6 +80,30 @@ TEST(Utf8, ValidityAndEscapes) {
         {"\xed\xa0\x80", false, "\\xed\\xa0\\x80"},  // a surrogate
         {"line\nbreak\ttab\\", true, "line\\nbreak\\ttab\\\\"},
         {std::string("nul\0x", 5), true, "nul\\x00x"},
+        // The edges of each length, and what a strict decoder refuses there.
+        {"\x7f", true, "\\x7f"},
+        {"\xc2\x80", true, "\\xc2\\x80"},  // U+0080, a C1 control
+        {"\xc2\xa0", true, "\xc2\xa0"},
+        {"\xc1\xbf", false, "\\xc1\\xbf"},  // overlong U+007F
+        {"\xdf\xbf", true, "\xdf\xbf"},
+        {"\xe0\xa0\x80", true, "\xe0\xa0\x80"},
+        {"\xe0\x9f\xbf", false, "\\xe0\\x9f\\xbf"},  // overlong U+07FF
+        {"\xed\x9f\xbf", true, "\xed\x9f\xbf"},      // U+D7FF
+        {"\xed\xbf\xbf", false, "\\xed\\xbf\\xbf"},  // a low surrogate
+        {"\xee\x80\x80", true, "\xee\x80\x80"},      // U+E000
+        {"\xef\xbf\xbf", true, "\xef\xbf\xbf"},
+        {"\xf0\x90\x80\x80", true, "\xf0\x90\x80\x80"},
+        {"\xf0\x8f\xbf\xbf", false, "\\xf0\\x8f\\xbf\\xbf"},  // overlong U+FFFF
+        {"\xf4\x8f\xbf\xbf", true, "\xf4\x8f\xbf\xbf"},       // U+10FFFF
+        {"\xf4\x90\x80\x80", false, "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
+        {"\xf5\x80\x80\x80", false, "\\xf5\\x80\\x80\\x80"},
+        {"\x80", false, "\\x80"},  // a continuation byte alone
+        {"\xfe\xff", false, "\\xfe\\xff"},
+        // A sequence cut short, by the end or by a byte that starts afresh.
+        {"\xe6\x97", false, "\\xe6\\x97"},
+        {"\xe6\x97x", false, "\\xe6\\x97x"},
+        {"\xf0\x9f\x98\xe6\x97\xa5", false, "\\xf0\\x9f\\x98\xe6\x97\xa5"},
+        {"\xc3\xc3\xa4", false, "\\xc3\xc3\xa4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.escaped);

@@ -35,9 +35,13 @@ std::string_view unsafe_name_reason(std::string_view name);
 // "." components.
 std::vector<std::string_view> name_components(std::string_view name);
 
-// The Unicode default lower-case mapping of UTF-8 text (full mapping, no
-// locale), used by the Windows order.
+// The Unicode default lower-case mapping of UTF-8 text (the full mapping with
+// the Final_Sigma rule, no locale), used by the Windows order. Bytes that are
+// not UTF-8 are copied unchanged and count as an uncased character.
 std::string fold_case(std::string_view utf8);
+
+// The version of the Unicode Character Database behind fold_case.
+std::string_view unicode_version();
 
 // Sorts `items` by the entry name that `name_of` gives, under `rule`:
 // component by component by code point, so sub/b.bin sorts before sub.txt;
