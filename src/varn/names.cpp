@@ -219,16 +219,79 @@ std::string_view unicode_version() {
     return UNICODE_VERSION;
 }
 
-std::string_view unsafe_name_reason(std::string_view name) {
+namespace {
+
+// Whether Windows opens a device for this path component: CON, PRN, AUX,
+// NUL, COM1 to COM9 and LPT1 to LPT9 in any letter case, also with an
+// extension ("nul.txt", "com1.tar.gz") and with spaces before it or at the
+// end ("CON ", "con .txt"). The digit may also be a superscript ¹, ² or ³,
+// which Windows takes as a digit there; COM0 and LPT0 are plain names. The
+// console's CONIN$ and CONOUT$ count too.
+bool is_windows_device(std::string_view component) {
+    std::string_view base = component.substr(0, component.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    if (base.size() < 3 || base.size() > 7) return false;
+    std::string upper(base);
+    for (char& ch : upper)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - ('a' - 'A'));
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+        upper == "CONOUT$")
+        return true;
+    const std::string_view head = std::string_view(upper).substr(0, 3);
+    if (head != "COM" && head != "LPT") return false;
+    const std::string_view digit = std::string_view(upper).substr(3);
+    return (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xc2\xb9" ||
+           digit == "\xc2\xb2" || digit == "\xc2\xb3";
+}
+
+// Why Windows would not create a file or folder of exactly this name.
+std::string_view windows_component_reason(std::string_view c) {
+    if (is_windows_device(c))
+        return "it has a component that Windows takes as a device (CON, NUL, COM1, ...)";
+    for (char ch : c) {
+        if (ch == ':')
+            return "it has a component holding a colon, which Windows takes as a data stream";
+        if (static_cast<unsigned char>(ch) < 0x20)
+            return "it has a component holding a control character, which Windows forbids in names";
+        if (std::string_view("<>\"|?*").find(ch) != std::string_view::npos)
+            return "it has a component holding one of < > \" | ? *, which Windows forbids in names";
+    }
+    if (c.back() == '.') return "it has a component ending in a dot, which Windows would drop";
+    if (c.back() == ' ') return "it has a component ending in a space, which Windows would drop";
+    return {};
+}
+
+}  // namespace
+
+std::string_view unsafe_name_reason(std::string_view name, PathRule rule) {
     if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return "it is an absolute path";
     if (name.size() >= 2 && name[1] == ':') return "it names a drive";
     // The system would end the name at a NUL: "..\0x" would be "..".
     if (name.find('\0') != std::string_view::npos) return "it holds a NUL character";
+    const std::vector<std::string_view> components = name_components(name);
+    for (std::string_view c : components)
+        if (c == "..") return "it has a \"..\" component";
+    if (rule == PathRule::windows) {
+        for (std::string_view c : components) {
+            const std::string_view why = windows_component_reason(c);
+            if (!why.empty()) return why;
+        }
+    }
+    return {};
+}
+
+std::string_view unrepresentable_name_reason(std::string_view name, PathRule rule) {
+    const std::string_view why = unsafe_name_reason(name, rule);
+    if (!why.empty()) return why;
+    if (name.find('\\') != std::string_view::npos)
+        return "it holds a backslash, which unpacking takes as a folder separator";
+    // Joined components are never empty or ".", but unpacking would drop them.
     std::size_t at = 0;
     while (at <= name.size()) {
-        std::size_t sep = name.find_first_of("/\\", at);
+        std::size_t sep = name.find('/', at);
         if (sep == std::string_view::npos) sep = name.size();
-        if (name.substr(at, sep - at) == "..") return "it has a \"..\" component";
+        const std::string_view c = name.substr(at, sep - at);
+        if (c.empty() || c == ".") return "it has an empty or \".\" component";
         at = sep + 1;
     }
     return {};

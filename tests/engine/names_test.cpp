@@ -116,14 +116,110 @@ TEST(EntryNames, UnsafeNamesAreRefused) {
     for (const char* name : {"../x.txt", "a/../x.txt", "/x.txt", "\\x.txt", "//server/share/x.txt",
                              "C:/x.txt", "C:x.txt", "1:x.txt", "..", "a/..", "..\\x", "\\\\?\\C:\\x",
                              "a\\..\\..\\b"}) {
-        EXPECT_FALSE(unsafe_name_reason(name).empty()) << name;
+        EXPECT_FALSE(unsafe_name_reason(name, PathRule::posix).empty()) << name;
     }
     // The system ends a name at a NUL, so "..\0x" would act as "..".
     for (const std::string& name : {std::string("..\0one", 6), std::string("a/..\0/x", 7), std::string("x\0", 2)})
-        EXPECT_FALSE(unsafe_name_reason(name).empty()) << escape_name(name);
+        EXPECT_FALSE(unsafe_name_reason(name, PathRule::posix).empty()) << escape_name(name);
     for (const char* name : {"a.txt", "./c.txt", "c//d.txt", "a\\b.txt", "docs/", "...", "..a", "a..",
                              ".", ""}) {
-        EXPECT_TRUE(unsafe_name_reason(name).empty()) << name;
+        EXPECT_TRUE(unsafe_name_reason(name, PathRule::posix).empty()) << name;
+    }
+}
+
+// Each name's reason under each rule, as a part of its text ("" where the
+// name passes). `repack` is the reason why a name that passes would not come
+// back from unpacking as it was packed, under both rules.
+TEST(EntryNames, ReasonsUnderEachRule) {
+    struct Case {
+        std::string name;
+        const char* posix;
+        const char* windows;
+        const char* repack;
+    };
+    const char* device = "device";
+    const Case cases[] = {
+        {"a.txt", "", "", ""},
+        {"d\xc3\xa9j\xc3\xa0/\xce\xa3.txt", "", "", ""},
+        {".hidden/a..b/.x", "", "", ""},
+        {"x/\x7f", "", "", ""},
+        // Both rules.
+        {"../x.txt", "\"..\"", "\"..\"", ""},
+        {"C:x", "drive", "drive", ""},
+        {"/CON", "absolute", "absolute", ""},
+        {std::string("a\0b", 3), "NUL", "NUL", ""},
+        // Device names: any case, with extensions, trailing spaces, a
+        // superscript digit; in any component.
+        {"CON", "", device, ""},
+        {"con", "", device, ""},
+        {"Prn", "", device, ""},
+        {"aux.h", "", device, ""},
+        {"nul.txt", "", device, ""},
+        {"dir/Nul.tar.gz/x", "", device, ""},
+        {"com1.tar.gz", "", device, ""},
+        {"COM9", "", device, ""},
+        {"LPT1", "", device, ""},
+        {"a/lpt9.txt", "", device, ""},
+        {"CON ", "", device, ""},
+        {"con  .txt", "", device, ""},
+        {"con.", "", device, ""},
+        {"CONIN$", "", device, ""},
+        {"conout$.log", "", device, ""},
+        {"COM\xc2\xb9", "", device, ""},      // COM¹
+        {"lpt\xc2\xb3.txt", "", device, ""},  // LPT³
+        {"CON\\x", "", device, "backslash"},
+        // Not devices.
+        {"COM0", "", "", ""},
+        {"LPT0.txt", "", "", ""},
+        {"COM10", "", "", ""},
+        {"COM\xe2\x81\xb4", "", "", ""},  // COM⁴
+        {"CONSOLE", "", "", ""},
+        {"nul_.txt", "", "", ""},
+        {"xnul", "", "", ""},
+        {"auxiliary.txt", "", "", ""},
+        {"COM", "", "", ""},
+        // Characters Windows refuses.
+        {"ab:c", "", "colon", ""},
+        {"dir/file:stream", "", "colon", ""},
+        {"x<y", "", "forbids", ""},
+        {"x>y", "", "forbids", ""},
+        {"x\"y", "", "forbids", ""},
+        {"x|y", "", "forbids", ""},
+        {"why?", "", "forbids", ""},
+        {"a/*", "", "forbids", ""},
+        {"tab\there", "", "control character", ""},
+        {"\x01", "", "control character", ""},
+        {"d/\x1f", "", "control character", ""},
+        // Endings Windows drops; "." components are skipped, not refused.
+        {"name.", "", "ending in a dot", ""},
+        {"dir./x", "", "ending in a dot", ""},
+        {"...", "", "ending in a dot", ""},
+        {"name ", "", "ending in a space", ""},
+        {"dir /x", "", "ending in a space", ""},
+        {" lead", "", "", ""},
+        // Names that pass but would not unpack as they were packed.
+        {"a\\b.txt", "", "", "backslash"},
+        {"./a.txt", "", "", "empty or \".\""},
+        {"a/./b", "", "", "empty or \".\""},
+        {"a//b", "", "", "empty or \".\""},
+        {"docs/", "", "", "empty or \".\""},
+        {"", "", "", "empty or \".\""},
+    };
+    const auto has = [](std::string_view reason, std::string_view part) {
+        return part.empty() ? reason.empty() : reason.find(part) != std::string_view::npos;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(escape_name(c.name));
+        for (PathRule rule : {PathRule::posix, PathRule::windows}) {
+            SCOPED_TRACE(rule == PathRule::posix ? "posix" : "windows");
+            const std::string_view unsafe = unsafe_name_reason(c.name, rule);
+            EXPECT_TRUE(has(unsafe, rule == PathRule::posix ? c.posix : c.windows)) << unsafe;
+            const std::string_view repack = unrepresentable_name_reason(c.name, rule);
+            if (unsafe.empty())
+                EXPECT_TRUE(has(repack, c.repack)) << repack;
+            else
+                EXPECT_EQ(repack, unsafe);
+        }
     }
 }
 
