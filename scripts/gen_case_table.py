@@ -15,7 +15,7 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_OUT = os.path.join(HERE, "..", "src", "varn", "case_table.inc")
+DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "src", "varn", "case_table.inc"))
 DEFAULT_UCD = "/usr/share/unicode"
 
 CAPITAL_SIGMA = 0x03A3
