@@ -75,8 +75,7 @@ void check_entries(const Source& s, const std::string& source) {
         if (e.name.size() > MAX_NAME_LENGTH)
             throw std::range_error("Cannot pack " + quoted_name(e.name) + ": its name is longer than " +
                                    std::to_string(MAX_NAME_LENGTH) + " bytes");
-        std::string_view why = unsafe_name_reason(e.name);
-        if (why.empty() && e.name.find('\\') != std::string::npos) why = "it holds a backslash";
+        const std::string_view why = unrepresentable_name_reason(e.name, native_path_rule);
         if (!why.empty())
             throw InvalidValueError("Cannot pack " + quoted_name(s.path_of(e, source)) +
                                     ": its name would not unpack to the same path (" + std::string(why) +
