@@ -134,6 +134,9 @@ void create_varn(const std::string& source, const std::string& dest, const Progr
 
     {
         PendingArchive archive(dest, existing);
+        std::uint64_t expected = 8;
+        for (const Entry& e : src.entries) expected += record_size(e.name, e.size);
+        os::preallocate(archive.handle(), expected);
         ArchiveWriter out(archive.handle(), dest);
         out.begin(total);
         FolderCursor cursor(std::move(src.folder));
@@ -156,7 +159,12 @@ void create_varn(const std::string& source, const std::string& dest, const Progr
             if (on_chunk && reported != info.size) on_chunk(info.size);
             done_bytes += info.size;
         }
-        out.finish();
+        const std::uint64_t size = out.finish();
+        if (size != expected) {
+            // Files changed size since the walk: the space set aside differs.
+            os::truncate(archive.handle(), size, ec);
+            if (ec) io::fail(ec, "Cannot write " + dest);
+        }
         archive.commit();
     }
 

@@ -276,6 +276,7 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
             }
             files.drain();
             TargetFile target(cursor.handle(), leaf, std::move(target_path), rec.name, archive);
+            os::preallocate(target.handle(), rec.size);
             std::uint64_t reported = 0;
             std::function<void(std::uint64_t)> on_chunk;
             if (bytes) {

@@ -134,12 +134,13 @@ public:
         push(std::move(job));
     }
 
-    void finish() {
+    std::uint64_t finish() {
         push(Job(Job::Kind::stop));
         thread_.join();
         writeback_.finish();
         std::lock_guard lock(mutex_);
         rethrow_locked();
+        return offset();
     }
 
     static constexpr std::size_t block_size = std::size_t{1} << 20;
@@ -369,6 +370,6 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source, const
     if (done != size) impl_->patch_length(done);
 }
 
-void ArchiveWriter::finish() { impl_->finish(); }
+std::uint64_t ArchiveWriter::finish() { return impl_->finish(); }
 
 }  // namespace varn

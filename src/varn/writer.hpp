@@ -43,8 +43,8 @@ public:
                     std::uint64_t size, const ChunkObserver& on_chunk = {});
 
     // Writes everything still queued and waits for the writeback started so
-    // far; throws the first failure of any record.
-    void finish();
+    // far; throws the first failure of any record. Returns the archive's size.
+    std::uint64_t finish();
 
 private:
     class Impl;
