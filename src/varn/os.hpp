@@ -89,6 +89,8 @@ Info stat(const std::string& path, bool follow, std::error_code& ec);
 // Lists a folder's entries ("." and ".." left out). False when it cannot be
 // listed; `dev` receives the folder's device.
 bool list_dir(const std::string& path, std::vector<DirEntry>& out, std::uint64_t& dev);
+// Creates the folder `path`; its parent must exist.
+void mkdir(const std::string& path, std::error_code& ec);
 // Creates `path` and every missing folder above it.
 void create_directories(const std::string& path, std::error_code& ec);
 Handle open_read(const std::string& path, std::error_code& ec);
@@ -129,10 +131,11 @@ void start_writeback(const Handle& h, std::uint64_t offset, std::uint64_t length
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec);
 void set_mode(const Handle& h, unsigned mode, std::error_code& ec);
 
-// The path's parent folder ("." for a bare name) and last component.
+// The path's parent folder ("." for a bare name) and last component, and
+// `dir` and `name` joined with the platform's separator: the path grammar
+// (varn/path_grammar.hpp) under this platform's rule.
 std::string parent_path(const std::string& path);
 std::string file_name(const std::string& path);
-// `dir` and `name` joined with the platform's separator.
 std::string join(const std::string& dir, const std::string& name);
 
 }  // namespace varn::os
