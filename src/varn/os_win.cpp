@@ -213,6 +213,9 @@ Handle open_path(Call c, const std::string& path, DWORD access, DWORD dispositio
 // Opens `name` inside the folder `dir` through the fault injector as call
 // `c`. `name` is one component: a separator in it is refused, so that the
 // lookup never leaves `dir`. `options` are NtCreateFile's create options.
+Handle nt_open(HANDLE root, std::wstring w, ACCESS_MASK access, ULONG disposition, ULONG options,
+               std::error_code& ec, ULONG attributes = FILE_ATTRIBUTE_NORMAL);
+
 Handle open_at(Call c, const Handle& dir, const std::string& name, ACCESS_MASK access, ULONG disposition,
                ULONG options, std::error_code& ec, ULONG attributes = FILE_ATTRIBUTE_NORMAL) {
     if (!admit_call(c, ec)) return {};
@@ -223,12 +226,19 @@ Handle open_at(Call c, const Handle& dir, const std::string& name, ACCESS_MASK a
         ec.assign(w.empty() ? ENOENT : EINVAL, std::generic_category());
         return {};
     }
+    return nt_open(dir.get(), std::move(w), access, disposition, options, ec, attributes);
+}
+
+// NtCreateFile of `w` relative to the folder `root`; an empty `w` opens
+// `root` itself afresh.
+Handle nt_open(HANDLE root, std::wstring w, ACCESS_MASK access, ULONG disposition, ULONG options,
+               std::error_code& ec, ULONG attributes) {
     UNICODE_STRING us;
     us.Buffer = w.data();
     us.Length = static_cast<USHORT>(w.size() * sizeof(wchar_t));
     us.MaximumLength = us.Length;
     OBJECT_ATTRIBUTES oa;
-    InitializeObjectAttributes(&oa, &us, OBJ_CASE_INSENSITIVE, dir.get(), nullptr);
+    InitializeObjectAttributes(&oa, &us, OBJ_CASE_INSENSITIVE, root, nullptr);
     IO_STATUS_BLOCK io{};
     HANDLE h = INVALID_HANDLE_VALUE;
     NTSTATUS s = ::NtCreateFile(&h, access | SYNCHRONIZE, &oa, &io, nullptr, attributes, share_all, disposition,
@@ -240,13 +250,32 @@ Handle open_at(Call c, const Handle& dir, const std::string& name, ACCESS_MASK a
     return Handle(h);
 }
 
+// Renames the open file `h` to `name`, which is a single name in the folder
+// `dir` when `dir` is given and otherwise a full NT path (\??\C:\...).
+std::error_code rename_open(HANDLE h, HANDLE dir, const std::wstring& name, bool replace) {
+    const std::size_t bytes = name.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buf(sizeof(FILE_RENAME_INFO) + bytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = dir;
+    info->FileNameLength = static_cast<DWORD>(bytes);
+    std::copy(name.begin(), name.end(), info->FileName);
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS s = ::NtSetInformationFile(h, &io, info, static_cast<ULONG>(buf.size()),
+                                              static_cast<FILE_INFORMATION_CLASS>(10));  // FileRenameInformation
+    return s < 0 ? status_error(s) : std::error_code();
+}
+
 // Lists the open folder `dir` into `out`, from its handle.
-bool list_handle(HANDLE dir, std::vector<DirEntry>& out) {
+bool list_handle(HANDLE dir, std::vector<DirEntry>& out, std::error_code& ec) {
     std::vector<unsigned char> buf(64 * 1024);
     FILE_INFO_BY_HANDLE_CLASS cls = FileIdBothDirectoryRestartInfo;
     for (;;) {
-        if (!::GetFileInformationByHandleEx(dir, cls, buf.data(), static_cast<DWORD>(buf.size())))
-            return ::GetLastError() == ERROR_NO_MORE_FILES;
+        if (!::GetFileInformationByHandleEx(dir, cls, buf.data(), static_cast<DWORD>(buf.size()))) {
+            if (::GetLastError() == ERROR_NO_MORE_FILES) return true;
+            ec = last_error();
+            return false;
+        }
         cls = FileIdBothDirectoryInfo;
         std::size_t at = 0;
         for (;;) {
@@ -275,18 +304,6 @@ bool set_delete_on_close(HANDLE h, bool on) {
     return ::SetFileInformationByHandle(h, FileDispositionInfo, &d, sizeof d) != 0;
 }
 
-// Renames the open file `h` to the full system path `to`.
-bool rename_handle(HANDLE h, const std::wstring& to, bool replace) {
-    const std::size_t bytes = to.size() * sizeof(wchar_t);
-    std::vector<unsigned char> buf(sizeof(FILE_RENAME_INFO) + bytes);
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
-    info->ReplaceIfExists = replace ? TRUE : FALSE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(bytes);
-    std::copy(to.begin(), to.end(), info->FileName);
-    return ::SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buf.size())) != 0;
-}
-
 }  // namespace
 
 native_t Handle::invalid() { return INVALID_HANDLE_VALUE; }
@@ -301,17 +318,6 @@ Info stat(const std::string& path, bool follow, std::error_code& ec) {
     Handle h = open_path(Call::stat, path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, flags, ec);
     if (ec) return {};
     return info_of(h.get(), ec);
-}
-
-bool list_dir(const std::string& path, std::vector<DirEntry>& out, std::uint64_t& dev) {
-    std::error_code ec;
-    Handle h = open_path(Call::list, path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, ec);
-    if (ec) return false;
-    Info self = info_of(h.get(), ec);
-    if (ec) return false;
-    dev = self.dev;
-    return list_handle(h.get(), out);
 }
 
 void mkdir(const std::string& path, std::error_code& ec) {
@@ -377,8 +383,11 @@ void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec)
         ec = last_error();
         return;
     }
-    if (!rename_handle(h.get(), to, false)) {
-        ec = last_error();
+    // \\?\C:\x is \??\C:\x to the system.
+    std::wstring nt = to;
+    nt[1] = L'?';
+    ec = rename_open(h.get(), nullptr, nt, false);
+    if (ec) {
         set_delete_on_close(h.get(), true);  // still unnamed as far as the caller knows
         return;
     }
@@ -418,13 +427,55 @@ void remove_file(const std::string& path, std::error_code& ec) {
     if (!::DeleteFileW(w.c_str())) ec = last_error();
 }
 
-Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    Handle h = open_at(Call::stat, dir, name, FILE_READ_ATTRIBUTES, FILE_OPEN, FILE_OPEN_REPARSE_POINT, ec);
+bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec) {
+    if (!admit_call(Call::list, ec)) return false;
+    // A handle of its own, so that `dir`'s place in its listing stays as it was.
+    Handle own = nt_open(dir.get(), {}, FILE_LIST_DIRECTORY, FILE_OPEN, FILE_DIRECTORY_FILE, ec);
+    if (ec) return false;
+    return list_handle(own.get(), out, ec);
+}
+
+Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
+    Handle h = open_at(Call::stat, dir, name, FILE_READ_ATTRIBUTES, FILE_OPEN, follow ? 0 : FILE_OPEN_REPARSE_POINT,
+                       ec);
     if (ec) return {};
     Info i = info_of(h.get(), ec);
     // Unlike the walk, extraction treats a junction as the link it is.
-    if (!ec && (attributes_of(h.get(), ec) & FILE_ATTRIBUTE_REPARSE_POINT) != 0) i.kind = Kind::symlink;
+    if (!ec && !follow && (attributes_of(h.get(), ec) & FILE_ATTRIBUTE_REPARSE_POINT) != 0) i.kind = Kind::symlink;
     return ec ? Info{} : i;
+}
+
+// Windows has no ".." to open relative to a handle: the parent is opened by
+// the system's own name of the folder (\Device\...\x, which unlike a
+// Win32 path has no length limit) with its last component cut, and the
+// caller checks what it got.
+Handle open_parent(const Handle& dir, std::error_code& ec) {
+    if (!admit_call(Call::open, ec)) return {};
+    std::vector<unsigned char> buf(4096);
+    for (;;) {
+        ULONG len = 0;
+        const NTSTATUS s = ::NtQueryObject(dir.get(), ObjectNameInformation, buf.data(),
+                                           static_cast<ULONG>(buf.size()), &len);
+        if (s >= 0) break;
+        if (buf.size() >= (1u << 17) || len <= buf.size()) {
+            ec = status_error(s);
+            return {};
+        }
+        buf.resize(len);
+    }
+    const auto* name = reinterpret_cast<const UNICODE_STRING*>(buf.data());
+    std::wstring nt(name->Buffer, name->Length / sizeof(wchar_t));
+    while (!nt.empty() && nt.back() == L'\\') nt.pop_back();
+    const std::size_t cut = nt.rfind(L'\\');
+    // \Device\Volume or \??\C: is a volume: its root folder needs the "\".
+    if (cut == std::wstring::npos || std::count(nt.begin(), nt.end(), L'\\') < 3) {
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        return {};
+    }
+    nt.resize(cut);
+    if (std::count(nt.begin(), nt.end(), L'\\') < 3) nt += L'\\';
+    return nt_open(nullptr, std::move(nt), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, FILE_OPEN,
+                   FILE_DIRECTORY_FILE, ec);
 }
 
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
@@ -465,6 +516,20 @@ void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) 
         return;
     }
     if (!set_delete_on_close(h.get(), true)) ec = last_error();
+}
+
+// Renames `from` to `to` in `dir`, both by handle: `from` is opened as
+// itself (never through a link) and renamed within the folder `dir` holds.
+void rename_at(const Handle& dir, const std::string& from, const std::string& to, std::error_code& ec) {
+    Handle h = open_at(Call::rename, dir, from, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, FILE_OPEN_REPARSE_POINT, ec);
+    if (ec) return;
+    std::wstring w = wide(to, ec);
+    if (ec) return;
+    if (w.empty() || w.find_first_of(L"\\/") != std::wstring::npos) {
+        ec.assign(EINVAL, std::generic_category());
+        return;
+    }
+    ec = rename_open(h.get(), dir.get(), w, true);
 }
 
 Info fstat(const Handle& h, std::error_code& ec) {

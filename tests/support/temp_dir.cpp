@@ -1,6 +1,7 @@
 #include "support/temp_dir.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -24,7 +25,15 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ec;
+#ifdef _WIN32
+    // The \\?\ form reaches past 260 characters.
+    fs::remove_all(long_path(path_), ec);
+#else
     fs::remove_all(path_, ec);
+    // Trees deeper than the system's path limit need a remover that works
+    // relative to each folder.
+    if (ec || fs::exists(path_, ec)) std::system(("rm -rf '" + path_.string() + "'").c_str());
+#endif
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {
@@ -44,7 +53,7 @@ std::string read_file(const fs::path& path) {
 
 fs::path long_path(const fs::path& p) {
 #ifdef _WIN32
-    const std::wstring abs = fs::absolute(p).wstring();
+    const std::wstring abs = fs::absolute(p).make_preferred().wstring();
     if (abs.rfind(L"\\\\", 0) == 0) return abs;  // prefixed already, or a share
     return fs::path(L"\\\\?\\" + abs);
 #else
