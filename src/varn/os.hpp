@@ -86,6 +86,8 @@ struct DirEntry {
 
 // --- paths -----------------------------------------------------------------
 Info stat(const std::string& path, bool follow, std::error_code& ec);
+// Creates the folder `path`; its parent must exist.
+void mkdir(const std::string& path, std::error_code& ec);
 // Creates `path` and every missing folder above it.
 void create_directories(const std::string& path, std::error_code& ec);
 Handle open_read(const std::string& path, std::error_code& ec);
@@ -143,10 +145,11 @@ void truncate(const Handle& h, std::uint64_t size, std::error_code& ec);
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec);
 void set_mode(const Handle& h, unsigned mode, std::error_code& ec);
 
-// The path's parent folder ("." for a bare name) and last component.
+// The path's parent folder ("." for a bare name) and last component, and
+// `dir` and `name` joined with the platform's separator: the path grammar
+// (varn/path_grammar.hpp) under this platform's rule.
 std::string parent_path(const std::string& path);
 std::string file_name(const std::string& path);
-// `dir` and `name` joined with the platform's separator.
 std::string join(const std::string& dir, const std::string& name);
 
 }  // namespace varn::os

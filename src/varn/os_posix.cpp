@@ -22,12 +22,6 @@ using detail::admit;
 
 void set_errno(std::error_code& ec) { ec.assign(errno, std::system_category()); }
 
-// A name with a NUL would reach the system cut short at it: refuse it.
-bool has_nul(const std::string& s, std::error_code& ec) {
-    if (s.find('\0') == std::string::npos) return false;
-    ec.assign(EINVAL, std::generic_category());
-    return true;
-}
 
 Kind kind_of(mode_t m) {
     if (S_ISREG(m)) return Kind::regular;
@@ -48,7 +42,23 @@ Info info_of(const struct stat& st) {
 
 std::string proc_fd(const Handle& h) { return "/proc/self/fd/" + std::to_string(h.get()); }
 
-const char* c_path(const std::string& p) { return p.empty() ? "." : p.c_str(); }
+// A path or name as the system takes it, or null with `ec` set when it holds
+// a NUL, where the system would cut it short. Every path and name reaches
+// the system through here.
+const char* c_name(const std::string& s, std::error_code& ec) {
+    ec.clear();
+    if (s.find('\0') != std::string::npos) {
+        ec.assign(EINVAL, std::generic_category());
+        return nullptr;
+    }
+    return s.c_str();
+}
+
+// The same for a path where "" means the current folder.
+const char* c_path(const std::string& p, std::error_code& ec) {
+    const char* c = c_name(p, ec);
+    return c != nullptr && p.empty() ? "." : c;
+}
 
 // Makes one system call through the fault injector, retrying while it is
 // interrupted. `call` returns the raw result: negative with errno set on
@@ -70,9 +80,9 @@ auto sys(Call c, std::error_code& ec, std::size_t* n, F&& call) -> decltype(call
 }
 
 Handle open_path(const std::string& path, int flags, mode_t mode, std::error_code& ec) {
-    ec.clear();
-    if (has_nul(path, ec)) return {};
-    return Handle(sys(Call::open, ec, nullptr, [&] { return ::open(c_path(path), flags | O_CLOEXEC, mode); }));
+    const char* p = c_path(path, ec);
+    if (p == nullptr) return {};
+    return Handle(sys(Call::open, ec, nullptr, [&] { return ::open(p, flags | O_CLOEXEC, mode); }));
 }
 
 }  // namespace
@@ -85,33 +95,16 @@ void Handle::reset() {
 }
 
 Info stat(const std::string& path, bool follow, std::error_code& ec) {
-    ec.clear();
-    if (has_nul(path, ec)) return {};
+    const char* p = c_path(path, ec);
+    if (p == nullptr) return {};
     struct stat st{};
-    int r = sys(Call::stat, ec, nullptr,
-                [&] { return follow ? ::stat(c_path(path), &st) : ::lstat(c_path(path), &st); });
+    int r = sys(Call::stat, ec, nullptr, [&] { return follow ? ::stat(p, &st) : ::lstat(p, &st); });
     return r != 0 ? Info{} : info_of(st);
 }
 
-void create_directories(const std::string& path, std::error_code& ec) {
-    ec.clear();
-    if (path.empty()) return;
-    std::error_code sec;
-    Info i = stat(path, true, sec);
-    if (!sec && i.kind == Kind::directory) return;
-    // Create the parent first, then this folder.
-    std::string parent = parent_path(path);
-    if (parent != path && parent != "." && parent != "/") {
-        create_directories(parent, ec);
-        if (ec) return;
-    }
-    if (sys(Call::mkdir, ec, nullptr, [&] { return ::mkdir(path.c_str(), 0777); }) != 0) {
-        if (ec == std::errc::file_exists) {
-            Info again = stat(path, true, sec);
-            if (!sec && again.kind == Kind::directory) return;
-            ec.assign(ENOTDIR, std::system_category());
-        }
-    }
+void mkdir(const std::string& path, std::error_code& ec) {
+    const char* p = c_name(path, ec);
+    if (p != nullptr) sys(Call::mkdir, ec, nullptr, [&] { return ::mkdir(p, 0777); });
 }
 
 Handle open_read(const std::string& path, std::error_code& ec) {
@@ -149,8 +142,10 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
 void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
     // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
     const std::string proc = proc_fd(h);
+    const char* p = c_name(path, ec);
+    if (p == nullptr) return;
     sys(Call::rename, ec, nullptr,
-        [&] { return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
+        [&] { return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, p, AT_SYMLINK_FOLLOW); });
 }
 
 Handle create_exclusive(const std::string& path, std::error_code& ec) {
@@ -158,11 +153,14 @@ Handle create_exclusive(const std::string& path, std::error_code& ec) {
 }
 
 void rename(const std::string& from, const std::string& to, std::error_code& ec) {
-    sys(Call::rename, ec, nullptr, [&] { return ::rename(from.c_str(), to.c_str()); });
+    const char* a = c_name(from, ec);
+    const char* b = a != nullptr ? c_name(to, ec) : nullptr;
+    if (b != nullptr) sys(Call::rename, ec, nullptr, [&] { return ::rename(a, b); });
 }
 
 void remove_file(const std::string& path, std::error_code& ec) {
-    sys(Call::unlink, ec, nullptr, [&] { return ::unlink(path.c_str()); });
+    const char* p = c_name(path, ec);
+    if (p != nullptr) sys(Call::unlink, ec, nullptr, [&] { return ::unlink(p); });
 }
 
 bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec) {
@@ -201,12 +199,11 @@ bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code&
 }
 
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
-    ec.clear();
-    if (has_nul(name, ec)) return {};
+    const char* n = c_name(name, ec);
+    if (n == nullptr) return {};
     struct stat st{};
-    int r = sys(Call::stat, ec, nullptr, [&] {
-        return ::fstatat(dir.get(), name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW);
-    });
+    int r = sys(Call::stat, ec, nullptr,
+                [&] { return ::fstatat(dir.get(), n, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW); });
     return r != 0 ? Info{} : info_of(st);
 }
 
@@ -216,47 +213,46 @@ Handle open_parent(const Handle& dir, std::error_code& ec) {
 }
 
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (has_nul(name, ec)) return {};
+    const char* n = c_name(name, ec);
+    if (n == nullptr) return {};
     return Handle(sys(Call::open, ec, nullptr, [&] {
-        return ::openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        return ::openat(dir.get(), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }));
 }
 
 // O_NONBLOCK: a packed file swapped for a pipe after the walk must not block
 // the open; the caller's fstat then refuses it. Regular files ignore it.
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (has_nul(name, ec)) return {};
-    return Handle(sys(Call::open, ec, nullptr, [&] { return ::openat(dir.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+    const char* n = c_name(name, ec);
+    if (n == nullptr) return {};
+    return Handle(sys(Call::open, ec, nullptr, [&] { return ::openat(dir.get(), n, O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
 }
 
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (has_nul(name, ec)) return;
-    sys(Call::mkdir, ec, nullptr, [&] { return ::mkdirat(dir.get(), name.c_str(), 0777); });
+    const char* n = c_name(name, ec);
+    if (n == nullptr) return;
+    sys(Call::mkdir, ec, nullptr, [&] { return ::mkdirat(dir.get(), n, 0777); });
 }
 
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (has_nul(name, ec)) return {};
+    const char* n = c_name(name, ec);
+    if (n == nullptr) return {};
     return Handle(sys(Call::open, ec, nullptr, [&] {
-        return ::openat(dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return ::openat(dir.get(), n, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     }));
 }
 
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (has_nul(name, ec)) return;
-    sys(Call::unlink, ec, nullptr, [&] { return ::unlinkat(dir.get(), name.c_str(), 0); });
+    const char* n = c_name(name, ec);
+    if (n == nullptr) return;
+    sys(Call::unlink, ec, nullptr, [&] { return ::unlinkat(dir.get(), n, 0); });
 }
 
 void rename_at(const Handle& dir, const std::string& from, const std::string& to,
                std::error_code& ec) {
-    ec.clear();
-    if (has_nul(from, ec) || has_nul(to, ec)) return;
-    sys(Call::rename, ec, nullptr,
-        [&] { return ::renameat(dir.get(), from.c_str(), dir.get(), to.c_str()); });
+    const char* a = c_name(from, ec);
+    const char* b = a != nullptr ? c_name(to, ec) : nullptr;
+    if (b != nullptr) sys(Call::rename, ec, nullptr, [&] { return ::renameat(dir.get(), a, dir.get(), b); });
 }
 
 Info fstat(const Handle& h, std::error_code& ec) {
@@ -312,30 +308,6 @@ std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code&
 void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
     ec.clear();
     if (::fchmod(h.get(), static_cast<mode_t>(mode)) != 0) set_errno(ec);
-}
-
-std::string parent_path(const std::string& path) {
-    std::size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/') --end;  // trailing separators
-    std::size_t slash = path.rfind('/', end - (end > 0 ? 1 : 0));
-    if (end == 0 || slash == std::string::npos) return ".";
-    std::size_t p = slash;
-    while (p > 0 && path[p - 1] == '/') --p;
-    return p == 0 ? "/" : path.substr(0, p);
-}
-
-std::string file_name(const std::string& path) {
-    std::size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/') --end;
-    std::size_t slash = path.rfind('/', end - (end > 0 ? 1 : 0));
-    std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(begin, end - begin);
-}
-
-std::string join(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
 }
 
 }  // namespace varn::os

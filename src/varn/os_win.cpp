@@ -1,33 +1,49 @@
 // Windows side of the system layer. Paths arrive as UTF-8 and are converted
 // to UTF-16 here, at the boundary; errors that have a POSIX meaning are
 // mapped to it so that callers can test them with std::errc.
+//
+// Paths go to the system in their \\?\ form, so that no length limit of 260
+// characters applies. Names relative to an open folder are opened with
+// NtCreateFile and that folder's handle as the root: the name is looked up
+// in the folder the handle holds, whatever has happened to the folder's path
+// since it was opened, so a folder swapped for a junction between two steps
+// is never followed.
 #ifdef _WIN32
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <winternl.h>
 
 #include <winioctl.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "os.hpp"
 #include "os_fault.hpp"
+#include "varn/path_grammar.hpp"
 
 namespace varn::os {
 namespace {
 
 using detail::admit;
 
-std::error_code last_error() {
-    DWORD e = ::GetLastError();
+// NTSTATUS values that say more than their Win32 translation.
+constexpr NTSTATUS status_file_is_a_directory = static_cast<NTSTATUS>(0xC00000BA);
+constexpr NTSTATUS status_not_a_directory = static_cast<NTSTATUS>(0xC0000103);
+
+std::error_code error_from(DWORD e) {
     switch (e) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE: return {ENOENT, std::generic_category()};
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME: return {ENOENT, std::generic_category()};
         case ERROR_ALREADY_EXISTS:
         case ERROR_FILE_EXISTS: return {EEXIST, std::generic_category()};
         case ERROR_ACCESS_DENIED:
@@ -38,23 +54,52 @@ std::error_code last_error() {
         case ERROR_DIRECTORY: return {ENOTDIR, std::generic_category()};
         case ERROR_DIR_NOT_EMPTY: return {ENOTEMPTY, std::generic_category()};
         case ERROR_NOT_SUPPORTED: return {ENOTSUP, std::generic_category()};
-        case ERROR_INVALID_NAME: return {EINVAL, std::generic_category()};
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_INVALID_PARAMETER: return {EINVAL, std::generic_category()};
+        case ERROR_FILENAME_EXCED_RANGE: return {ENAMETOOLONG, std::generic_category()};
+        case ERROR_CANT_RESOLVE_FILENAME: return {ELOOP, std::generic_category()};
         default: return {static_cast<int>(e), std::system_category()};
     }
 }
 
-// UTF-8 to UTF-16. Text that is not UTF-8 (a name the engine refuses
-// anyway) converts to nothing and the call fails with "invalid argument".
+std::error_code last_error() { return error_from(::GetLastError()); }
+
+std::error_code status_error(NTSTATUS s) {
+    if (s == status_file_is_a_directory) return {EISDIR, std::generic_category()};
+    if (s == status_not_a_directory) return {ENOTDIR, std::generic_category()};
+    return error_from(::RtlNtStatusToDosError(s));
+}
+
+// Asks the fault injector about one call, as the POSIX side's sys() does:
+// an injected interruption is retried, as a real one would be.
+bool admit_call(Call c, std::error_code& ec, std::size_t* n = nullptr) {
+    ec.clear();
+    while (!admit(c, ec, n)) {
+        if (ec != std::errc::interrupted) return false;
+        ec.clear();
+    }
+    return true;
+}
+
+// UTF-8 to UTF-16, where every path and name reaches the system. Text that
+// is not UTF-8 (a name the engine refuses anyway) or that holds a NUL, where
+// the system would cut it short, gives "invalid argument".
 std::wstring wide(const std::string& s, std::error_code& ec) {
-    if (s.empty()) return L".";
-    int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()),
-                                  nullptr, 0);
+    ec.clear();
+    if (s.find('\0') != std::string::npos || s.size() > static_cast<std::size_t>(INT_MAX)) {
+        ec.assign(EINVAL, std::generic_category());
+        return {};
+    }
+    if (s.empty()) return {};
+    const int len = static_cast<int>(s.size());
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), len, nullptr, 0);
     if (n <= 0) {
         ec.assign(EINVAL, std::generic_category());
         return {};
     }
     std::wstring w(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()), w.data(), n);
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), len, w.data(), n);
     return w;
 }
 
@@ -88,6 +133,35 @@ std::string narrow(const wchar_t* w, std::size_t len) {
     return out;
 }
 
+// A path as the system takes it: made absolute (against the current folder
+// for a relative one), "." and ".." resolved and "/" turned into "\", then
+// given the \\?\ prefix that lifts the limit of 260 characters. A path that
+// already has a \\?\ or \\.\ prefix is used as it is.
+std::wstring system_path(const std::string& path, std::error_code& ec) {
+    std::wstring w = wide(path, ec);
+    if (ec) return {};
+    if (w.empty()) w = L".";
+    if (w.size() >= 4 && w[0] == L'\\' && w[1] == L'\\' && (w[2] == L'?' || w[2] == L'.') && w[3] == L'\\')
+        return w;
+    DWORD n = ::GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    std::wstring full;
+    while (n > 0) {
+        full.assign(n, L'\0');
+        n = ::GetFullPathNameW(w.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n < full.size()) break;  // otherwise the path grew meanwhile: ask again
+    }
+    if (n == 0) {
+        ec = last_error();
+        return {};
+    }
+    full.resize(n);
+    if (full.size() >= 4 && full[0] == L'\\' && full[1] == L'\\' && (full[2] == L'?' || full[2] == L'.') &&
+        full[3] == L'\\')
+        return full;  // a device such as \\.\NUL
+    if (full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\') return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 Kind kind_of(DWORD attributes, DWORD reparse_tag) {
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && reparse_tag == IO_REPARSE_TAG_SYMLINK)
         return Kind::symlink;
@@ -114,52 +188,120 @@ Info info_of(HANDLE h, std::error_code& ec) {
     return i;
 }
 
-HANDLE open_raw(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
-    return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         disposition, flags, nullptr);
+DWORD attributes_of(HANDLE h, std::error_code& ec) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
+        ec = last_error();
+        return 0;
+    }
+    return tag.FileAttributes;
 }
 
-Handle open_path(const std::string& path, DWORD access, DWORD disposition, DWORD flags, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::open, ec)) return {};
-    std::wstring w = wide(path, ec);
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens `path` through the fault injector as call `c`.
+Handle open_path(Call c, const std::string& path, DWORD access, DWORD disposition, DWORD flags,
+                 std::error_code& ec) {
+    if (!admit_call(c, ec)) return {};
+    const std::wstring w = system_path(path, ec);
     if (ec) return {};
-    HANDLE h = open_raw(w, access, disposition, flags);
+    HANDLE h = ::CreateFileW(w.c_str(), access, share_all, nullptr, disposition, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) ec = last_error();
     return Handle(h);
 }
 
-// The full path of an open folder joined with `name`: the *_at calls below
-// open relative to a folder this way and then refuse what is a link.
-std::wstring path_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    DWORD n = ::GetFinalPathNameByHandleW(dir.get(), nullptr, 0, FILE_NAME_NORMALIZED);
-    if (n == 0) {
-        ec = last_error();
-        return {};
-    }
-    std::wstring p(n, L'\0');
-    n = ::GetFinalPathNameByHandleW(dir.get(), p.data(), n, FILE_NAME_NORMALIZED);
-    p.resize(n);
+// Opens `name` inside the folder `dir` through the fault injector as call
+// `c`. `name` is one component: a separator in it is refused, so that the
+// lookup never leaves `dir`. `options` are NtCreateFile's create options.
+Handle nt_open(HANDLE root, std::wstring w, ACCESS_MASK access, ULONG disposition, ULONG options,
+               std::error_code& ec, ULONG attributes = FILE_ATTRIBUTE_NORMAL);
+
+Handle open_at(Call c, const Handle& dir, const std::string& name, ACCESS_MASK access, ULONG disposition,
+               ULONG options, std::error_code& ec, ULONG attributes = FILE_ATTRIBUTE_NORMAL) {
+    if (!admit_call(c, ec)) return {};
     std::wstring w = wide(name, ec);
     if (ec) return {};
-    if (!p.empty() && p.back() != L'\\') p += L'\\';
-    return p + w;
+    if (w.empty() || w.find_first_of(L"\\/") != std::wstring::npos ||
+        w.size() * sizeof(wchar_t) > std::numeric_limits<USHORT>::max()) {
+        ec.assign(w.empty() ? ENOENT : EINVAL, std::generic_category());
+        return {};
+    }
+    return nt_open(dir.get(), std::move(w), access, disposition, options, ec, attributes);
 }
 
-bool is_sep(char c) { return c == '/' || c == '\\'; }
-
-// Length of the root of `path`: "C:", "C:\", "\\server\share\" or "\".
-std::size_t root_length(const std::string& path) {
-    if (path.size() >= 2 && path[1] == ':') return path.size() >= 3 && is_sep(path[2]) ? 3 : 2;
-    if (path.size() >= 2 && is_sep(path[0]) && is_sep(path[1])) {
-        std::size_t at = 2;
-        for (int part = 0; part < 2 && at < path.size(); ++part) {
-            while (at < path.size() && !is_sep(path[at])) ++at;
-            if (at < path.size()) ++at;
-        }
-        return at;
+// NtCreateFile of `w` relative to the folder `root`; an empty `w` opens
+// `root` itself afresh.
+Handle nt_open(HANDLE root, std::wstring w, ACCESS_MASK access, ULONG disposition, ULONG options,
+               std::error_code& ec, ULONG attributes) {
+    UNICODE_STRING us;
+    us.Buffer = w.data();
+    us.Length = static_cast<USHORT>(w.size() * sizeof(wchar_t));
+    us.MaximumLength = us.Length;
+    OBJECT_ATTRIBUTES oa;
+    InitializeObjectAttributes(&oa, &us, OBJ_CASE_INSENSITIVE, root, nullptr);
+    IO_STATUS_BLOCK io{};
+    HANDLE h = INVALID_HANDLE_VALUE;
+    NTSTATUS s = ::NtCreateFile(&h, access | SYNCHRONIZE, &oa, &io, nullptr, attributes, share_all, disposition,
+                                options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    if (s < 0) {
+        ec = status_error(s);
+        return {};
     }
-    return !path.empty() && is_sep(path[0]) ? 1 : 0;
+    return Handle(h);
+}
+
+// Renames the open file `h` to `name`, which is a single name in the folder
+// `dir` when `dir` is given and otherwise a full NT path (\??\C:\...).
+std::error_code rename_open(HANDLE h, HANDLE dir, const std::wstring& name, bool replace) {
+    const std::size_t bytes = name.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buf(sizeof(FILE_RENAME_INFO) + bytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = dir;
+    info->FileNameLength = static_cast<DWORD>(bytes);
+    std::copy(name.begin(), name.end(), info->FileName);
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS s = ::NtSetInformationFile(h, &io, info, static_cast<ULONG>(buf.size()),
+                                              static_cast<FILE_INFORMATION_CLASS>(10));  // FileRenameInformation
+    return s < 0 ? status_error(s) : std::error_code();
+}
+
+// Lists the open folder `dir` into `out`, from its handle.
+bool list_handle(HANDLE dir, std::vector<DirEntry>& out, std::error_code& ec) {
+    std::vector<unsigned char> buf(64 * 1024);
+    FILE_INFO_BY_HANDLE_CLASS cls = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!::GetFileInformationByHandleEx(dir, cls, buf.data(), static_cast<DWORD>(buf.size()))) {
+            if (::GetLastError() == ERROR_NO_MORE_FILES) return true;
+            ec = last_error();
+            return false;
+        }
+        cls = FileIdBothDirectoryInfo;
+        std::size_t at = 0;
+        for (;;) {
+            const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buf.data() + at);
+            const std::size_t len = e->FileNameLength / sizeof(wchar_t);
+            const std::wstring_view name(e->FileName, len);
+            if (name != L"." && name != L"..") {
+                DirEntry d;
+                d.name = narrow(e->FileName, len);
+                // For a reparse point the EA size holds its tag.
+                const DWORD tag = (e->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? e->EaSize : 0;
+                d.kind = kind_of(e->FileAttributes, tag);
+                d.ino = static_cast<std::uint64_t>(e->FileId.QuadPart);
+                out.push_back(std::move(d));
+            }
+            if (e->NextEntryOffset == 0) break;
+            at += e->NextEntryOffset;
+        }
+    }
+}
+
+// Sets or clears the mark that deletes a file when its last handle closes.
+bool set_delete_on_close(HANDLE h, bool on) {
+    FILE_DISPOSITION_INFO d{};
+    d.DeleteFile = on ? TRUE : FALSE;
+    return ::SetFileInformationByHandle(h, FileDispositionInfo, &d, sizeof d) != 0;
 }
 
 }  // namespace
@@ -172,260 +314,246 @@ void Handle::reset() {
 }
 
 Info stat(const std::string& path, bool follow, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::stat, ec)) return {};
-    std::wstring w = wide(path, ec);
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    Handle h = open_path(Call::stat, path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, flags, ec);
     if (ec) return {};
-    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    HANDLE h = open_raw(w, FILE_READ_ATTRIBUTES, OPEN_EXISTING, flags);
-    if (h == INVALID_HANDLE_VALUE) {
-        ec = last_error();
-        return {};
-    }
-    Handle owner(h);
-    return info_of(h, ec);
+    return info_of(h.get(), ec);
 }
 
-bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::list, ec)) return false;
-    std::wstring w = path_at(dir, "*", ec);
-    if (ec) return false;
-    WIN32_FIND_DATAW fd{};
-    HANDLE find = ::FindFirstFileExW(w.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
-                                     FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) {
-        ec = last_error();
-        return false;
-    }
-    do {
-        std::wstring_view name(fd.cFileName);
-        if (name == L"." || name == L"..") continue;
-        DirEntry d;
-        d.name = narrow(fd.cFileName, name.size());
-        DWORD tag = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? fd.dwReserved0 : 0;
-        d.kind = kind_of(fd.dwFileAttributes, tag);
-        out.push_back(std::move(d));
-    } while (::FindNextFileW(find, &fd));
-    DWORD last = ::GetLastError();
-    ::FindClose(find);
-    if (last == ERROR_NO_MORE_FILES) return true;
-    ec.assign(static_cast<int>(last), std::system_category());
-    return false;
-}
-
-void create_directories(const std::string& path, std::error_code& ec) {
-    ec.clear();
-    if (path.empty() || path.size() <= root_length(path)) return;
-    std::error_code sec;
-    Info i = stat(path, true, sec);
-    if (!sec && i.kind == Kind::directory) return;
-    std::string parent = parent_path(path);
-    if (parent != path && parent != ".") {
-        create_directories(parent, ec);
-        if (ec) return;
-    }
-    if (!admit(Call::mkdir, ec)) return;
-    std::wstring w = wide(path, ec);
+void mkdir(const std::string& path, std::error_code& ec) {
+    if (!admit_call(Call::mkdir, ec)) return;
+    const std::wstring w = system_path(path, ec);
     if (ec) return;
-    if (!::CreateDirectoryW(w.c_str(), nullptr)) {
-        ec = last_error();
-        if (ec == std::errc::file_exists) {
-            Info again = stat(path, true, sec);
-            ec = !sec && again.kind == Kind::directory ? std::error_code()
-                                                         : std::make_error_code(std::errc::not_a_directory);
-        }
-    }
+    if (!::CreateDirectoryW(w.c_str(), nullptr)) ec = last_error();
 }
 
+// A folder opens as well, as on POSIX: its fstat then tells.
 Handle open_read(const std::string& path, std::error_code& ec) {
-    return open_path(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, ec);
+    return open_path(Call::open, path, GENERIC_READ, OPEN_EXISTING,
+                     FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, ec);
 }
 
 Handle open_dir(const std::string& path, std::error_code& ec) {
-    return open_path(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, ec);
+    Handle h = open_path(Call::open, path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, ec);
+    if (ec) return {};
+    const DWORD attributes = attributes_of(h.get(), ec);
+    if (ec) return {};
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ec.assign(ENOTDIR, std::generic_category());
+        return {};
+    }
+    return h;
 }
 
-Handle open_unnamed(const std::string&, std::error_code& ec) {
-    // Windows has no unnamed files: the caller uses a hidden temporary name.
-    ec = std::make_error_code(std::errc::not_supported);
+// Windows has no unnamed files: this one gets a hidden random name in `dir`
+// and is marked to be deleted when its last handle closes, which the system
+// does also when the process is killed. link_unnamed clears the mark as it
+// names the file.
+Handle open_unnamed(const std::string& dir, std::error_code& ec) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string name = ".varn-";
+        for (int i = 0; i < 12; ++i) name += digits[rng() % 36];
+        name += ".tmp";
+        const std::string path = join(dir, name);
+        Handle h = open_path(Call::open, path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
+                             FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, ec);
+        if (ec == std::errc::file_exists) continue;
+        if (ec) return {};
+        if (!set_delete_on_close(h.get(), true)) {
+            ec = last_error();
+            h.reset();
+            std::error_code ignored;
+            const std::wstring w = system_path(path, ignored);
+            if (!ignored) ::DeleteFileW(w.c_str());
+            return {};
+        }
+        return h;
+    }
     return {};
 }
 
-void link_unnamed(const Handle&, const std::string&, std::error_code& ec) {
-    ec = std::make_error_code(std::errc::not_supported);
+void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
+    if (!admit_call(Call::rename, ec)) return;
+    const std::wstring to = system_path(path, ec);
+    if (ec) return;
+    if (!set_delete_on_close(h.get(), false)) {
+        ec = last_error();
+        return;
+    }
+    // \\?\C:\x is \??\C:\x to the system.
+    std::wstring nt = to;
+    nt[1] = L'?';
+    ec = rename_open(h.get(), nullptr, nt, false);
+    if (ec) {
+        set_delete_on_close(h.get(), true);  // still unnamed as far as the caller knows
+        return;
+    }
+    // The temporary file was hidden; the archive is not.
+    FILE_BASIC_INFO basic{};
+    if (::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &basic, sizeof basic)) {
+        basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
+        if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        ::SetFileInformationByHandle(h.get(), FileBasicInfo, &basic, sizeof basic);
+    }
 }
 
 Handle create_exclusive(const std::string& path, std::error_code& ec) {
-    return open_path(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
+    return open_path(Call::open, path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, ec);
 }
 
 void rename(const std::string& from, const std::string& to, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::rename, ec)) return;
-    std::wstring a = wide(from, ec);
-    std::wstring b = ec ? std::wstring() : wide(to, ec);
+    if (!admit_call(Call::rename, ec)) return;
+    const std::wstring a = system_path(from, ec);
+    const std::wstring b = ec ? std::wstring() : system_path(to, ec);
     if (ec) return;
     if (!::MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ec = last_error();
         return;
     }
-    // The temporary file was hidden; the archive is not.
-    DWORD attributes = ::GetFileAttributesW(b.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
+    // A hidden temporary file becomes an archive that is not.
+    const DWORD attributes = ::GetFileAttributesW(b.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0)
         ::SetFileAttributesW(b.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
 }
 
 void remove_file(const std::string& path, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::unlink, ec)) return;
-    std::wstring w = wide(path, ec);
+    if (!admit_call(Call::unlink, ec)) return;
+    const std::wstring w = system_path(path, ec);
     if (ec) return;
     if (!::DeleteFileW(w.c_str())) ec = last_error();
 }
 
+bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec) {
+    if (!admit_call(Call::list, ec)) return false;
+    // A handle of its own, so that `dir`'s place in its listing stays as it was.
+    Handle own = nt_open(dir.get(), {}, FILE_LIST_DIRECTORY, FILE_OPEN, FILE_DIRECTORY_FILE, ec);
+    if (ec) return false;
+    return list_handle(own.get(), out, ec);
+}
+
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
-    ec.clear();
-    if (!admit(Call::stat, ec)) return {};
-    std::wstring w = path_at(dir, name, ec);
+    Handle h = open_at(Call::stat, dir, name, FILE_READ_ATTRIBUTES, FILE_OPEN, follow ? 0 : FILE_OPEN_REPARSE_POINT,
+                       ec);
     if (ec) return {};
-    HANDLE h = open_raw(w, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
-                        FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT));
-    if (h == INVALID_HANDLE_VALUE) {
-        ec = last_error();
-        return {};
-    }
-    Handle owner(h);
-    Info i = info_of(h, ec);
+    Info i = info_of(h.get(), ec);
     // Unlike the walk, extraction treats a junction as the link it is.
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!ec && !follow && ::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
-        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        i.kind = Kind::symlink;
-    return i;
+    if (!ec && !follow && (attributes_of(h.get(), ec) & FILE_ATTRIBUTE_REPARSE_POINT) != 0) i.kind = Kind::symlink;
+    return ec ? Info{} : i;
 }
 
-Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::open, ec)) return {};
-    std::wstring w = path_at(dir, name, ec);
-    if (ec) return {};
-    HANDLE h = open_raw(w, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (h == INVALID_HANDLE_VALUE) {
-        ec = last_error();
-        return {};
-    }
-    Handle owner(h);
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
-        ec = last_error();
-        return {};
-    }
-    if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        ec.assign(ELOOP, std::generic_category());  // a link or junction: never followed
-        return {};
-    }
-    if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        ec.assign(ENOTDIR, std::generic_category());
-        return {};
-    }
-    return owner;
-}
-
+// Windows has no ".." to open relative to a handle: the parent is opened by
+// the system's own name of the folder (\Device\...\x, which unlike a
+// Win32 path has no length limit) with its last component cut, and the
+// caller checks what it got.
 Handle open_parent(const Handle& dir, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::open, ec)) return {};
-    std::wstring w = path_at(dir, "", ec);
-    if (ec) return {};
-    while (!w.empty() && w.back() == L'\\') w.pop_back();
-    std::size_t cut = w.rfind(L'\\');
-    if (cut == std::wstring::npos) {
+    if (!admit_call(Call::open, ec)) return {};
+    std::vector<unsigned char> buf(4096);
+    for (;;) {
+        ULONG len = 0;
+        const NTSTATUS s = ::NtQueryObject(dir.get(), ObjectNameInformation, buf.data(),
+                                           static_cast<ULONG>(buf.size()), &len);
+        if (s >= 0) break;
+        if (buf.size() >= (1u << 17) || len <= buf.size()) {
+            ec = status_error(s);
+            return {};
+        }
+        buf.resize(len);
+    }
+    const auto* name = reinterpret_cast<const UNICODE_STRING*>(buf.data());
+    std::wstring nt(name->Buffer, name->Length / sizeof(wchar_t));
+    while (!nt.empty() && nt.back() == L'\\') nt.pop_back();
+    const std::size_t cut = nt.rfind(L'\\');
+    // \Device\Volume or \??\C: is a volume: its root folder needs the "\".
+    if (cut == std::wstring::npos || std::count(nt.begin(), nt.end(), L'\\') < 3) {
         ec = std::make_error_code(std::errc::no_such_file_or_directory);
         return {};
     }
-    w.resize(cut + 1);
-    HANDLE h = open_raw(w, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-    if (h == INVALID_HANDLE_VALUE) ec = last_error();
-    return Handle(h);
+    nt.resize(cut);
+    if (std::count(nt.begin(), nt.end(), L'\\') < 3) nt += L'\\';
+    return nt_open(nullptr, std::move(nt), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, FILE_OPEN,
+                   FILE_DIRECTORY_FILE, ec);
+}
+
+Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    Handle h = open_at(Call::open, dir, name, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                       FILE_OPEN, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, ec);
+    if (ec) return {};
+    const DWORD attributes = attributes_of(h.get(), ec);
+    if (ec) return {};
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        ec.assign(ELOOP, std::generic_category());  // a link or junction: never followed
+        return {};
+    }
+    return h;
 }
 
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::open, ec)) return {};
-    std::wstring w = path_at(dir, name, ec);
-    if (ec) return {};
-    HANDLE h = open_raw(w, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
-    if (h == INVALID_HANDLE_VALUE) ec = last_error();
-    return Handle(h);
+    return open_at(Call::open, dir, name, GENERIC_READ, FILE_OPEN, FILE_SEQUENTIAL_ONLY, ec);
 }
 
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::mkdir, ec)) return;
-    std::wstring w = path_at(dir, name, ec);
-    if (ec) return;
-    if (!::CreateDirectoryW(w.c_str(), nullptr)) ec = last_error();
+    open_at(Call::mkdir, dir, name, FILE_LIST_DIRECTORY, FILE_CREATE, FILE_DIRECTORY_FILE, ec);
 }
 
+// FILE_CREATE fails on anything already there, a link included.
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::open, ec)) return {};
-    std::wstring w = path_at(dir, name, ec);
-    if (ec) return {};
-    HANDLE h = open_raw(w, GENERIC_WRITE, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (h == INVALID_HANDLE_VALUE) ec = last_error();
-    return Handle(h);
+    return open_at(Call::open, dir, name, GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, ec);
 }
 
+// Removes the file or link `name`; a link to a folder goes as the link, and
+// the folder it names stays. A real folder is refused, as unlink does.
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::unlink, ec)) return;
-    std::wstring w = path_at(dir, name, ec);
+    Handle h = open_at(Call::unlink, dir, name, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, FILE_OPEN_REPARSE_POINT, ec);
     if (ec) return;
-    if (::DeleteFileW(w.c_str())) return;
-    // A link to a folder is removed as a folder; the folder it names stays.
-    DWORD attributes = ::GetFileAttributesW(w.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-        ::RemoveDirectoryW(w.c_str()))
+    const DWORD attributes = attributes_of(h.get(), ec);
+    if (ec) return;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        ec.assign(EISDIR, std::generic_category());
         return;
-    ec = last_error();
+    }
+    if (!set_delete_on_close(h.get(), true)) ec = last_error();
 }
 
-void rename_at(const Handle& dir, const std::string& from, const std::string& to,
-               std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::rename, ec)) return;
-    std::wstring a = path_at(dir, from, ec);
-    std::wstring b = ec ? std::wstring() : path_at(dir, to, ec);
+// Renames `from` to `to` in `dir`, both by handle: `from` is opened as
+// itself (never through a link) and renamed within the folder `dir` holds.
+void rename_at(const Handle& dir, const std::string& from, const std::string& to, std::error_code& ec) {
+    Handle h = open_at(Call::rename, dir, from, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, FILE_OPEN_REPARSE_POINT, ec);
     if (ec) return;
-    if (!::MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING)) ec = last_error();
+    std::wstring w = wide(to, ec);
+    if (ec) return;
+    if (w.empty() || w.find_first_of(L"\\/") != std::wstring::npos) {
+        ec.assign(EINVAL, std::generic_category());
+        return;
+    }
+    ec = rename_open(h.get(), dir.get(), w, true);
 }
 
 Info fstat(const Handle& h, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::stat, ec)) return {};
+    if (!admit_call(Call::stat, ec)) return {};
     return info_of(h.get(), ec);
 }
 
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::read, ec, &n)) return -1;
+    if (!admit_call(Call::read, ec, &n)) return -1;
     DWORD got = 0;
-    DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
     if (!::ReadFile(h.get(), buf, want, &got, nullptr)) {
-        if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
-        ec = last_error();
+        const DWORD e = ::GetLastError();
+        if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;
+        ec = error_from(e);
         return -1;
     }
     return static_cast<std::ptrdiff_t>(got);
 }
 
 std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::write, ec, &n)) return -1;
+    if (!admit_call(Call::write, ec, &n)) return -1;
     DWORD put = 0;
-    DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
     if (!::WriteFile(h.get(), buf, want, &put, nullptr)) {
         ec = last_error();
         return -1;
@@ -435,8 +563,7 @@ std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error
 
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                       std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::write, ec, &n)) return -1;
+    if (!admit_call(Call::write, ec, &n)) return -1;
     // A positioned write moves the file pointer of a synchronous handle:
     // put it back afterwards.
     LARGE_INTEGER zero{}, here{};
@@ -448,16 +575,15 @@ std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint
     ov.Offset = static_cast<DWORD>(offset);
     ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD put = 0;
-    DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
-    BOOL ok = ::WriteFile(h.get(), buf, want, &put, &ov);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    const BOOL ok = ::WriteFile(h.get(), buf, want, &put, &ov);
     if (!ok) ec = last_error();
     ::SetFilePointerEx(h.get(), here, nullptr, FILE_BEGIN);
     return ok ? static_cast<std::ptrdiff_t>(put) : -1;
 }
 
 void fsync(const Handle& h, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::fsync, ec)) return;
+    if (!admit_call(Call::fsync, ec)) return;
     // Flushing a folder handle is refused on Windows and not needed there.
     if (!::FlushFileBuffers(h.get()) && ::GetLastError() != ERROR_ACCESS_DENIED) ec = last_error();
 }
@@ -493,33 +619,6 @@ std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code&
 }
 
 void set_mode(const Handle&, unsigned, std::error_code& ec) { ec.clear(); }
-
-std::string parent_path(const std::string& path) {
-    std::size_t root = root_length(path);
-    std::size_t end = path.size();
-    while (end > root && is_sep(path[end - 1])) --end;
-    std::size_t at = end;
-    while (at > root && !is_sep(path[at - 1])) --at;
-    if (at == 0) return ".";
-    std::size_t p = at;
-    while (p > root && is_sep(path[p - 1])) --p;
-    return path.substr(0, p);
-}
-
-std::string file_name(const std::string& path) {
-    std::size_t root = root_length(path);
-    std::size_t end = path.size();
-    while (end > root && is_sep(path[end - 1])) --end;
-    std::size_t at = end;
-    while (at > root && !is_sep(path[at - 1])) --at;
-    return path.substr(at, end - at);
-}
-
-std::string join(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    if (is_sep(dir.back()) || (dir.size() == 2 && dir[1] == ':')) return dir + name;
-    return dir + "\\" + name;
-}
 
 }  // namespace varn::os
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -57,8 +59,8 @@ TEST_F(Create, SingleFileIsStoredUnderItsBareName) {
 
 TEST_F(Create, NameLengthCountsUtf8Bytes) {
     const std::string name = "\xe6\x97\xa5\xe6\x9c\xac";  // two characters, six bytes
-    write_file(src() / name, "");
-    create_varn((src() / name).string(), out().string());
+    write_file(src() / u8(name), "");
+    create_varn(utf8(src() / u8(name)), out().string());
     EXPECT_EQ(read_file(out()).size(), 8u + 4u + 6u + 8u);
     EXPECT_EQ(read_file(out()), archive_bytes({{name, ""}}));
 }
@@ -81,6 +83,7 @@ TEST_F(Create, FolderTreeNamesAreRelativeAndSorted) {
 }
 
 TEST_F(Create, LinksToFilesAreStoredUnderTheirOwnNamesOthersAreDropped) {
+    if (!can_make_symlinks()) GTEST_SKIP() << "this system cannot make symbolic links (wine)";
     write_file(tmp.path() / "outside" / "target.txt", "target bytes");
     write_file(tmp.path() / "outside" / "inner.txt", "never packed");
     write_file(src() / "plain.txt", "p");
@@ -92,10 +95,14 @@ TEST_F(Create, LinksToFilesAreStoredUnderTheirOwnNamesOthersAreDropped) {
 }
 
 TEST_F(Create, SpecialFilesAreNotPacked) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows folders hold no pipes or devices";
+#else
     write_file(src() / "a.txt", "a");
     ASSERT_EQ(::mkfifo((src() / "pipe").c_str(), 0600), 0);
     create_varn(src().string(), out().string());  // must not hang on the pipe
     EXPECT_EQ(read_file(out()), archive_bytes({{"a.txt", "a"}}));
+#endif
 }
 
 TEST_F(Create, ReplacesAnExistingArchiveAndCreatesMissingFolders) {
@@ -110,6 +117,9 @@ TEST_F(Create, ReplacesAnExistingArchiveAndCreatesMissingFolders) {
 }
 
 TEST_F(Create, NewArchiveGetsOrdinaryPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no mode bits and no umask";
+#else
     write_file(src() / "a.txt", "a");
     mode_t old = ::umask(022);
     create_varn(src().string(), out().string());
@@ -117,6 +127,7 @@ TEST_F(Create, NewArchiveGetsOrdinaryPermissions) {
     EXPECT_EQ(fs::status(out()).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read);
+#endif
 }
 
 TEST_F(Create, ProgressReportsEachFileThenComplete) {
@@ -137,17 +148,20 @@ TEST_F(Create, ProgressReportsEachFileThenComplete) {
 
 TEST_F(Create, ErrorsBeforeAnythingIsCreated) {
     fs::create_directories(src() / "only" / "empty" / "folders");
-    fs::create_symlink(tmp.path() / "nowhere", tmp.path() / "dangling");
     struct Case {
         std::string source;
         std::string message;
         bool not_found;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {(tmp.path() / "missing").string(), "Source not found: " + (tmp.path() / "missing").string(), true},
-        {(tmp.path() / "dangling").string(), "Source not found: " + (tmp.path() / "dangling").string(), true},
         {src().string(), "No files found to compress.", false},
     };
+    if (can_make_symlinks()) {  // not under wine
+        fs::create_symlink(tmp.path() / "nowhere", tmp.path() / "dangling");
+        cases.push_back(
+            {(tmp.path() / "dangling").string(), "Source not found: " + (tmp.path() / "dangling").string(), true});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         try {
@@ -181,12 +195,22 @@ TEST_F(Create, UnlistableSourceFolderHasNoFiles) {
 
 TEST_F(Create, NameThatIsNotUtf8IsRefusedBeforeWriting) {
     write_file(src() / "good.txt", "g");
+#ifdef _WIN32
+    // A UTF-16 name with an unpaired surrogate has no UTF-8 form.
+    {
+        std::ofstream f(src() / std::wstring(L"bad\xd800.txt"));
+        if (!f) GTEST_SKIP() << "this system refuses names that are not UTF-16 (wine)";
+    }
+    const std::string shown = "bad\\xed\\xa0\\x80.txt";
+#else
     write_file(src() / std::string("bad\xff.txt"), "b");
+    const std::string shown = "bad\\xff.txt";
+#endif
     try {
         create_varn(src().string(), out().string());
         FAIL() << "no error";
     } catch (const EncodingError& e) {
-        EXPECT_NE(std::string(e.what()).find("bad\\xff.txt"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(shown), std::string::npos) << e.what();
     }
     EXPECT_FALSE(fs::exists(out().parent_path()));
 }
@@ -247,6 +271,9 @@ TEST_F(CreateFailure, FileReplacedByAFolderBeforeItIsRead) {
 }
 
 TEST_F(CreateFailure, FileReplacedByAPipeDoesNotHang) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows folders hold no pipes or devices";
+#else
     try {
         create_varn(src().string(), out().string(), [&](std::uint64_t d, std::uint64_t, const std::string&) {
             if (d == 1) {
@@ -259,9 +286,13 @@ TEST_F(CreateFailure, FileReplacedByAPipeDoesNotHang) {
         EXPECT_EQ(std::string(e.what()), "Cannot read " + (src() / "b.txt").string() + ": not a regular file");
     }
     expect_old_archive_intact();
+#endif
 }
 
 TEST_F(CreateFailure, SingleFileReplacedByAPipeDoesNotHang) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows folders hold no pipes or devices";
+#else
     const fs::path file = src() / "b.txt";
     try {
         create_varn(file.string(), out().string(), [&](std::uint64_t d, std::uint64_t, const std::string&) {
@@ -275,6 +306,7 @@ TEST_F(CreateFailure, SingleFileReplacedByAPipeDoesNotHang) {
         EXPECT_EQ(std::string(e.what()), "Cannot read " + file.string() + ": not a regular file");
     }
     expect_old_archive_intact();
+#endif
 }
 
 TEST_F(CreateFailure, CallbackThatRaises) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,10 +18,11 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 
 // Every path beneath `root` (files, folders and links), for checking that
 // nothing outside a destination changed.
-std::vector<std::string> everything(const fs::path& root) {
+std::vector<std::string> everything(const fs::path& top) {
     std::vector<std::string> out;
+    const fs::path root = long_path(top);
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        out.push_back(it->path().lexically_relative(root).generic_string() +
+        out.push_back(relative_name(it->path(), root) +
                       (it->is_symlink() ? "@" : it->is_directory() ? "/" : ""));
     }
     std::sort(out.begin(), out.end());
@@ -47,7 +49,7 @@ TEST_F(Extract, RoundTripKeepsEveryByte) {
     for (int i = 0; i < 40; ++i) deep += "/level" + std::to_string(i);
     std::string big(3 << 20, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + i / 7);
-    write_file(src / "\xe6\x97\xa5\xe6\x9c\xac" / "\xc3\xa9t\xc3\xa9.txt", "unicode");
+    write_file(src / u8("\xe6\x97\xa5\xe6\x9c\xac") / u8("\xc3\xa9t\xc3\xa9.txt"), "unicode");
     write_file(src / "empty.bin", "");
     write_file(src / deep / "leaf.txt", "deep");
     write_file(src / "big.bin", big);
@@ -58,6 +60,53 @@ TEST_F(Extract, RoundTripKeepsEveryByte) {
     extract();
     EXPECT_EQ(tree(dest()), tree(src));
     EXPECT_FALSE(fs::exists(dest() / "no"));  // empty folders leave no trace
+}
+
+// Names outside the Basic Multilingual Plane (two UTF-16 units each on
+// Windows) and names that no ANSI code page holds pack and unpack unchanged.
+TEST_F(Extract, NamesBeyondOneCodePageRoundTrip) {
+    const std::vector<std::string> names = {
+        "\xf0\x9d\x84\x9e.txt",                                          // U+1D11E
+        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82-\xe6\x97\xa5\xe6\x9c\xac.txt",  // Cyrillic, CJK
+        "\xf0\x9f\x98\x80/\xce\xb1\xce\xb2\xce\xb3/\xe2\x82\xac.bin",             // U+1F600, Greek, Euro
+    };
+    const fs::path src = tmp.path() / "src";
+    Records expected;
+    for (const std::string& n : names) {
+        write_file(src / u8(n), n);
+        expected.emplace_back(n, n);
+    }
+    std::sort(expected.begin(), expected.end());
+    create_varn(utf8(src), utf8(archive()));
+    ArchiveReader reader(utf8(archive()));
+    Records stored;
+    for (std::uint32_t i = 0; i < reader.count(); ++i) {
+        RecordHeader h = reader.next();
+        stored.emplace_back(h.name, "");
+        reader.skip_data();
+    }
+    std::sort(stored.begin(), stored.end());
+    ASSERT_EQ(stored.size(), names.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i].first, expected[i].first);
+    extract();
+    EXPECT_EQ(tree(dest()), expected);
+}
+
+// Paths past 260 characters, once the limit of Windows paths, pack and
+// unpack.
+TEST_F(Extract, PathsLongerThan300CharactersRoundTrip) {
+    const fs::path src = tmp.path() / "src";
+    const std::string part(100, 'p');
+    const std::string name = part + "/" + part + "/" + part + "q/leaf.txt";
+    const fs::path file = fs::path(part) / part / (part + "q") / "leaf.txt";
+    write_file(long_path(src / file), "long");
+    ASSERT_GT(utf8(src / file).size(), 300u);
+    create_varn(utf8(src), utf8(archive()));
+    extract();
+    EXPECT_EQ(read_file(long_path(dest() / file)), "long");
+    ArchiveReader reader(utf8(archive()));
+    ASSERT_EQ(reader.count(), 1u);
+    EXPECT_EQ(reader.next().name, name);
 }
 
 TEST_F(Extract, ProgressReportsEachRecordThenComplete) {
@@ -149,12 +198,16 @@ TEST_F(Extract, BytesAfterTheLastRecordAreIgnored) {
 }
 
 TEST_F(Extract, FilesGetOrdinaryPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no mode bits and no umask";
+#else
     write_archive({{"a", "1"}});
     mode_t old = ::umask(027);
     extract();
     ::umask(old);
     EXPECT_EQ(fs::status(dest() / "a").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 // Cutting a three-record archive at any byte gives an error naming what is
@@ -338,6 +391,7 @@ TEST_F(Attack, HostileNamesAreRefused) {
 }
 
 TEST_F(Attack, LinkInAFolderPositionIsRefused) {
+    if (!can_make_symlinks()) GTEST_SKIP() << "this system cannot make symbolic links (wine)";
     fs::create_directory_symlink(tmp.path() / "outside", dest() / "sub");
     EXPECT_TRUE(attack({{"sub/target.txt", "evil"}}));
     EXPECT_TRUE(attack({{"sub/new.txt", "evil"}}));
@@ -346,14 +400,41 @@ TEST_F(Attack, LinkInAFolderPositionIsRefused) {
 }
 
 TEST_F(Attack, LinkAtTheFinalNameIsReplacedNotFollowed) {
+    if (!can_make_symlinks()) GTEST_SKIP() << "this system cannot make symbolic links (wine)";
     fs::create_symlink(tmp.path() / "outside" / "target.txt", dest() / "final.txt");
     fs::create_symlink(tmp.path() / "outside" / "made-by-link.txt", dest() / "dangling.txt");
-    fs::create_hard_link(tmp.path() / "sentinel.txt", dest() / "hard.txt");
-    EXPECT_FALSE(attack({{"final.txt", "new"}, {"dangling.txt", "new"}, {"hard.txt", "new"}}));
-    for (const char* n : {"final.txt", "dangling.txt", "hard.txt"}) {
+    EXPECT_FALSE(attack({{"final.txt", "new"}, {"dangling.txt", "new"}}));
+    for (const char* n : {"final.txt", "dangling.txt"}) {
         EXPECT_FALSE(fs::is_symlink(dest() / n)) << n;
         EXPECT_EQ(read_file(dest() / n), "new") << n;
     }
+}
+
+TEST_F(Attack, HardLinkAtTheFinalNameIsReplacedNotWrittenThrough) {
+    fs::create_hard_link(tmp.path() / "sentinel.txt", dest() / "hard.txt");
+    EXPECT_FALSE(attack({{"hard.txt", "new"}}));
+    EXPECT_EQ(read_file(dest() / "hard.txt"), "new");
+}
+
+// A folder swapped between two entries that go into it, for a link to a
+// folder outside (or, where no links can be made, for another folder): the
+// second entry still goes into the folder that was opened, never through
+// what now has its name.
+TEST_F(Attack, FolderSwappedBetweenEntriesIsNotFollowed) {
+    write_archive({{"sub/a.txt", "a"}, {"sub/b.txt", "b"}});
+    const bool link = can_make_symlinks();
+    const auto before = outside();
+    extract([&](std::uint64_t done, std::uint64_t, const std::string&) {
+        if (done != 1) return;
+        fs::rename(dest() / "sub", dest() / "moved");
+        if (link)
+            fs::create_directory_symlink(tmp.path() / "outside", dest() / "sub");
+        else
+            fs::create_directory(dest() / "sub");
+    });
+    EXPECT_EQ(outside(), before);
+    EXPECT_EQ(tree(dest() / "moved"), (Records{{"a.txt", "a"}, {"b.txt", "b"}}));
+    EXPECT_FALSE(fs::exists(dest() / "sub" / "b.txt"));
 }
 
 TEST_F(Attack, ArchiveThatPlantsALinkCannotUseIt) {

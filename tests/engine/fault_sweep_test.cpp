@@ -60,7 +60,11 @@ private:
 void expect_sound_error(const std::exception& e) {
     const std::string what = e.what();
     if (dynamic_cast<const std::system_error*>(&e) != nullptr) {
-        EXPECT_NE(what.find("/"), std::string::npos) << what;
+#ifdef _WIN32
+        EXPECT_NE(what.find('\\'), std::string::npos) << what;  // names the path
+#else
+        EXPECT_NE(what.find('/'), std::string::npos) << what;  // names the path
+#endif
         EXPECT_NE(what.find(": "), std::string::npos) << what;
     } else {
         EXPECT_TRUE(dynamic_cast<const InvalidValueError*>(&e) != nullptr ||

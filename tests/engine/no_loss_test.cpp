@@ -3,10 +3,12 @@
 // written, and an extracted file replaces an existing one only once whole.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,6 +32,7 @@ struct InjectorGuard {
     ~InjectorGuard() { os::set_fault_injector({}); }
 };
 
+#ifndef _WIN32
 // Lowers the limit of open descriptors for the rest of a test.
 class DescriptorLimit {
 public:
@@ -84,8 +87,12 @@ Records records_of(const fs::path& archive) {
 
 // Removes a tree deeper than the system's path limit.
 void remove_deep(const fs::path& p) { std::system(("rm -rf '" + p.string() + "'").c_str()); }
+#endif
 
 TEST(Depth, TreesDeeperThanThePathLimitRoundTripWithFewDescriptors) {
+#ifdef _WIN32
+    GTEST_SKIP() << "builds its tree with openat and limits descriptors with setrlimit";
+#else
     TempDir tmp;
     // 120 levels of 50-byte names: 6,120 bytes of relative path, well past
     // the 4,096 bytes a path may have, and far more levels than descriptors.
@@ -106,6 +113,7 @@ TEST(Depth, TreesDeeperThanThePathLimitRoundTripWithFewDescriptors) {
     EXPECT_EQ(read_file(tmp.path() / "b.varn"), read_file(tmp.path() / "a.varn"));
     remove_deep(tmp.path() / "src");
     remove_deep(tmp.path() / "dest");
+#endif
 }
 
 TEST(Depth, DeepEntriesExtractUnderALowDescriptorLimit) {
@@ -114,9 +122,11 @@ TEST(Depth, DeepEntriesExtractUnderALowDescriptorLimit) {
     for (int i = 0; i < 200; ++i) deep += "level" + std::to_string(i) + "/";
     write_file(tmp.path() / "a.varn",
                archive_bytes({{deep + "x.txt", "x"}, {deep + "y.txt", "y"}, {"top.txt", "t"}}));
-    DescriptorLimit limit(16);
+#ifndef _WIN32
+    DescriptorLimit limit(16);  // Windows has no such limit on handles
+#endif
     extract_varn(tmp.str("a.varn"), tmp.str("dest"));
-    EXPECT_EQ(read_file(tmp.path() / "dest" / deep / "y.txt"), "y");
+    EXPECT_EQ(read_file(long_path(tmp.path() / "dest" / deep / "y.txt")), "y");
     EXPECT_EQ(read_file(tmp.path() / "dest" / "top.txt"), "t");
 }
 
@@ -159,6 +169,9 @@ TEST_F(Walk, SubFolderThatCannotBeListedIsAnError) {
 // Every archive creation writes unpacks to the same tree: names extraction
 // would refuse, or split at a backslash, are refused before writing.
 TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "names with a backslash or a colon cannot be made on Windows";
+#else
     struct Case {
         std::string name;
         std::string why;
@@ -190,6 +203,7 @@ TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
     create_varn(src().string(), out().string());
     extract_varn(out().string(), tmp.str("dest"));
     EXPECT_EQ(tree(tmp.path() / "dest"), tree(src()));
+#endif
 }
 
 // --- extraction over existing files ----------------------------------------
@@ -245,6 +259,9 @@ TEST_F(Replace, WholeRecordReplacesTheFile) {
 
 // A real full file system: a small tmpfs holding the destination.
 TEST_F(Replace, FullSmallFileSystem) {
+#ifdef _WIN32
+    GTEST_SKIP() << "mounts a small tmpfs";
+#else
     const fs::path small = tmp.path() / "small";
     fs::create_directories(small);
     if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
@@ -262,6 +279,7 @@ TEST_F(Replace, FullSmallFileSystem) {
         EXPECT_EQ(e.code(), std::errc::no_space_on_device) << e.what();
     }
     EXPECT_EQ(tree(small), (Records{{"keep.txt", std::string(100 << 10, 'o')}}));
+#endif
 }
 
 }  // namespace

@@ -25,10 +25,15 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ec;
+#ifdef _WIN32
+    // The \\?\ form reaches past 260 characters.
+    fs::remove_all(long_path(path_), ec);
+#else
     fs::remove_all(path_, ec);
     // Trees deeper than the system's path limit need a remover that works
     // relative to each folder.
     if (ec || fs::exists(path_, ec)) std::system(("rm -rf '" + path_.string() + "'").c_str());
+#endif
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {
@@ -46,14 +51,48 @@ std::string read_file(const fs::path& path) {
     return s.str();
 }
 
-std::vector<std::pair<std::string, std::string>> tree(const fs::path& root) {
+fs::path long_path(const fs::path& p) {
+#ifdef _WIN32
+    const std::wstring abs = fs::absolute(p).make_preferred().wstring();
+    if (abs.rfind(L"\\\\", 0) == 0) return abs;  // prefixed already, or a share
+    return fs::path(L"\\\\?\\" + abs);
+#else
+    return p;
+#endif
+}
+
+std::string relative_name(const fs::path& p, const fs::path& root) {
+#ifdef _WIN32
+    // lexically_relative loses its way in \\?\ paths: cut the root off.
+    std::wstring rel = p.wstring().substr(root.wstring().size());
+    while (!rel.empty() && (rel[0] == L'\\' || rel[0] == L'/')) rel.erase(0, 1);
+    const std::u8string name = fs::path(rel).generic_u8string();
+#else
+    const std::u8string name = p.lexically_relative(root).generic_u8string();
+#endif
+    return {name.begin(), name.end()};
+}
+
+std::vector<std::pair<std::string, std::string>> tree(const fs::path& top) {
     std::vector<std::pair<std::string, std::string>> out;
+    const fs::path root = long_path(top);
     for (const auto& e : fs::recursive_directory_iterator(root)) {
-        if (e.is_regular_file() && !e.is_symlink())
-            out.emplace_back(e.path().lexically_relative(root).generic_string(), read_file(e.path()));
+        if (e.is_regular_file() && !e.is_symlink()) {
+            out.emplace_back(relative_name(e.path(), root), read_file(e.path()));
+        }
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+bool can_make_symlinks() {
+    static const bool can = [] {
+        TempDir tmp;
+        std::error_code ec;
+        fs::create_symlink(tmp.path() / "target", tmp.path() / "link", ec);
+        return !ec;
+    }();
+    return can;
 }
 
 std::string archive_bytes(const std::vector<std::pair<std::string, std::string>>& records,

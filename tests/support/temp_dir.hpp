@@ -28,6 +28,26 @@ private:
     fs::path path_;
 };
 
+// A path as UTF-8 text, the form the engine takes on every platform.
+inline std::string utf8(const fs::path& p) {
+    const std::u8string u = p.u8string();
+    return {u.begin(), u.end()};
+}
+
+// A path from UTF-8 text. (On Windows a path made from a std::string is read
+// in the ANSI code page.)
+inline fs::path u8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+// `p` in a form the standard library can follow past 260 characters on
+// Windows (\\?\ and absolute); `p` itself elsewhere.
+fs::path long_path(const fs::path& p);
+
+// The name of `p` beneath `root` as UTF-8 with "/" separating.
+std::string relative_name(const fs::path& p, const fs::path& root);
+
+// Whether this system lets a test make symbolic links; wine cannot.
+bool can_make_symlinks();
+
 // Writes `bytes` to `path`, creating its folders.
 void write_file(const fs::path& path, const std::string& bytes);
 std::string read_file(const fs::path& path);
