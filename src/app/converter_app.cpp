@@ -32,6 +32,7 @@
 #include "lanczos.hpp"
 #include "paths.hpp"
 #include "varn/varn.hpp"
+#include "worker_link.hpp"
 
 namespace parvello {
 
@@ -49,107 +50,6 @@ QString single_local_path(const QMimeData* data) {
 }
 
 }  // namespace
-
-// What the window shares with its worker. The worker never touches a widget:
-// it posts actions to the UI thread, where they run only while the window
-// exists, and it may outlive the window.
-class WorkerLink {
-public:
-    explicit WorkerLink(ConverterApp* window, std::shared_ptr<std::atomic<bool>> running)
-        : window_(window), running(std::move(running)) {}
-
-    // Runs `action` on the UI thread, after every action posted before it.
-    void post(std::function<void(ConverterApp&)> action) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [this_link = self_.lock(), action = std::move(action)] {
-                if (this_link && this_link->window_) action(*this_link->window_);
-            },
-            Qt::QueuedConnection);
-    }
-
-    // Hands the progress fraction to the UI thread and waits until it has
-    // been applied. A fraction that would not move the bar by a step is not
-    // handed over: the bar would look the same.
-    void hand_progress(double fraction, int& last_step) {
-        const int step = static_cast<int>(std::lround(fraction * BoundReal::bar_steps));
-        if (step == last_step) return;
-        last_step = step;
-        QMetaObject::invokeMethod(
-            qApp,
-            [this_link = self_.lock(), fraction] {
-                if (!this_link || !this_link->window_) return;
-                this_link->flush_progress_status();
-                this_link->window_->_prog_var.set(fraction);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-
-    // Posts a status text and colour, to be applied in order with every
-    // other posted action.
-    void set_status(const QString& msg, const QString& color) {
-        post([msg, color](ConverterApp& w) {
-            w.link_->flush_progress_status();
-            w.apply_status(msg, color);
-        });
-    }
-
-    // The status of a progress report. A screen shows no more than a frame
-    // every few milliseconds, so a burst of small files need not cost the UI
-    // thread an update per file: the newest report waits in one slot, which
-    // the UI thread shows at once and then at most once a frame, and always
-    // before the next fraction or status it applies, so order is kept.
-    void set_progress_status(const QString& msg, const QString& color) {
-        {
-            std::lock_guard lock(status_mutex_);
-            status_msg_ = msg;
-            status_color_ = color;
-            status_dirty_ = true;
-            if (status_armed_) return;
-            status_armed_ = true;
-        }
-        post([](ConverterApp& w) {
-            w.link_->flush_progress_status();
-            QTimer::singleShot(frame_ms, &w, [&w] {
-                w.link_->flush_progress_status();
-                std::lock_guard lock(w.link_->status_mutex_);
-                w.link_->status_armed_ = false;
-            });
-        });
-    }
-
-    // Shows the waiting progress status, if any. UI thread.
-    void flush_progress_status() {
-        QString msg, color;
-        {
-            std::lock_guard lock(status_mutex_);
-            if (!status_dirty_) return;
-            msg = status_msg_;
-            color = status_color_;
-            status_dirty_ = false;
-        }
-        if (window_) window_->apply_status(msg, color);
-    }
-
-    static std::shared_ptr<WorkerLink> make(ConverterApp* window, std::shared_ptr<std::atomic<bool>> running) {
-        auto link = std::make_shared<WorkerLink>(window, std::move(running));
-        link->self_ = link;
-        return link;
-    }
-
-private:
-    QPointer<ConverterApp> window_;  // read on the UI thread only
-    std::weak_ptr<WorkerLink> self_;
-    std::mutex status_mutex_;
-    QString status_msg_;
-    QString status_color_;
-    bool status_dirty_ = false;  // the slot holds a status not shown yet
-    bool status_armed_ = false;  // the UI thread will look at the slot again
-    static constexpr int frame_ms = 16;
-
-public:
-    std::shared_ptr<std::atomic<bool>> running;
-};
 
 ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     : QWidget(parent),
@@ -170,7 +70,7 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
         if (!icon.isNull()) setWindowIcon(icon);
     }
 
-    link_ = WorkerLink::make(this, _running);
+    link_ = WorkerLink::make(this, this);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -458,12 +358,14 @@ void ConverterApp::_start_convert() {
     _convert_btn->setText(CONVERTING_TEXT);
     _prog_var.set(0.0);
     _set_status(QStringLiteral("Starting \u2026"), QString::fromLatin1(CLR_SUB));
-    std::thread(&ConverterApp::_worker, link_, src.toStdString(), out).detach();
+    std::thread(&ConverterApp::_worker, link_, _running, QPointer<ConverterApp>(this), src.toStdString(), out).detach();
 }
 
-void ConverterApp::_set_status(const QString& msg, const QString& color) { link_->set_status(msg, color); }
+void ConverterApp::_set_status(const QString& msg, const QString& color) { link_->post_status(msg, color); }
 
-void ConverterApp::apply_status(const QString& msg, const QString& color) {
+void ConverterApp::show_fraction(double fraction) { _prog_var.set(fraction); }
+
+void ConverterApp::show_status(const QString& msg, const QString& color) {
     _status_var.set(msg);
     QPalette p = _status_lbl->palette();
     if (p.color(QPalette::WindowText) != QColor(color)) {
@@ -472,37 +374,37 @@ void ConverterApp::apply_status(const QString& msg, const QString& color) {
     }
 }
 
-void ConverterApp::_prog(WorkerLink& link, int& last_step, std::uint64_t done, std::uint64_t total,
-                         const std::string& fname) {
-    if (total > 0) link.hand_progress(static_cast<double>(done) / static_cast<double>(total), last_step);
-    link.set_progress_status(QStringLiteral("Packing  ") + QString::fromStdString(fname), QString::fromLatin1(CLR_SUB));
+void ConverterApp::_prog(WorkerLink& link, std::uint64_t done, std::uint64_t total, const std::string& fname) {
+    if (total > 0) link.hand_fraction(static_cast<double>(done) / static_cast<double>(total));
+    link.offer_status(QStringLiteral("Packing  ") + QString::fromStdString(fname), QString::fromLatin1(CLR_SUB));
 }
 
-void ConverterApp::_worker(std::shared_ptr<WorkerLink> link, std::string src, QString out) {
-    int last_step = -1;
-    auto fail = [&link](const QString& msg) {
-        link->set_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
-        link->post([msg](ConverterApp& w) { w.dialogs_->error(&w, QStringLiteral("Error"), msg); });
+void ConverterApp::_worker(std::shared_ptr<WorkerLink> link, std::shared_ptr<std::atomic<bool>> running,
+                           QPointer<ConverterApp> window, std::string src, QString out) {
+    // Posted actions run only while the window exists, so `window` is live in them.
+    auto fail = [&](const QString& msg) {
+        link->post_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
+        link->post([window, msg] { window->dialogs_->error(window, QStringLiteral("Error"), msg); });
     };
     try {
         varn::create_varn(src, out.toStdString(),
                           [&](std::uint64_t done, std::uint64_t total, const std::string& fname) {
-                              _prog(*link, last_step, done, total, fname);
+                              _prog(*link, done, total, fname);
                           });
-        link->hand_progress(1.0, last_step);
-        link->set_status(QStringLiteral("Done  \u2192  ") + out, QString::fromLatin1(CLR_SUCCESS));
-        link->post([out](ConverterApp& w) {
-            w.dialogs_->information(&w, QStringLiteral("Success"), QStringLiteral("Archive created:\n") + out);
+        link->hand_fraction(1.0);
+        link->post_status(QStringLiteral("Done  \u2192  ") + out, QString::fromLatin1(CLR_SUCCESS));
+        link->post([window, out] {
+            window->dialogs_->information(window, QStringLiteral("Success"), QStringLiteral("Archive created:\n") + out);
         });
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     } catch (...) {
         fail(QStringLiteral("Unknown error"));
     }
-    link->running->store(false);
-    link->post([](ConverterApp& w) {
-        w._convert_btn->setEnabled(true);
-        w._convert_btn->setText(CONVERT_TEXT);
+    running->store(false);
+    link->post([window] {
+        window->_convert_btn->setEnabled(true);
+        window->_convert_btn->setText(CONVERT_TEXT);
     });
 }
 

@@ -2,6 +2,7 @@
 // chosen source on a background worker while the window follows it.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include "bound.hpp"
 #include "dialogs.hpp"
 #include "theme.hpp"
+#include "worker_link.hpp"
 
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -27,9 +29,7 @@ class QScrollArea;
 
 namespace parvello {
 
-class WorkerLink;
-
-class ConverterApp : public QWidget {
+class ConverterApp : public QWidget, private WorkerLink::View {
     Q_OBJECT
 public:
     // `dialogs` answers the choosers and message boxes; the system's own
@@ -78,18 +78,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    friend class WorkerLink;
-
     void _build_header();
     void _build_body();
     void _build_footer();
     void set_source(const QString& path);
     // Sets the status text and colour together; UI thread.
-    void apply_status(const QString& msg, const QString& color);
+    void show_status(const QString& msg, const QString& color) override;
+    void show_fraction(double fraction) override;
 
-    static void _worker(std::shared_ptr<WorkerLink> link, std::string src, QString out);
-    static void _prog(WorkerLink& link, int& last_step, std::uint64_t done, std::uint64_t total,
-                      const std::string& fname);
+    static void _worker(std::shared_ptr<WorkerLink> link, std::shared_ptr<std::atomic<bool>> running,
+                        QPointer<ConverterApp> window, std::string src, QString out);
+    static void _prog(WorkerLink& link, std::uint64_t done, std::uint64_t total, const std::string& fname);
 
     std::shared_ptr<Dialogs> dialogs_;
     std::shared_ptr<WorkerLink> link_;

@@ -14,14 +14,19 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 
 #include "app_support.hpp"
 #include "os.hpp"
 #include "converter_app.hpp"
 #include "paths.hpp"
 #include "theme.hpp"
+#include "worker_link.hpp"
 
 namespace parvello::test {
 namespace {
@@ -333,6 +338,61 @@ TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {
     EXPECT_FALSE(drop({}, "just text"));
     EXPECT_EQ(app._source_var.get(), "");
     EXPECT_EQ(app._name_var.get(), "");
+}
+
+// --- the hand-over from the worker to the UI thread -------------------------------
+
+// Records what the UI thread shows; showing takes a while, as drawing a label does.
+struct ShownLog : WorkerLink::View {
+    std::vector<QString> statuses;
+    void show_status(const QString& msg, const QString&) override {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        statuses.push_back(msg);
+    }
+    void show_fraction(double) override {}
+};
+
+TEST(WorkerLink, TheLastStatusSentAlwaysShowsAndEachSendersStatusesKeepTheirOrder) {
+    // With no pause between frames the UI thread looks at the slot as often as
+    // it can, so reports keep arriving while it is at the end of a frame.
+    QObject context;
+    ShownLog log;
+    auto link = WorkerLink::make(&context, &log, 0);
+    constexpr int rounds = 300, senders = 4, per_sender = 200;
+    for (int round = 0; round < rounds; ++round) {
+        const QString last = QStringLiteral("%1 last").arg(round);
+        std::atomic<int> finished{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < senders; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < per_sender; ++i)
+                    link->offer_status(QStringLiteral("%1 %2 %3").arg(round).arg(t).arg(i), CLR_SUB);
+                // The sender that finishes last sends the round's last status.
+                if (finished.fetch_add(1) == senders - 1) link->offer_status(last, CLR_SUB);
+            });
+        }
+        const bool shown = wait_until(
+            [&] { return finished.load() == senders && !log.statuses.empty() && log.statuses.back() == last; },
+            2000);
+        for (std::thread& t : threads) t.join();
+        ASSERT_TRUE(shown) << "round " << round << " shows " << log.statuses.back().toStdString();
+    }
+    // Statuses are dropped only in favour of newer ones: each sender's shown
+    // statuses keep the order in which it sent them.
+    std::map<QString, int> newest;
+    for (const QString& s : log.statuses) {
+        const QStringList parts = s.split(' ');
+        if (parts[1] == "last") continue;
+        const QString sender = parts[0] + " " + parts[1];
+        const int i = parts[2].toInt();
+        auto [it, fresh] = newest.try_emplace(sender, i);
+        if (!fresh) {
+            EXPECT_GT(i, it->second) << s.toStdString();
+            it->second = i;
+        }
+    }
 }
 
 // --- closing while a conversion runs ---------------------------------------------
