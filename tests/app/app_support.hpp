@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,12 @@ inline bool wait_until(const std::function<bool()>& done, int ms = 10000) {
         QThread::msleep(1);
     }
     return done();
+}
+
+// The widget of type T named `name` inside `window`, or null.
+template <class T>
+T* widget(const QWidget& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
 }
 
 // Answers choosers from a queue and records every box.

@@ -146,7 +146,7 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(wait_until([&] { return idle(); })); }
     fs::path dir(const char* rel = "") const { return fs::path(tmp.path().toStdString()) / rel; }
-    bool idle() const { return !app._running->load() && app._convert_btn->isEnabled(); }
+    bool idle() const { return !app.controller().running() && app._convert_btn->isEnabled(); }
     QColor status_colour() const { return app._status_lbl->palette().color(QPalette::WindowText); }
     void convert_and_wait() {
         app._convert_btn->click();
@@ -160,7 +160,7 @@ TEST_F(Controller, EmptyFormWarnsMissingSourceAndNamesTheArchive) {
     EXPECT_EQ(app._name_var.get(), "archive");
     EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{
                                   {"warning", "Missing source", "Please select a source file or folder."}}));
-    EXPECT_FALSE(app._running->load());
+    EXPECT_FALSE(app.controller().running());
 }
 
 TEST_F(Controller, MissingDestinationWarnsAfterWritingTheNameBack) {
@@ -220,7 +220,7 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
     app._convert_btn->click();
     EXPECT_FALSE(app._convert_btn->isEnabled());
     EXPECT_EQ(app._convert_btn->text(), "  Converting \u2026");
-    EXPECT_TRUE(app._running->load());
+    EXPECT_TRUE(app.controller().running());
     app._convert_btn->click();  // ignored while running
     app._start_convert();       // even when the handler runs anyway
     ASSERT_TRUE(wait_until([&] { return idle(); }));
@@ -248,8 +248,8 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
 }
 
 TEST_F(Controller, EnterInAnEntryPressesConvert) {
-    app.name_entry()->setFocus();
-    emit app.name_entry()->returnPressed();
+    widget<QLineEdit>(app, "name_entry")->setFocus();
+    emit widget<QLineEdit>(app, "name_entry")->returnPressed();
     EXPECT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes.front().title, "Missing source");
 }
