@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -185,8 +186,12 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     content->setObjectName(QStringLiteral("body_content"));
     fill_background(content, CLR_BG);
     auto* form = new QVBoxLayout(content);
-    form->setContentsMargins(24, 18, 24, 18);
+    form->setContentsMargins(24, 0, 24, 0);
     form->setSpacing(0);
+    // The space above and below the form gives way before the body scrolls,
+    // so that the whole form fits at the window's default size.
+    const auto outer_space = [] { return new QSpacerItem(0, 18, QSizePolicy::Minimum, QSizePolicy::Maximum); };
+    form->addItem(outer_space());
 
     QVBoxLayout* source = _section_card(form, QStringLiteral("SOURCE"));
     const PathRow src_row = _path_row(source, QStringLiteral("File or folder to compress"), _source_var,
@@ -229,6 +234,7 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     _convert_btn->setAccessibleName(QStringLiteral("Convert to VARN"));
     connect(_convert_btn, &QPushButton::clicked, this, &ConverterApp::_start_convert);
     form->addWidget(_convert_btn);
+    form->addItem(outer_space());
     form->addStretch(1);
 
     body->setWidget(content);

@@ -71,6 +71,27 @@ TEST(Window, HeaderKeepsItsHeightAndBodyScrollsWhenShort) {
     EXPECT_GE(app.height(), 490);
 }
 
+TEST(Window, TheWholeFormFitsAtTheDefaultSizeAndKeepsItsSpacingWhenThereIsRoom) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    app.show();
+    QCoreApplication::processEvents();
+    auto* body = widget<QScrollArea>(app, "body");
+    auto* button = widget<QPushButton>(app, "convert_btn");
+    EXPECT_EQ(app.size(), QSize(640, 560));
+    EXPECT_FALSE(body->verticalScrollBar()->isVisible());
+    EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
+    const QRect in_viewport(button->mapTo(body->viewport(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(body->viewport()->rect().contains(in_viewport)) << in_viewport.y() << "+" << in_viewport.height();
+
+    // With room to spare the body keeps 18 pixels above the first card and
+    // at least 18 below the button.
+    show_at(app, 640, 900);
+    const QWidget* content = body->widget();
+    const QWidget* first_card = content->findChild<QFrame*>("card");
+    EXPECT_EQ(first_card->mapTo(content, QPoint(0, 0)).y(), 18);
+    EXPECT_GE(content->height() - button->mapTo(content, QPoint(0, button->height())).y(), 18);
+}
+
 TEST(Window, EntriesGrowButBrowseButtonsKeepTheirWidth) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     show_at(app, 600, 560);
