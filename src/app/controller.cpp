@@ -91,6 +91,15 @@ void ConversionController::_prog(WorkerLink& link, std::uint64_t done, std::uint
     link.offer_status(QStringLiteral("Packing  ") + QString::fromStdString(fname), QString::fromLatin1(CLR_SUB));
 }
 
+void ConversionController::_bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files,
+                                  const varn::ByteProgress& bytes) {
+    // The bar moves from file / files towards (file + 1) / files as the
+    // file's bytes are written.
+    if (files == 0 || bytes.file_size == 0) return;
+    const double part = static_cast<double>(bytes.file_done) / static_cast<double>(bytes.file_size);
+    link.offer_fraction((static_cast<double>(file) + part) / static_cast<double>(files));
+}
+
 void ConversionController::_worker(std::shared_ptr<WorkerLink> link, std::shared_ptr<std::atomic<bool>> running,
                                    ConversionController* self, std::string src, QString out) {
     // `self` is used only in posted actions, which run only while it exists.
@@ -99,10 +108,16 @@ void ConversionController::_worker(std::shared_ptr<WorkerLink> link, std::shared
         link->post([self, msg] { self->dialogs_->error(self->window_, QStringLiteral("Error"), msg); });
     };
     try {
-        varn::create_varn(src, out.toStdString(),
-                          [&](std::uint64_t done, std::uint64_t total, const std::string& fname) {
-                              _prog(*link, done, total, fname);
-                          });
+        // The file being written and the number of files, from the last report.
+        std::uint64_t file = 0, files = 0;
+        varn::create_varn(
+            src, out.toStdString(),
+            [&](std::uint64_t done, std::uint64_t total, const std::string& fname) {
+                file = done;
+                files = total;
+                _prog(*link, done, total, fname);
+            },
+            [&](const varn::ByteProgress& bytes) { _bytes(*link, file, files, bytes); });
         link->hand_fraction(1.0);
         link->post_status(QStringLiteral("Done  \u2192  ") + out, QString::fromLatin1(CLR_SUCCESS));
         link->post([self, out] {

@@ -14,6 +14,7 @@
 #include "bound.hpp"
 #include "dialogs.hpp"
 #include "theme.hpp"
+#include "varn/varn.hpp"
 #include "worker_link.hpp"
 
 class QWidget;
@@ -61,6 +62,8 @@ private:
     static void _worker(std::shared_ptr<WorkerLink> link, std::shared_ptr<std::atomic<bool>> running,
                         ConversionController* self, std::string src, QString out);
     static void _prog(WorkerLink& link, std::uint64_t done, std::uint64_t total, const std::string& fname);
+    // The byte report of file `file` out of `files`.
+    static void _bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files, const varn::ByteProgress& bytes);
 
     ConversionForm form_;
     std::shared_ptr<Dialogs> dialogs_;

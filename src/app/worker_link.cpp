@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 #include "bound.hpp"
 
@@ -32,8 +33,15 @@ void WorkerLink::post_status(const QString& msg, const QString& color) {
     });
 }
 
+namespace {
+
+int bar_step(double fraction) { return static_cast<int>(std::lround(fraction * BoundReal::bar_steps)); }
+
+}  // namespace
+
 void WorkerLink::hand_fraction(double fraction) {
-    const int step = static_cast<int>(std::lround(fraction * BoundReal::bar_steps));
+    const int step = bar_step(fraction);
+    last_offer_step_ = step;
     if (step == last_step_) return;
     last_step_ = step;
     QMetaObject::invokeMethod(
@@ -49,35 +57,54 @@ void WorkerLink::hand_fraction(double fraction) {
 void WorkerLink::offer_status(const QString& msg, const QString& color) {
     {
         std::lock_guard lock(mutex_);
-        waiting_ = Status{msg, color};
+        waiting_.status = Status{msg, color};
         if (armed_) return;
         armed_ = true;
     }
+    arm();
+}
+
+void WorkerLink::offer_fraction(double fraction) {
+    const int step = bar_step(fraction);
+    if (step == last_offer_step_) return;
+    last_offer_step_ = step;
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.fraction = fraction;
+        if (armed_) return;
+        armed_ = true;
+    }
+    arm();
+}
+
+void WorkerLink::arm() {
     post([this] {
         show_waiting();
         QTimer::singleShot(frame_, context_, [link = shared_from_this()] { link->on_frame(); });
     });
 }
 
-std::optional<WorkerLink::Status> WorkerLink::take_waiting(bool end_of_frame) {
+WorkerLink::Waiting WorkerLink::take_waiting(bool end_of_frame) {
     std::lock_guard lock(mutex_);
-    std::optional<Status> status;
-    status.swap(waiting_);
+    Waiting waiting = std::exchange(waiting_, {});
     // Taking the slot and letting the next report post anew are one step: a
     // report arriving between them would wait unseen until the one after it.
-    if (end_of_frame && !status) armed_ = false;
-    return status;
+    if (end_of_frame && !waiting) armed_ = false;
+    return waiting;
 }
 
-void WorkerLink::show_waiting() {
-    if (auto status = take_waiting(false)) view_->show_status(status->msg, status->color);
+void WorkerLink::show(const Waiting& waiting) {
+    if (waiting.status) view_->show_status(waiting.status->msg, waiting.status->color);
+    if (waiting.fraction) view_->show_fraction(*waiting.fraction);
 }
+
+void WorkerLink::show_waiting() { show(take_waiting(false)); }
 
 void WorkerLink::on_frame() {
-    auto status = take_waiting(true);
-    if (!status) return;
+    const Waiting waiting = take_waiting(true);
+    if (!waiting) return;
     // Something came during the frame: show it, and look again a frame later.
-    view_->show_status(status->msg, status->color);
+    show(waiting);
     QTimer::singleShot(frame_, context_, [link = shared_from_this()] { link->on_frame(); });
 }
 

@@ -52,16 +52,33 @@ public:
     // always before the next fraction or status it applies, so order is kept.
     void offer_status(const QString& msg, const QString& color);
 
+    // A fraction between two handed-over ones, as bytes of a large file are
+    // written. It waits in the slot beside the status, never holds up the
+    // worker, and is shown before the next fraction handed over, so the bar
+    // never moves back. A fraction that would not move a bar by a step since
+    // the last one handed over or offered is dropped. Worker thread.
+    void offer_fraction(double fraction);
+
     WorkerLink(QObject* context, View* view, int frame);
 
 private:
     struct Status {
         QString msg, color;
     };
+    // What waits for the UI thread.
+    struct Waiting {
+        std::optional<Status> status;
+        std::optional<double> fraction;
+        explicit operator bool() const { return status || fraction; }
+    };
 
     // Empties the slot; at the end of a frame in which nothing came, the next
     // report posts anew. UI thread.
-    std::optional<Status> take_waiting(bool end_of_frame);
+    Waiting take_waiting(bool end_of_frame);
+    void show(const Waiting& waiting);
+    // After filling the slot: the first report since the frames ended posts
+    // a look at the slot and starts them again. Worker thread.
+    void arm();
     // Shows the waiting status, if any. UI thread.
     void show_waiting();
     // The frame timer: shows what came during the frame, or ends the frames.
@@ -70,11 +87,12 @@ private:
     QPointer<QObject> context_;  // read on the UI thread only
     View* view_;                 // valid while context_ is
     const int frame_;
-    int last_step_ = -1;  // worker thread only
+    int last_step_ = -1;       // the last step handed over; worker thread only
+    int last_offer_step_ = -1;  // the last step handed over or offered; worker thread only
 
     std::mutex mutex_;
-    std::optional<Status> waiting_;  // a status not shown yet
-    bool armed_ = false;             // the UI thread will look at the slot again
+    Waiting waiting_;     // reports not shown yet
+    bool armed_ = false;  // the UI thread will look at the slot again
 };
 
 }  // namespace parvello

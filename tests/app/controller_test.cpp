@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -247,6 +248,27 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
     EXPECT_EQ(app._name_var.get(), "sub/again");
 }
 
+TEST_F(Controller, ALargeFileMovesTheBarWhileItIsWritten) {
+    fs::create_directories(dir("src"));
+    std::ofstream(dir("src") / "big.bin").close();
+    fs::resize_file(dir("src") / "big.bin", std::uintmax_t{256} << 20);  // sparse: costs no disk until read
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    app._prog_var.set(0.3);  // a leftover from an earlier run
+    bar.clear();
+    convert_and_wait();
+
+    const QString out = QString::fromStdString((dir("out") / "src.varn").string());
+    ASSERT_EQ(app._status_var.get(), "Done  \u2192  " + out);
+    EXPECT_EQ(bar.front(), 0.0);
+    EXPECT_EQ(bar.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](double v) { return v > 0.0 && v < 1.0; }))
+        << "the bar jumped from 0 to 1";
+    EXPECT_EQ(statuses, (std::vector<QString>{"Starting \u2026", "Packing  big.bin", "Packing  Complete",
+                                              "Done  \u2192  " + out}));
+}
+
 TEST_F(Controller, EnterInAnEntryPressesConvert) {
     widget<QLineEdit>(app, "name_entry")->setFocus();
     emit widget<QLineEdit>(app, "name_entry")->returnPressed();
@@ -351,7 +373,8 @@ struct ShownLog : WorkerLink::View {
         }
         statuses.push_back(msg);
     }
-    void show_fraction(double) override {}
+    void show_fraction(double fraction) override { fractions.push_back(fraction); }
+    std::vector<double> fractions;
 };
 
 TEST(WorkerLink, TheLastStatusSentAlwaysShowsAndEachSendersStatusesKeepTheirOrder) {
@@ -393,6 +416,32 @@ TEST(WorkerLink, TheLastStatusSentAlwaysShowsAndEachSendersStatusesKeepTheirOrde
             it->second = i;
         }
     }
+}
+
+TEST(WorkerLink, OfferedFractionsMoveTheBarBetweenTheHandedOverOnesAndNeverBack) {
+    QObject context;
+    ShownLog log;
+    // A frame of a millisecond: frames end at any moment between hand-overs.
+    auto link = WorkerLink::make(&context, &log, 1);
+    constexpr int files = 40, chunks = 2000;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < files; ++i) {
+            link->hand_fraction(static_cast<double>(i) / files);
+            for (int k = 1; k <= chunks; ++k) link->offer_fraction((i + static_cast<double>(k) / chunks) / files);
+        }
+        link->hand_fraction(1.0);
+        done = true;
+    });
+    ASSERT_TRUE(wait_until([&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(std::is_sorted(log.fractions.begin(), log.fractions.end()));
+    for (int i = 0; i < files; ++i)  // every file's own point, exactly
+        EXPECT_NE(std::find(log.fractions.begin(), log.fractions.end(), static_cast<double>(i) / files),
+                  log.fractions.end())
+            << i;
+    EXPECT_EQ(log.fractions.back(), 1.0);
+    EXPECT_GT(log.fractions.size(), static_cast<std::size_t>(files + 1));  // and points between them
 }
 
 // --- closing while a conversion runs ---------------------------------------------
