@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -98,17 +100,43 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
     return args;
 }
 
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "varn: %s\nRun 'varn --help' for usage.\n", message.c_str());
+    return 2;
+}
+
+// Names the first thing on the command line that is neither a known option
+// nor a command, which the parser would report only as a missing command.
+void check_command(const std::vector<std::string>& args) {
+    auto known = [](const std::string& a) {
+        return a == "-q" || a == "--quiet" || a == "-h" || a == "--help" || a == "--version";
+    };
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (a.size() > 1 && a[0] == '-' && !known(a)) throw UsageError("unknown option " + a);
+    }
+    for (const std::string& a : args) {
+        if (known(a)) continue;
+        if (a == "create" || a == "list" || a == "extract") return;
+        throw UsageError("unknown command " + a);
+    }
+}
+
 int list_archive(const std::string& path) {
     varn::ArchiveReader reader(path);
     const std::uint32_t count = reader.count();
     for (std::uint32_t i = 0; i < count; ++i) {
         varn::RecordHeader rec = reader.next();
+        reader.skip_data();  // a record is listed only once it is known to be whole
         std::string line = std::to_string(rec.size);
         line += '\t';
         line += varn::escape_name(rec.name);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
-        reader.skip_data();
     }
     if (std::fflush(stdout) != 0) return 1;
     return 0;
@@ -138,15 +166,30 @@ int main(int argc, char** argv) {
     extract->add_option("FOLDER", folder, "Folder to unpack into (created if needed)")->required();
     extract->add_flag("-q,--quiet", quiet, "Show no progress line");
 
+    std::vector<std::string> args = utf8_arguments(argc, argv);
+    if (!args.empty()) args.erase(args.begin());
     try {
+        check_command(args);
         // CLI11 takes the arguments in reverse order, without the program.
-        std::vector<std::string> args = utf8_arguments(argc, argv);
-        if (!args.empty()) args.erase(args.begin());
-        std::reverse(args.begin(), args.end());
-        app.parse(args);
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+        // An empty path would silently mean the working folder.
+        auto require = [](const CLI::App* cmd, const std::string& value, const char* name) {
+            if (*cmd && value.empty()) throw UsageError(std::string(name) + " must not be empty");
+        };
+        require(create, source, "SOURCE");
+        require(create, archive, "ARCHIVE");
+        require(list, archive, "ARCHIVE");
+        require(extract, archive, "ARCHIVE");
+        require(extract, folder, "FOLDER");
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ExtrasError& e) {
+        return usage_error(e.what());
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return usage_error(e.what());
+    } catch (const UsageError& e) {
+        return usage_error(e.what());
     }
 
     try {

@@ -261,6 +261,22 @@ TEST_F(CreateFailure, FileReplacedByAPipeDoesNotHang) {
     expect_old_archive_intact();
 }
 
+TEST_F(CreateFailure, SingleFileReplacedByAPipeDoesNotHang) {
+    const fs::path file = src() / "b.txt";
+    try {
+        create_varn(file.string(), out().string(), [&](std::uint64_t d, std::uint64_t, const std::string&) {
+            if (d == 0) {
+                fs::remove(file);
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            }
+        });
+        FAIL() << "no error";
+    } catch (const InvalidValueError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot read " + file.string() + ": not a regular file");
+    }
+    expect_old_archive_intact();
+}
+
 TEST_F(CreateFailure, CallbackThatRaises) {
     for (std::uint64_t at : {0u, 2u, 3u}) {
         SCOPED_TRACE(at);

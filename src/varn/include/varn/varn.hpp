@@ -13,6 +13,12 @@ namespace varn {
 // The four bytes every archive starts with.
 inline constexpr std::string_view MAGIC{"VARN", 4};
 
+// The longest entry name, in bytes, that creation writes and extraction and
+// listing accept: above the longest path Windows allows (32,767 UTF-16
+// units, at most 98,301 bytes of UTF-8) and far below what would strain
+// memory. A longer declared name is refused before it is read.
+inline constexpr std::uint32_t MAX_NAME_LENGTH = 256 * 1024;
+
 // Called synchronously on the caller's thread: once per file with its
 // zero-based position, the number of files and its entry name, and once at
 // the end with (total, total, "Complete").
