@@ -10,6 +10,12 @@
 
 namespace parvello {
 
+namespace {
+
+int bar_step(double fraction) { return static_cast<int>(std::lround(fraction * BoundReal::bar_steps)); }
+
+}  // namespace
+
 std::shared_ptr<WorkerLink> WorkerLink::make(QObject* context, View* view, int frame) {
     return std::make_shared<WorkerLink>(context, view, frame);
 }
@@ -33,78 +39,73 @@ void WorkerLink::post_status(const QString& msg, const QString& color) {
     });
 }
 
-namespace {
-
-int bar_step(double fraction) { return static_cast<int>(std::lround(fraction * BoundReal::bar_steps)); }
-
-}  // namespace
-
 void WorkerLink::hand_fraction(double fraction) {
     const int step = bar_step(fraction);
     last_offer_step_ = step;
     if (step == last_step_) return;
     last_step_ = step;
-    QMetaObject::invokeMethod(
-        qApp,
-        [link = shared_from_this(), fraction] {
-            if (!link->context_) return;
-            link->show_waiting();
-            link->view_->show_fraction(fraction);
-        },
-        Qt::BlockingQueuedConnection);
+    std::unique_lock lock(mutex_);
+    waiting_.push_back({fraction, std::nullopt, true});
+    arm(lock);
 }
 
 void WorkerLink::offer_status(const QString& msg, const QString& color) {
-    {
-        std::lock_guard lock(mutex_);
-        waiting_.status = Status{msg, color};
-        if (armed_) return;
-        armed_ = true;
+    std::unique_lock lock(mutex_);
+    if (!waiting_.empty() && waiting_.back().kept && !waiting_.back().status) {
+        waiting_.back().status = Status{msg, color};  // the status of that file
+    } else {
+        merge_tail().status = Status{msg, color};
     }
-    arm();
+    arm(lock);
 }
 
 void WorkerLink::offer_fraction(double fraction) {
     const int step = bar_step(fraction);
     if (step == last_offer_step_) return;
     last_offer_step_ = step;
-    {
-        std::lock_guard lock(mutex_);
-        waiting_.fraction = fraction;
-        if (armed_) return;
-        armed_ = true;
-    }
-    arm();
+    std::unique_lock lock(mutex_);
+    merge_tail().fraction = fraction;
+    arm(lock);
 }
 
-void WorkerLink::arm() {
+WorkerLink::Entry& WorkerLink::merge_tail() {
+    if (waiting_.empty() || waiting_.back().kept) waiting_.push_back({std::nullopt, std::nullopt, false});
+    return waiting_.back();
+}
+
+void WorkerLink::arm(std::unique_lock<std::mutex>& lock) {
+    if (armed_) return;
+    armed_ = true;
+    lock.unlock();
     post([this] {
         show_waiting();
         QTimer::singleShot(frame_, context_, [link = shared_from_this()] { link->on_frame(); });
     });
 }
 
-WorkerLink::Waiting WorkerLink::take_waiting(bool end_of_frame) {
+std::vector<WorkerLink::Entry> WorkerLink::take_waiting(bool end_of_frame) {
     std::lock_guard lock(mutex_);
-    Waiting waiting = std::exchange(waiting_, {});
-    // Taking the slot and letting the next report post anew are one step: a
+    std::vector<Entry> entries = std::exchange(waiting_, {});
+    // Taking the queue and letting the next report post anew are one step: a
     // report arriving between them would wait unseen until the one after it.
-    if (end_of_frame && !waiting) armed_ = false;
-    return waiting;
+    if (end_of_frame && entries.empty()) armed_ = false;
+    return entries;
 }
 
-void WorkerLink::show(const Waiting& waiting) {
-    if (waiting.status) view_->show_status(waiting.status->msg, waiting.status->color);
-    if (waiting.fraction) view_->show_fraction(*waiting.fraction);
+void WorkerLink::show(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) {
+        if (e.fraction) view_->show_fraction(*e.fraction);
+        if (e.status) view_->show_status(e.status->msg, e.status->color);
+    }
 }
 
 void WorkerLink::show_waiting() { show(take_waiting(false)); }
 
 void WorkerLink::on_frame() {
-    const Waiting waiting = take_waiting(true);
-    if (!waiting) return;
+    const std::vector<Entry> entries = take_waiting(true);
+    if (entries.empty()) return;
     // Something came during the frame: show it, and look again a frame later.
-    show(waiting);
+    show(entries);
     QTimer::singleShot(frame_, context_, [link = shared_from_this()] { link->on_frame(); });
 }
 

@@ -1,6 +1,7 @@
 // What a background worker hands to the UI thread. The worker never touches a
-// widget: it posts actions, which run on the UI thread only while the link's
-// context object exists, and it may outlive that object.
+// widget and never waits for the UI thread: it posts actions, which run on the
+// UI thread only while the link's context object exists, and it may outlive
+// that object.
 #pragma once
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace parvello {
 
@@ -30,33 +32,32 @@ public:
     static constexpr int frame_ms = 16;
 
     // `view` is shown on the UI thread, the thread of `context`, for as long
-    // as `context` exists. Coalesced reports reach it at most once every
-    // `frame` milliseconds.
+    // as `context` exists. Progress reaches it at once when the UI thread has
+    // nothing waiting, and then at most once every `frame` milliseconds.
     static std::shared_ptr<WorkerLink> make(QObject* context, View* view, int frame = frame_ms);
 
     // Runs `action` on the UI thread, after every action posted before it,
     // if the context still exists then. Any thread; does not wait.
     void post(std::function<void()> action);
 
-    // Posts a status text and colour, shown after any report still waiting.
+    // Posts a status text and colour, shown after every report before it.
     void post_status(const QString& msg, const QString& color);
 
-    // Hands the progress fraction to the UI thread and waits until it has
-    // been applied. A fraction that would not move a bar by a step is not
-    // handed over: the bar would look the same. Worker thread.
+    // Progress reports. They wait in one queue that the UI thread empties in
+    // order at once and then at most once a frame, so that a burst of small
+    // files costs the UI thread one update a frame rather than one a file,
+    // and the worker never waits for it. A fraction that moves a bar by a
+    // step is kept and shown exactly; what comes between two kept fractions
+    // is merged, the newest status and fraction winning. The queue holds at
+    // most two entries a step of the bar. Worker thread.
+
+    // A file's own fraction, done / total; kept when it moves the bar by a
+    // step, with the status offered next.
     void hand_fraction(double fraction);
-
-    // The status of a progress report. A burst of small files need not cost
-    // the UI thread an update per file: the newest report waits in one slot,
-    // which the UI thread shows at once and then at most once a frame, and
-    // always before the next fraction or status it applies, so order is kept.
+    // The status of a progress report; any thread.
     void offer_status(const QString& msg, const QString& color);
-
-    // A fraction between two handed-over ones, as bytes of a large file are
-    // written. It waits in the slot beside the status, never holds up the
-    // worker, and is shown before the next fraction handed over, so the bar
-    // never moves back. A fraction that would not move a bar by a step since
-    // the last one handed over or offered is dropped. Worker thread.
+    // A fraction between two handed over, as bytes of a large file are
+    // written. Dropped when it would not move the bar by a step.
     void offer_fraction(double fraction);
 
     WorkerLink(QObject* context, View* view, int frame);
@@ -65,21 +66,23 @@ private:
     struct Status {
         QString msg, color;
     };
-    // What waits for the UI thread.
-    struct Waiting {
-        std::optional<Status> status;
+    struct Entry {
         std::optional<double> fraction;
-        explicit operator bool() const { return status || fraction; }
+        std::optional<Status> status;
+        bool kept;  // a file's own fraction, never merged away
     };
 
-    // Empties the slot; at the end of a frame in which nothing came, the next
-    // report posts anew. UI thread.
-    Waiting take_waiting(bool end_of_frame);
-    void show(const Waiting& waiting);
-    // After filling the slot: the first report since the frames ended posts
-    // a look at the slot and starts them again. Worker thread.
-    void arm();
-    // Shows the waiting status, if any. UI thread.
+    // The entry that a merged report goes into, at the queue's end. Holds
+    // the lock.
+    Entry& merge_tail();
+    // After a report: the first one since the frames ended posts a look at
+    // the queue and starts them again. Releases the lock.
+    void arm(std::unique_lock<std::mutex>& lock);
+    // Empties the queue; at the end of a frame in which nothing came, the
+    // next report posts anew. UI thread.
+    std::vector<Entry> take_waiting(bool end_of_frame);
+    void show(const std::vector<Entry>& entries);
+    // Shows what waits. UI thread.
     void show_waiting();
     // The frame timer: shows what came during the frame, or ends the frames.
     void on_frame();
@@ -87,12 +90,12 @@ private:
     QPointer<QObject> context_;  // read on the UI thread only
     View* view_;                 // valid while context_ is
     const int frame_;
-    int last_step_ = -1;       // the last step handed over; worker thread only
+    int last_step_ = -1;        // the last step handed over; worker thread only
     int last_offer_step_ = -1;  // the last step handed over or offered; worker thread only
 
     std::mutex mutex_;
-    Waiting waiting_;     // reports not shown yet
-    bool armed_ = false;  // the UI thread will look at the slot again
+    std::vector<Entry> waiting_;  // reports not shown yet, oldest first
+    bool armed_ = false;          // the UI thread will look at the queue again
 };
 
 }  // namespace parvello

@@ -433,7 +433,7 @@ TEST(WorkerLink, OfferedFractionsMoveTheBarBetweenTheHandedOverOnesAndNeverBack)
         link->hand_fraction(1.0);
         done = true;
     });
-    ASSERT_TRUE(wait_until([&] { return done.load(); }));
+    ASSERT_TRUE(wait_until([&] { return done.load() && !log.fractions.empty() && log.fractions.back() == 1.0; }));
     worker.join();
     EXPECT_TRUE(std::is_sorted(log.fractions.begin(), log.fractions.end()));
     for (int i = 0; i < files; ++i)  // every file's own point, exactly
