@@ -71,7 +71,8 @@ void ConversionController::_start_convert() {
     // Each conversion has a link of its own: its worker starts from an
     // empty hand-over.
     auto link = WorkerLink::make(this, this);
-    std::thread(&ConversionController::_worker, link, _running, this, src.toStdString(), out).detach();
+    std::thread(&ConversionController::_worker, link, _running, this, src.toStdString(), out)
+        .detach();
     link_ = std::move(link);
 }
 
@@ -83,12 +84,15 @@ void ConversionController::show_status(const QString& msg, const QString& color)
     emit status_changed(msg, color);
 }
 
-void ConversionController::show_fraction(double fraction) { form_.progress.set(fraction); }
+void ConversionController::show_fraction(double fraction) {
+    form_.progress.set(fraction);
+}
 
 void ConversionController::_prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
                                  const std::string& fname) {
     if (total > 0) link.hand_fraction(static_cast<double>(done) / static_cast<double>(total));
-    link.offer_status(QStringLiteral("Packing  ") + QString::fromStdString(fname), QString::fromLatin1(CLR_SUB));
+    link.offer_status(QStringLiteral("Packing  ") + QString::fromStdString(fname),
+                      QString::fromLatin1(CLR_SUB));
 }
 
 void ConversionController::_bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files,
@@ -100,12 +104,14 @@ void ConversionController::_bytes(WorkerLink& link, std::uint64_t file, std::uin
     link.offer_fraction((static_cast<double>(file) + part) / static_cast<double>(files));
 }
 
-void ConversionController::_worker(std::shared_ptr<WorkerLink> link, std::shared_ptr<std::atomic<bool>> running,
+void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
+                                   std::shared_ptr<std::atomic<bool>> running,
                                    ConversionController* self, std::string src, QString out) {
     // `self` is used only in posted actions, which run only while it exists.
     auto fail = [&](const QString& msg) {
         link->post_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
-        link->post([self, msg] { self->dialogs_->error(self->window_, QStringLiteral("Error"), msg); });
+        link->post(
+            [self, msg] { self->dialogs_->error(self->window_, QStringLiteral("Error"), msg); });
     };
     try {
         // The file being written and the number of files, from the last report.

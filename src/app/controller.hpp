@@ -59,11 +59,14 @@ private:
     void show_status(const QString& msg, const QString& color) override;
     void show_fraction(double fraction) override;
 
-    static void _worker(std::shared_ptr<WorkerLink> link, std::shared_ptr<std::atomic<bool>> running,
-                        ConversionController* self, std::string src, QString out);
-    static void _prog(WorkerLink& link, std::uint64_t done, std::uint64_t total, const std::string& fname);
+    static void _worker(std::shared_ptr<WorkerLink> link,
+                        std::shared_ptr<std::atomic<bool>> running, ConversionController* self,
+                        std::string src, QString out);
+    static void _prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
+                      const std::string& fname);
     // The byte report of file `file` out of `files`.
-    static void _bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files, const varn::ByteProgress& bytes);
+    static void _bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files,
+                       const varn::ByteProgress& bytes);
 
     ConversionForm form_;
     std::shared_ptr<Dialogs> dialogs_;

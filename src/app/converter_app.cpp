@@ -89,8 +89,8 @@ std::vector<QRadioButton*> _radio_row(QVBoxLayout* stack, BoundText& value,
 
 ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     : QWidget(parent),
-      controller_(ConversionForm{_source_var, _dest_var, _name_var, _type_var, _prog_var}, std::move(dialogs),
-                  this) {
+      controller_(ConversionForm{_source_var, _dest_var, _name_var, _type_var, _prog_var},
+                  std::move(dialogs), this) {
     setWindowTitle(QString::fromLatin1(APP_NAME));
     resize(640, 560);
     setMinimumSize(560, 490);
@@ -160,11 +160,13 @@ void ConverterApp::_build_header(QVBoxLayout* stack) {
     QLabel* product = text_label(QStringLiteral("Parvello"), title, ui_font(20, true), "product");
     product->setObjectName(QStringLiteral("title_product"));
     title_row->addWidget(product, 0, Qt::AlignBottom);
-    title_row->addWidget(text_label(QStringLiteral(" Converter"), title, ui_font(20), "white"), 0, Qt::AlignBottom);
+    title_row->addWidget(text_label(QStringLiteral(" Converter"), title, ui_font(20), "white"), 0,
+                         Qt::AlignBottom);
     row->addWidget(title);
     row->addStretch(1);
 
-    auto* version = text_label(QStringLiteral("v") + QString::fromLatin1(VERSION), header, ui_font(11), "version");
+    auto* version = text_label(QStringLiteral("v") + QString::fromLatin1(VERSION), header,
+                               ui_font(11), "version");
     row->addSpacing(20);
     row->addWidget(version, 0, Qt::AlignVCenter);
     row->addSpacing(20);
@@ -190,38 +192,45 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     form->setSpacing(0);
     // The space above and below the form gives way before the body scrolls,
     // so that the whole form fits at the window's default size.
-    const auto outer_space = [] { return new QSpacerItem(0, 18, QSizePolicy::Minimum, QSizePolicy::Maximum); };
+    const auto outer_space = [] {
+        return new QSpacerItem(0, 18, QSizePolicy::Minimum, QSizePolicy::Maximum);
+    };
     form->addItem(outer_space());
 
     QVBoxLayout* source = _section_card(form, QStringLiteral("SOURCE"));
-    const PathRow src_row = _path_row(source, QStringLiteral("File or folder to compress"), _source_var,
-                                      [this] { _browse_source(); },
-                                      QStringLiteral("Click Browse or drag a file / folder here"));
+    const PathRow src_row = _path_row(
+        source, QStringLiteral("File or folder to compress"), _source_var,
+        [this] { _browse_source(); }, QStringLiteral("Click Browse or drag a file / folder here"));
     src_row.entry->setObjectName(QStringLiteral("source_entry"));
     src_row.button->setObjectName(QStringLiteral("source_browse"));
-    const std::vector<QRadioButton*> radios = _radio_row(
-        source, _type_var, {{QStringLiteral("Folder"), QStringLiteral("folder")},
-                            {QStringLiteral("Single file"), QStringLiteral("file")}});
+    const std::vector<QRadioButton*> radios =
+        _radio_row(source, _type_var,
+                   {{QStringLiteral("Folder"), QStringLiteral("folder")},
+                    {QStringLiteral("Single file"), QStringLiteral("file")}});
     radios[0]->setObjectName(QStringLiteral("folder_radio"));
     radios[1]->setObjectName(QStringLiteral("file_radio"));
 
     QVBoxLayout* dest = _section_card(form, QStringLiteral("DESTINATION"));
-    const PathRow dest_row = _path_row(dest, QStringLiteral("Output folder"), _dest_var, [this] { _browse_dest(); },
-                                       QStringLiteral("Where to save the .varn archive"));
+    const PathRow dest_row = _path_row(
+        dest, QStringLiteral("Output folder"), _dest_var, [this] { _browse_dest(); },
+        QStringLiteral("Where to save the .varn archive"));
     dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
     dest_row.button->setObjectName(QStringLiteral("dest_browse"));
     dest->addSpacing(10);
-    QLabel* name_label = text_label(QStringLiteral("Archive name"), dest->parentWidget(), ui_font(12), "sub");
+    QLabel* name_label =
+        text_label(QStringLiteral("Archive name"), dest->parentWidget(), ui_font(12), "sub");
     dest->addWidget(name_label);
     dest->addSpacing(4);
     QGridLayout* name_grid = two_column_row(dest);
     QWidget* name_row = name_grid->parentWidget();
-    QLineEdit* name_entry = form_entry(name_row, QStringLiteral("archive"), QStringLiteral("Archive name"));
+    QLineEdit* name_entry =
+        form_entry(name_row, QStringLiteral("archive"), QStringLiteral("Archive name"));
     name_entry->setObjectName(QStringLiteral("name_entry"));
     name_label->setBuddy(name_entry);
     _name_var.bind(name_entry);
     name_grid->addWidget(name_entry, 0, 0);
-    name_grid->addWidget(text_label(QStringLiteral(".varn"), name_row, ui_font(12, true), "accent"), 0, 1);
+    name_grid->addWidget(text_label(QStringLiteral(".varn"), name_row, ui_font(12, true), "accent"),
+                         0, 1);
 
     _progress_card(form);
 
@@ -242,7 +251,7 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
 
     // The keyboard reaches every control in the order of the form, and
     // Enter in any entry presses the convert button.
-    const std::vector<QWidget*> order{src_row.entry, src_row.button, radios[0],    radios[1],
+    const std::vector<QWidget*> order{src_row.entry,  src_row.button,  radios[0],  radios[1],
                                       dest_row.entry, dest_row.button, name_entry, _convert_btn};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     for (QLineEdit* entry : {src_row.entry, dest_row.entry, name_entry}) {
@@ -298,9 +307,10 @@ void ConverterApp::_build_footer(QVBoxLayout* stack) {
     footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
-    row->addWidget(text_label(QStringLiteral("Parvello Converter  \u2022  Custom VARN archive format"), footer,
-                              ui_font(10), "sub"),
-                   0, Qt::AlignVCenter);
+    row->addWidget(
+        text_label(QStringLiteral("Parvello Converter  \u2022  Custom VARN archive format"), footer,
+                   ui_font(10), "sub"),
+        0, Qt::AlignVCenter);
     row->addStretch(1);
     stack->addWidget(footer);
 }
@@ -321,9 +331,13 @@ void ConverterApp::show_busy(bool busy) {
 
 // --- drag and drop --------------------------------------------------------------
 
-void ConverterApp::dragEnterEvent(QDragEnterEvent* event) { accept_single_path(event); }
+void ConverterApp::dragEnterEvent(QDragEnterEvent* event) {
+    accept_single_path(event);
+}
 
-void ConverterApp::dragMoveEvent(QDragMoveEvent* event) { accept_single_path(event); }
+void ConverterApp::dragMoveEvent(QDragMoveEvent* event) {
+    accept_single_path(event);
+}
 
 void ConverterApp::dropEvent(QDropEvent* event) {
     const QString path = single_local_path(event->mimeData());

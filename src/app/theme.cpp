@@ -24,14 +24,19 @@ QString& base_dir_storage() {
 
 QFont ui_font(int pixels, bool bold) {
     QFont f;
-    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
 }
 
-void fix_base_dir(const QString& dir) { base_dir_storage() = dir; }
-const QString& base_dir() { return base_dir_storage(); }
+void fix_base_dir(const QString& dir) {
+    base_dir_storage() = dir;
+}
+const QString& base_dir() {
+    return base_dir_storage();
+}
 
 QString icon_path(const QString& name) {
 #ifdef _WIN32
@@ -126,10 +131,17 @@ QFrame#footer_line { background: {border}; border: none; border-radius: 0; }
 QFrame#footer { background: #e8edf4; border: none; border-radius: 0; }
 )");
     const std::pair<const char*, const char*> colours[] = {
-        {"{bg}", CLR_BG},         {"{surface}", CLR_SURFACE}, {"{border}", CLR_BORDER},
-        {"{header}", CLR_HEADER}, {"{accent}", CLR_ACCENT},   {"{accent_h}", CLR_ACCENT_H},
-        {"{text}", CLR_TEXT},     {"{sub}", CLR_SUB},         {"{input_bg}", CLR_INPUT_BG},
-        {"{btn_sec}", CLR_BTN_SEC}, {"{btn_sec_h}", CLR_BTN_SEC_H},
+        {"{bg}", CLR_BG},
+        {"{surface}", CLR_SURFACE},
+        {"{border}", CLR_BORDER},
+        {"{header}", CLR_HEADER},
+        {"{accent}", CLR_ACCENT},
+        {"{accent_h}", CLR_ACCENT_H},
+        {"{text}", CLR_TEXT},
+        {"{sub}", CLR_SUB},
+        {"{input_bg}", CLR_INPUT_BG},
+        {"{btn_sec}", CLR_BTN_SEC},
+        {"{btn_sec_h}", CLR_BTN_SEC_H},
     };
     for (const auto& [name, colour] : colours)
         sheet.replace(QLatin1StringView(name), QLatin1StringView(colour));
@@ -193,8 +205,8 @@ QVBoxLayout* _section_card(QVBoxLayout* stack, const QString& title) {
     return inner_stack;
 }
 
-PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value, std::function<void()> handler,
-                  const QString& placeholder) {
+PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value,
+                  std::function<void()> handler, const QString& placeholder) {
     QWidget* parent = stack->parentWidget();
     auto* caption = text_label(label, parent, ui_font(12), "sub");
     stack->addWidget(caption);
@@ -213,7 +225,8 @@ PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value, st
     button->setFont(ui_font(12));
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(QStringLiteral("Browse: ") + label);
-    QObject::connect(button, &QPushButton::clicked, parent, [handler = std::move(handler)] { handler(); });
+    QObject::connect(button, &QPushButton::clicked, parent,
+                     [handler = std::move(handler)] { handler(); });
     grid->addWidget(button, 0, 1);
 
     stack->addSpacing(2);

@@ -12,7 +12,9 @@ namespace parvello {
 
 namespace {
 
-int bar_step(double fraction) { return static_cast<int>(std::lround(fraction * BoundReal::bar_steps)); }
+int bar_step(double fraction) {
+    return static_cast<int>(std::lround(fraction * BoundReal::bar_steps));
+}
 
 }  // namespace
 
@@ -69,7 +71,8 @@ void WorkerLink::offer_fraction(double fraction) {
 }
 
 WorkerLink::Entry& WorkerLink::merge_tail() {
-    if (waiting_.empty() || waiting_.back().kept) waiting_.push_back({std::nullopt, std::nullopt, false});
+    if (waiting_.empty() || waiting_.back().kept)
+        waiting_.push_back({std::nullopt, std::nullopt, false});
     return waiting_.back();
 }
 
@@ -99,7 +102,9 @@ void WorkerLink::show(const std::vector<Entry>& entries) {
     }
 }
 
-void WorkerLink::show_waiting() { show(take_waiting(false)); }
+void WorkerLink::show_waiting() {
+    show(take_waiting(false));
+}
 
 void WorkerLink::on_frame() {
     const std::vector<Entry> entries = take_waiting(true);

@@ -48,9 +48,15 @@ public:
     QString choose_file(QWidget*, const QString& title, const QString& filter) override {
         return answer(title + " | " + filter);
     }
-    void warning(QWidget*, const QString& t, const QString& m) override { boxes.push_back({"warning", t, m}); }
-    void information(QWidget*, const QString& t, const QString& m) override { boxes.push_back({"information", t, m}); }
-    void error(QWidget*, const QString& t, const QString& m) override { boxes.push_back({"error", t, m}); }
+    void warning(QWidget*, const QString& t, const QString& m) override {
+        boxes.push_back({"warning", t, m});
+    }
+    void information(QWidget*, const QString& t, const QString& m) override {
+        boxes.push_back({"information", t, m});
+    }
+    void error(QWidget*, const QString& t, const QString& m) override {
+        boxes.push_back({"error", t, m});
+    }
 
 private:
     QString answer(const QString& what) {

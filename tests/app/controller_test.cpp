@@ -251,7 +251,8 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
 TEST_F(Controller, ALargeFileMovesTheBarWhileItIsWritten) {
     fs::create_directories(dir("src"));
     std::ofstream(dir("src") / "big.bin").close();
-    fs::resize_file(dir("src") / "big.bin", std::uintmax_t{256} << 20);  // sparse: costs no disk until read
+    fs::resize_file(dir("src") / "big.bin",
+                    std::uintmax_t{256} << 20);  // sparse: costs no disk until read
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     app._prog_var.set(0.3);  // a leftover from an earlier run
@@ -265,8 +266,8 @@ TEST_F(Controller, ALargeFileMovesTheBarWhileItIsWritten) {
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
     EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](double v) { return v > 0.0 && v < 1.0; }))
         << "the bar jumped from 0 to 1";
-    EXPECT_EQ(statuses, (std::vector<QString>{"Starting \u2026", "Packing  big.bin", "Packing  Complete",
-                                              "Done  \u2192  " + out}));
+    EXPECT_EQ(statuses, (std::vector<QString>{"Starting \u2026", "Packing  big.bin",
+                                              "Packing  Complete", "Done  \u2192  " + out}));
 }
 
 TEST_F(Controller, EnterInAnEntryPressesConvert) {
@@ -391,13 +392,17 @@ TEST(WorkerLink, TheLastStatusSentAlwaysShowsAndEachSendersStatusesKeepTheirOrde
         for (int t = 0; t < senders; ++t) {
             threads.emplace_back([&, t] {
                 for (int i = 0; i < per_sender; ++i)
-                    link->offer_status(QStringLiteral("%1 %2 %3").arg(round).arg(t).arg(i), CLR_SUB);
+                    link->offer_status(QStringLiteral("%1 %2 %3").arg(round).arg(t).arg(i),
+                                       CLR_SUB);
                 // The sender that finishes last sends the round's last status.
                 if (finished.fetch_add(1) == senders - 1) link->offer_status(last, CLR_SUB);
             });
         }
         const bool shown = wait_until(
-            [&] { return finished.load() == senders && !log.statuses.empty() && log.statuses.back() == last; },
+            [&] {
+                return finished.load() == senders && !log.statuses.empty() &&
+                       log.statuses.back() == last;
+            },
             2000);
         for (std::thread& t : threads) t.join();
         ASSERT_TRUE(shown) << "round " << round << " shows " << log.statuses.back().toStdString();
@@ -428,20 +433,24 @@ TEST(WorkerLink, OfferedFractionsMoveTheBarBetweenTheHandedOverOnesAndNeverBack)
     std::thread worker([&] {
         for (int i = 0; i < files; ++i) {
             link->hand_fraction(static_cast<double>(i) / files);
-            for (int k = 1; k <= chunks; ++k) link->offer_fraction((i + static_cast<double>(k) / chunks) / files);
+            for (int k = 1; k <= chunks; ++k)
+                link->offer_fraction((i + static_cast<double>(k) / chunks) / files);
         }
         link->hand_fraction(1.0);
         done = true;
     });
-    ASSERT_TRUE(wait_until([&] { return done.load() && !log.fractions.empty() && log.fractions.back() == 1.0; }));
+    ASSERT_TRUE(wait_until(
+        [&] { return done.load() && !log.fractions.empty() && log.fractions.back() == 1.0; }));
     worker.join();
     EXPECT_TRUE(std::is_sorted(log.fractions.begin(), log.fractions.end()));
     for (int i = 0; i < files; ++i)  // every file's own point, exactly
-        EXPECT_NE(std::find(log.fractions.begin(), log.fractions.end(), static_cast<double>(i) / files),
-                  log.fractions.end())
+        EXPECT_NE(
+            std::find(log.fractions.begin(), log.fractions.end(), static_cast<double>(i) / files),
+            log.fractions.end())
             << i;
     EXPECT_EQ(log.fractions.back(), 1.0);
-    EXPECT_GT(log.fractions.size(), static_cast<std::size_t>(files + 1));  // and points between them
+    EXPECT_GT(log.fractions.size(),
+              static_cast<std::size_t>(files + 1));  // and points between them
 }
 
 // --- closing while a conversion runs ---------------------------------------------

@@ -25,7 +25,9 @@ void show_at(ConverterApp& app, int w, int h) {
     QCoreApplication::processEvents();
 }
 
-QColor text_colour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+QColor text_colour(QLabel* l) {
+    return l->palette().color(QPalette::WindowText);
+}
 
 TEST(Window, StartsIdle) {
     ConverterApp app(std::make_shared<FakeDialogs>());
@@ -46,8 +48,10 @@ TEST(Window, StartsIdle) {
     EXPECT_TRUE(app._convert_btn->isEnabled());
     EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
     EXPECT_FALSE(app.controller().running());
-    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->placeholderText(), "Click Browse or drag a file / folder here");
-    EXPECT_EQ(widget<QLineEdit>(app, "dest_entry")->placeholderText(), "Where to save the .varn archive");
+    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->placeholderText(),
+              "Click Browse or drag a file / folder here");
+    EXPECT_EQ(widget<QLineEdit>(app, "dest_entry")->placeholderText(),
+              "Where to save the .varn archive");
     EXPECT_EQ(widget<QLineEdit>(app, "name_entry")->placeholderText(), "archive");
     EXPECT_EQ(widget<QPushButton>(app, "source_browse")->text(), "Browse \u2026");
 }
@@ -59,7 +63,8 @@ TEST(Window, HeaderKeepsItsHeightAndBodyScrollsWhenShort) {
         show_at(app, 640, h);
         EXPECT_EQ(widget<QFrame>(app, "header")->height(), 66);
         EXPECT_EQ(widget<QFrame>(app, "header")->y(), 0);
-        EXPECT_EQ(widget<QFrame>(app, "footer")->geometry().bottom(), app.height() - 1);  // the footer stays at the bottom
+        EXPECT_EQ(widget<QFrame>(app, "footer")->geometry().bottom(),
+                  app.height() - 1);  // the footer stays at the bottom
         EXPECT_GE(widget<QFrame>(app, "footer")->height(), 28);
     }
     show_at(app, 640, 490);
@@ -81,7 +86,8 @@ TEST(Window, TheWholeFormFitsAtTheDefaultSizeAndKeepsItsSpacingWhenThereIsRoom) 
     EXPECT_FALSE(body->verticalScrollBar()->isVisible());
     EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
     const QRect in_viewport(button->mapTo(body->viewport(), QPoint(0, 0)), button->size());
-    EXPECT_TRUE(body->viewport()->rect().contains(in_viewport)) << in_viewport.y() << "+" << in_viewport.height();
+    EXPECT_TRUE(body->viewport()->rect().contains(in_viewport))
+        << in_viewport.y() << "+" << in_viewport.height();
 
     // With room to spare the body keeps 18 pixels above the first card and
     // at least 18 below the button.
@@ -99,7 +105,9 @@ TEST(Window, EntriesGrowButBrowseButtonsKeepTheirWidth) {
     show_at(app, 900, 560);
     EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->width() - narrow, 300);
     EXPECT_EQ(widget<QLineEdit>(app, "dest_entry")->width() - narrow, 300);
-    for (QPushButton* b : {widget<QPushButton>(app, "source_browse"), widget<QPushButton>(app, "dest_browse")}) EXPECT_EQ(b->width(), 90);
+    for (QPushButton* b :
+         {widget<QPushButton>(app, "source_browse"), widget<QPushButton>(app, "dest_browse")})
+        EXPECT_EQ(b->width(), 90);
     EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->height(), 36);
     EXPECT_EQ(app._convert_btn->height(), 46);
     EXPECT_EQ(app._pbar->height(), 8);
@@ -125,9 +133,11 @@ TEST(Window, BoundValuesFollowWidgetsAndWidgetsFollowValues) {
 
 TEST(Window, KeyboardReachesEveryControlInFormOrder) {
     ConverterApp app(std::make_shared<FakeDialogs>());
-    std::vector<QWidget*> order{widget<QLineEdit>(app, "source_entry"), widget<QPushButton>(app, "source_browse"), widget<QRadioButton>(app, "folder_radio"),
-                                widget<QRadioButton>(app, "file_radio"),   widget<QLineEdit>(app, "dest_entry"),    widget<QPushButton>(app, "dest_browse"),
-                                widget<QLineEdit>(app, "name_entry"),   app._convert_btn};
+    std::vector<QWidget*> order{
+        widget<QLineEdit>(app, "source_entry"),    widget<QPushButton>(app, "source_browse"),
+        widget<QRadioButton>(app, "folder_radio"), widget<QRadioButton>(app, "file_radio"),
+        widget<QLineEdit>(app, "dest_entry"),      widget<QPushButton>(app, "dest_browse"),
+        widget<QLineEdit>(app, "name_entry"),      app._convert_btn};
     show_at(app, 640, 560);
     // What Tab reaches next: the next widget in the chain that takes focus.
     auto next = [&](QWidget* w) {
@@ -137,7 +147,8 @@ TEST(Window, KeyboardReachesEveryControlInFormOrder) {
     };
     for (std::size_t i = 0; i + 1 < order.size(); ++i) EXPECT_EQ(next(order[i]), order[i + 1]) << i;
     for (QWidget* w : order) EXPECT_FALSE(w->accessibleName().isEmpty());
-    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->accessibleName(), "File or folder to compress");
+    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->accessibleName(),
+              "File or folder to compress");
     EXPECT_EQ(widget<QLineEdit>(app, "name_entry")->accessibleName(), "Archive name");
 }
 
@@ -161,7 +172,10 @@ TEST(Window, StartsWithoutTheIcon) {
         show_at(app, 640, 560);
         EXPECT_EQ(widget<QLabel>(app, "header_icon"), nullptr);
         EXPECT_TRUE(app.windowIcon().isNull());
-        EXPECT_EQ(widget<QLabel>(app, "title_product")->mapTo(widget<QFrame>(app, "header"), QPoint(0, 0)).x(), 0);
+        EXPECT_EQ(widget<QLabel>(app, "title_product")
+                      ->mapTo(widget<QFrame>(app, "header"), QPoint(0, 0))
+                      .x(),
+                  0);
     }
     fix_base_dir(saved);
 }
@@ -196,7 +210,8 @@ TEST(Lanczos, FlatImageStaysFlatAndAlphaIsKept) {
         ASSERT_EQ(small.size(), QSize(36, 36));
         const QImage cmp = flat.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < 36; ++y)
-            for (int x = 0; x < 36; ++x) ASSERT_EQ(small.pixel(x, y), cmp.pixel(0, 0)) << x << "," << y;
+            for (int x = 0; x < 36; ++x)
+                ASSERT_EQ(small.pixel(x, y), cmp.pixel(0, 0)) << x << "," << y;
     }
 }
 
