@@ -91,8 +91,9 @@ void ConversionController::show_fraction(double fraction) {
 void ConversionController::_prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
                                  const std::string& fname) {
     if (total > 0) link.hand_fraction(static_cast<double>(done) / static_cast<double>(total));
-    link.offer_status(QStringLiteral("Packing  ") + QString::fromStdString(fname),
-                      QString::fromLatin1(CLR_SUB));
+    static const QString packing = QStringLiteral("Packing  ");
+    static const QString sub = QString::fromLatin1(CLR_SUB);
+    link.offer_status(packing, sub, fname);
 }
 
 void ConversionController::_bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files,

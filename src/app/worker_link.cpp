@@ -51,13 +51,17 @@ void WorkerLink::hand_fraction(double fraction) {
     arm(lock);
 }
 
-void WorkerLink::offer_status(const QString& msg, const QString& color) {
+void WorkerLink::offer_status(const QString& msg, const QString& color,
+                              std::string_view utf8_tail) {
     std::unique_lock lock(mutex_);
-    if (!waiting_.empty() && waiting_.back().kept && !waiting_.back().status) {
-        waiting_.back().status = Status{msg, color};  // the status of that file
-    } else {
-        merge_tail().status = Status{msg, color};
-    }
+    Entry& entry = !waiting_.empty() && waiting_.back().kept && !waiting_.back().status
+                       ? waiting_.back()  // the status of that file
+                       : merge_tail();
+    if (!entry.status) entry.status.emplace();
+    // Assigned in place: a burst of reports reuses the entry's buffers.
+    entry.status->msg = msg;
+    entry.status->color = color;
+    entry.status->utf8_tail.assign(utf8_tail);
     arm(lock);
 }
 
@@ -98,7 +102,12 @@ std::vector<WorkerLink::Entry> WorkerLink::take_waiting(bool end_of_frame) {
 void WorkerLink::show(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
         if (e.fraction) view_->show_fraction(*e.fraction);
-        if (e.status) view_->show_status(e.status->msg, e.status->color);
+        if (e.status) {
+            view_->show_status(e.status->utf8_tail.empty()
+                                   ? e.status->msg
+                                   : e.status->msg + QString::fromUtf8(e.status->utf8_tail),
+                               e.status->color);
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace parvello {
@@ -54,8 +56,10 @@ public:
     // A file's own fraction, done / total; kept when it moves the bar by a
     // step, with the status offered next.
     void hand_fraction(double fraction);
-    // The status of a progress report; any thread.
-    void offer_status(const QString& msg, const QString& color);
+    // The status of a progress report, `msg` followed by the UTF-8 text
+    // `utf8_tail`; any thread. The text is put together on the UI thread,
+    // only for the statuses that are shown.
+    void offer_status(const QString& msg, const QString& color, std::string_view utf8_tail = {});
     // A fraction between two handed over, as bytes of a large file are
     // written. Dropped when it would not move the bar by a step.
     void offer_fraction(double fraction);
@@ -65,6 +69,7 @@ public:
 private:
     struct Status {
         QString msg, color;
+        std::string utf8_tail;
     };
     struct Entry {
         std::optional<double> fraction;
