@@ -75,8 +75,7 @@ void check_entries(const Source& s, const std::string& source) {
         if (e.name.size() > MAX_NAME_LENGTH)
             throw std::range_error("Cannot pack " + quoted_name(e.name) + ": its name is longer than " +
                                    std::to_string(MAX_NAME_LENGTH) + " bytes");
-        std::string_view why = unsafe_name_reason(e.name);
-        if (why.empty() && e.name.find('\\') != std::string::npos) why = "it holds a backslash";
+        const std::string_view why = unrepresentable_name_reason(e.name, native_path_rule);
         if (!why.empty())
             throw InvalidValueError("Cannot pack " + quoted_name(s.path_of(e, source)) +
                                     ": its name would not unpack to the same path (" + std::string(why) +
@@ -145,13 +144,17 @@ void create_varn(const std::string& source, const std::string& dest, const Progr
             const std::string path = src.path_of(e, source.empty() ? "." : source);
             os::Info info;
             os::Handle in = open_entry(cursor, e, path, info);
+            std::uint64_t reported = 0;
             ArchiveWriter::ChunkObserver on_chunk;
             if (bytes) {
-                on_chunk = [&](std::uint64_t file_done) {
-                    bytes({file_done, info.size, done_bytes + file_done, total_bytes});
+                on_chunk = [&, size = info.size](std::uint64_t file_done) {
+                    reported = file_done;
+                    bytes({file_done, size, done_bytes + file_done, total_bytes});
                 };
             }
-            done_bytes += out.add_record(e.name, in, path, info.size, on_chunk);
+            out.add_record(e.name, std::move(in), path, info.size, on_chunk);
+            if (on_chunk && reported != info.size) on_chunk(info.size);
+            done_bytes += info.size;
         }
         out.finish();
         archive.commit();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <vector>
 #include <mutex>
 #include <thread>
 
@@ -77,7 +80,188 @@ private:
 class ArchiveWriter::Impl {
 public:
     Impl(const os::Handle& out, std::string path)
-        : out_(out), path_(std::move(path)), buf_(new char[buffer_size]), writeback_(out) {}
+        : out_(out), path_(std::move(path)), buf_(new char[buffer_size]), writeback_(out) {
+        for (int i = 0; i < block_count; ++i) free_blocks_.emplace_back(new char[block_size]);
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~Impl() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            failed_ = true;  // drop what is queued
+        }
+        push(Job(Job::Kind::stop));
+        thread_.join();
+    }
+
+    void put_bytes(std::string bytes, bool header) {
+        Job job(Job::Kind::raw);
+        job.bytes = std::move(bytes);
+        job.header = header;
+        push(std::move(job));
+    }
+
+    void put_small_file(std::string header, os::Handle in, const std::string& path, std::uint64_t size) {
+        Job job(Job::Kind::file);
+        job.bytes = std::move(header);
+        job.file = std::move(in);
+        job.path = path;
+        job.size = size;
+        push(std::move(job));
+    }
+
+    // A block to read a large file's data into, once one is free.
+    std::unique_ptr<char[]> take_block() {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return failed_ || !free_blocks_.empty(); });
+        rethrow_locked();
+        auto b = std::move(free_blocks_.back());
+        free_blocks_.pop_back();
+        return b;
+    }
+
+    void put_block(std::unique_ptr<char[]> block, std::size_t n) {
+        Job job(Job::Kind::block);
+        job.block = std::move(block);
+        job.size = n;
+        push(std::move(job));
+    }
+
+    void patch_length(std::uint64_t value) {
+        Job job(Job::Kind::patch);
+        job.size = value;
+        push(std::move(job));
+    }
+
+    void finish() {
+        push(Job(Job::Kind::stop));
+        thread_.join();
+        writeback_.finish();
+        std::lock_guard lock(mutex_);
+        rethrow_locked();
+    }
+
+    static constexpr std::size_t block_size = std::size_t{1} << 20;
+    static constexpr std::uint64_t small_file = std::uint64_t{256} << 10;
+
+private:
+    struct Job {
+        enum class Kind { raw, file, block, patch, stop };
+        explicit Job(Kind k = Kind::stop) : kind(k) {}
+        Kind kind;
+        std::string bytes;  // raw bytes, or a small file's record header
+        bool header = false;
+        os::Handle file;
+        std::string path;
+        std::uint64_t size = 0;  // a small file's size, a block's length, a patched length
+        std::unique_ptr<char[]> block;
+    };
+
+    // Small files are handed over in batches, so that the threads wake each
+    // other rarely; anything else goes at once, with the batch before it.
+    void push(Job job) {
+        const bool batched = job.kind == Job::Kind::file;
+        batch_.push_back(std::move(job));
+        if (batched && batch_.size() < batch_files) return;
+        std::unique_lock lock(mutex_);
+        const bool stop = batch_.back().kind == Job::Kind::stop;
+        room_.wait(lock, [&] { return failed_ || stop || jobs_.empty(); });
+        if (!stop) rethrow_locked();
+        if (jobs_.empty()) {
+            jobs_.swap(batch_);
+        } else {
+            for (Job& j : batch_) jobs_.push_back(std::move(j));
+            batch_.clear();
+        }
+        work_.notify_one();
+    }
+
+    // Throws the helper's failure (with the lock held).
+    void rethrow_locked() {
+        if (error_) std::rethrow_exception(error_);
+        if (failed_) throw std::logic_error("archive writer stopped");
+    }
+
+    // The helper: writes the jobs in order until told to stop.
+    void run() {
+        std::vector<Job> jobs;
+        for (;;) {
+            bool skip = false;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [this] { return !jobs_.empty(); });
+                jobs.swap(jobs_);
+                skip = failed_;
+                room_.notify_all();  // room for the next batch
+            }
+            bool stop = false;
+            for (Job& job : jobs) {
+                stop = stop || job.kind == Job::Kind::stop;
+                if (stop) break;
+                if (!skip) {
+                    try {
+                        write(job);
+                    } catch (...) {
+                        fail(std::current_exception());
+                        skip = true;
+                    }
+                }
+                job.file.reset();
+                if (job.block) {
+                    std::lock_guard lock(mutex_);
+                    free_blocks_.push_back(std::move(job.block));
+                    room_.notify_all();
+                }
+            }
+            jobs.clear();
+            if (stop) {
+                if (!skip) {
+                    try {
+                        flush();
+                    } catch (...) {
+                        fail(std::current_exception());
+                    }
+                }
+                return;
+            }
+        }
+    }
+
+    void fail(std::exception_ptr e) {
+        std::lock_guard lock(mutex_);
+        if (!error_) error_ = std::move(e);
+        failed_ = true;
+        room_.notify_all();
+    }
+
+    void write(Job& job) {
+        switch (job.kind) {
+            case Job::Kind::raw:
+                put(job.bytes.data(), job.bytes.size());
+                if (job.header) length_at_ = offset() - 8;
+                break;
+            case Job::Kind::file: {
+                put(job.bytes.data(), job.bytes.size());
+                length_at_ = offset() - 8;
+                const auto n = static_cast<std::size_t>(job.size);
+                if (n > buffer_size - used_) flush();
+                const std::size_t got = io::read_full(job.file, buf_.get() + used_, n, job.path);
+                used_ += got;
+                job.file.reset();
+                if (got != n) patch(got);
+                break;
+            }
+            case Job::Kind::block:
+                flush();
+                io::write_all(out_, job.block.get(), static_cast<std::size_t>(job.size), path_);
+                written_ += job.size;
+                kick_writeback();
+                break;
+            case Job::Kind::patch: patch(job.size); break;
+            case Job::Kind::stop: break;
+        }
+    }
 
     void put(const void* data, std::size_t n) {
         const char* p = static_cast<const char*>(data);
@@ -91,39 +275,19 @@ public:
         }
     }
 
-    // Appends up to `n` bytes of `in`; returns how many it held.
-    std::uint64_t put_file(const os::Handle& in, const std::string& in_path, std::uint64_t n,
-                           const ChunkObserver& on_chunk) {
-        if (n <= buffer_size - used_) {
-            std::size_t got = io::read_full(in, buf_.get() + used_, static_cast<std::size_t>(n), in_path);
-            used_ += got;
-            return got;
-        }
-        flush();
-        std::uint64_t done = 0;
-        while (done < n) {
-            const std::uint64_t chunk = std::min(n - done, report_step);
-            const std::uint64_t got = io::copy_range(in, in_path, out_, path_, chunk, buf_.get(), buffer_size);
-            done += got;
-            written_ += got;
-            kick_writeback();
-            if (got < chunk) break;  // the file ended early
-            if (on_chunk) on_chunk(done);
-        }
-        return done;
-    }
-
     // Offset of the next byte to be put.
     [[nodiscard]] std::uint64_t offset() const { return written_ + used_; }
 
-    // Rewrites 8 bytes already put at `at`.
-    void patch(std::uint64_t at, const unsigned char (&bytes)[8]) {
-        if (at >= written_) {
-            std::memcpy(buf_.get() + (at - written_), bytes, 8);
+    // Rewrites the data length of the last record.
+    void patch(std::uint64_t length) {
+        unsigned char bytes[8];
+        wire::put_u64(bytes, length);
+        if (length_at_ >= written_) {
+            std::memcpy(buf_.get() + (length_at_ - written_), bytes, 8);
             return;
         }
-        if (at + 8 > written_) flush();  // straddles the file and the buffer
-        io::pwrite_all(out_, bytes, 8, at, path_);
+        if (length_at_ + 8 > written_) flush();  // straddles the file and the buffer
+        io::pwrite_all(out_, bytes, 8, length_at_, path_);
     }
 
     void flush() {
@@ -133,12 +297,6 @@ public:
         kick_writeback();
     }
 
-    void finish() {
-        flush();
-        writeback_.finish();
-    }
-
-private:
     // Hands what has been written so far to the writeback helper, a step at
     // a time.
     void kick_writeback() {
@@ -148,15 +306,30 @@ private:
     }
 
     static constexpr std::uint64_t writeback_step = std::uint64_t{32} << 20;
-    static constexpr std::uint64_t report_step = std::uint64_t{4} << 20;
     static constexpr std::size_t buffer_size = std::size_t{1} << 20;
+    static constexpr int block_count = 4;
+    static constexpr std::size_t batch_files = 16;
+
+    // The helper's own state.
     const os::Handle& out_;
     std::string path_;
     std::unique_ptr<char[]> buf_;
     std::size_t used_ = 0;
     std::uint64_t written_ = 0;
-    std::uint64_t synced_ = 0;  // writeback has been asked for below this offset
+    std::uint64_t synced_ = 0;     // writeback has been asked for below this offset
+    std::uint64_t length_at_ = 0;  // where the last record's data length lies
     Writeback writeback_;
+
+    // Shared between the caller and the helper.
+    std::mutex mutex_;
+    std::condition_variable work_;  // jobs to do
+    std::condition_variable room_;  // room in the queue, a free block, or a failure
+    std::vector<Job> batch_;  // the caller's, not yet handed over
+    std::vector<Job> jobs_;   // handed over, not yet taken
+    std::vector<std::unique_ptr<char[]>> free_blocks_;
+    std::exception_ptr error_;
+    bool failed_ = false;
+    std::thread thread_;
 };
 
 ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path)
@@ -165,28 +338,35 @@ ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path)
 ArchiveWriter::~ArchiveWriter() = default;
 
 void ArchiveWriter::begin(std::uint32_t count) {
-    unsigned char field[4];
-    impl_->put(MAGIC.data(), MAGIC.size());
-    wire::put_u32(field, count);
-    impl_->put(field, 4);
+    std::string head(MAGIC);
+    head.resize(8);
+    wire::put_u32(reinterpret_cast<unsigned char*>(head.data() + 4), count);
+    impl_->put_bytes(std::move(head), false);
 }
 
-std::uint64_t ArchiveWriter::add_record(const std::string& name, const os::Handle& source,
-                                        const std::string& source_path, std::uint64_t size,
-                                        const ChunkObserver& on_chunk) {
-    unsigned char field[8];
-    wire::put_u32(field, static_cast<std::uint32_t>(name.size()));
-    impl_->put(field, 4);
-    impl_->put(name.data(), name.size());
-    const std::uint64_t length_at = impl_->offset();
-    wire::put_u64(field, size);
-    impl_->put(field, 8);
-    const std::uint64_t got = impl_->put_file(source, source_path, size, on_chunk);
-    if (got != size) {
-        wire::put_u64(field, got);
-        impl_->patch(length_at, field);
+void ArchiveWriter::add_record(const std::string& name, os::Handle source, const std::string& source_path,
+                               std::uint64_t size, const ChunkObserver& on_chunk) {
+    std::string header(4 + name.size() + 8, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(header.data());
+    wire::put_u32(p, static_cast<std::uint32_t>(name.size()));
+    std::memcpy(p + 4, name.data(), name.size());
+    wire::put_u64(p + 4 + name.size(), size);
+    if (size <= Impl::small_file) {
+        impl_->put_small_file(std::move(header), std::move(source), source_path, size);
+        return;
     }
-    return got;
+    impl_->put_bytes(std::move(header), true);
+    std::uint64_t done = 0;
+    while (done < size) {
+        auto block = impl_->take_block();
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, Impl::block_size));
+        const std::size_t got = io::read_full(source, block.get(), want, source_path);
+        done += got;
+        impl_->put_block(std::move(block), got);
+        if (got < want) break;  // the file ended early
+        if (on_chunk) on_chunk(done);
+    }
+    if (done != size) impl_->patch_length(done);
 }
 
 void ArchiveWriter::finish() { impl_->finish(); }

@@ -1,5 +1,13 @@
 // The writing half of the archive format: the header, then one record per
-// file, streamed through a buffer. The reading half is ArchiveReader.
+// file. The reading half is ArchiveReader.
+//
+// Records are written on a helper thread while the caller opens the next
+// files: the caller opens each file (after its progress report) and hands it
+// over; the helper reads small files itself and closes them, while the data
+// of large files is read by the caller into a few reused blocks, so that the
+// caller can report the bytes as they go. Memory and open descriptors stay
+// bounded: small files are handed over in batches of 16, and at most two
+// batches are open at a time.
 #pragma once
 
 #include <cstdint>
@@ -22,19 +30,20 @@ public:
     // The magic and the file count.
     void begin(std::uint32_t count);
 
-    // Called with the bytes of the current file stored so far, after each
-    // chunk of a file that does not fit the buffer.
+    // Called with the bytes of the current file read so far, after each
+    // chunk of a large file.
     using ChunkObserver = std::function<void(std::uint64_t file_done)>;
 
     // Appends the record of `name` with up to `size` bytes read from
-    // `source` (named `source_path` in messages). The data length stored is
-    // what was actually read: a file that shrank since `size` was taken
-    // still gives a record that tells the truth. Returns that length.
-    std::uint64_t add_record(const std::string& name, const os::Handle& source,
-                             const std::string& source_path, std::uint64_t size,
-                             const ChunkObserver& on_chunk = {});
+    // `source` (named `source_path` in messages), which it takes over. The
+    // data length stored is what was actually read: a file that shrank since
+    // `size` was taken still gives a record that tells the truth. A failure
+    // of an earlier record may be thrown here.
+    void add_record(const std::string& name, os::Handle source, const std::string& source_path,
+                    std::uint64_t size, const ChunkObserver& on_chunk = {});
 
-    // Writes what is buffered and waits for the writeback started so far.
+    // Writes everything still queued and waits for the writeback started so
+    // far; throws the first failure of any record.
     void finish();
 
 private:

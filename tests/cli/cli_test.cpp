@@ -159,7 +159,8 @@ TEST(Cli, ProgressLineOnlyOnATerminal) {
         return read_file(out);
     };
     const std::string shown = on_terminal("create " + q(tmp.path() / "src") + " " + q(tmp.path() / "a.varn"));
-    EXPECT_NE(shown.find("3/3 100% Complete"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("3/3 100% 3 B/3 B"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Complete"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\033[K"), std::string::npos);
     EXPECT_TRUE(fs::exists(tmp.path() / "a.varn"));
     EXPECT_EQ(on_terminal("-q create " + q(tmp.path() / "src") + " " + q(tmp.path() / "b.varn")), "");

@@ -339,17 +339,17 @@ protected:
         write_file(file, std::string(initial, 'x'));
         write_file(src() / "g.txt", "after");
         InjectorGuard guard;
-        bool armed = false;
         bool done = false;
+        // f.bin sorts first, so the first read of the run is of its bytes
+        // (on whichever thread reads them).
         os::set_fault_injector([&](os::Call c) {
-            if (armed && !done && c == os::Call::read) {
+            if (!done && c == os::Call::read) {
                 done = true;
                 fs::resize_file(file, changed);
             }
             return os::Fault{};
         });
-        create_varn(src().string(), out().string(),
-                    [&](std::uint64_t, std::uint64_t, const std::string& n) { armed = n == "f.bin"; });
+        create_varn(src().string(), out().string());
         os::set_fault_injector({});
         std::size_t stored = std::min(initial, changed);
         EXPECT_EQ(read_file(out()),

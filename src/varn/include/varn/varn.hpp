@@ -27,9 +27,10 @@ using ProgressCallback =
 
 // The finer, optional report of bytes moved, for a bar that moves inside a
 // large file. Called on the caller's thread between the ProgressCallback
-// report of a file and the next one, each time another chunk of the current
-// file has been written (at most a few times per MiB, never for an empty
-// file). It leaves the ProgressCallback reports exactly as they are.
+// report of a file and the next one: after each chunk (a MiB or a few) of a
+// large file, and once when the file's bytes are all handed on, with
+// file_done == file_size. It leaves the ProgressCallback reports exactly as
+// they are.
 struct ByteProgress {
     std::uint64_t file_done;  // bytes of the current file written so far
     std::uint64_t file_size;  // that file's size
