@@ -1,6 +1,7 @@
 // Unpacking an archive into a folder. Every entry is resolved component by
 // component from a handle on the destination, never following a link, so no
 // name and no link already in the destination can lead a write outside it.
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -276,7 +277,8 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
             }
             files.drain();
             TargetFile target(cursor.handle(), leaf, std::move(target_path), rec.name, archive);
-            os::preallocate(target.handle(), rec.size);
+            // No more than the archive holds: a declared length may lie.
+            os::preallocate(target.handle(), std::min(rec.size, total_bytes));
             std::uint64_t reported = 0;
             std::function<void(std::uint64_t)> on_chunk;
             if (bytes) {
