@@ -369,7 +369,8 @@ TEST(Cli, CreateWorksWithoutProc) {
     TempDir tmp;
     write_file(tmp.path() / "src" / "a.txt", "a");
     write_file(tmp.path() / "b.varn", "old");
-    const std::string hide = "mount -t tmpfs none /proc && ";
+    // LeakSanitizer, in the sanitized build, needs /proc itself.
+    const std::string hide = "mount -t tmpfs none /proc && export ASAN_OPTIONS=detect_leaks=0 && ";
     Result r = shell("unshare --mount sh -c \"" + hide + quote(VARN_EXE) + " create " + sh(tmp.path() / "src") + " " +
                          sh(tmp.path() / "a.varn") + " && " + quote(VARN_EXE) + " create " + sh(tmp.path() / "src") +
                          " " + sh(tmp.path() / "b.varn") + "\"",
