@@ -364,13 +364,15 @@ TEST(Cli, CreateWorksWithoutProc) {
 #ifdef _WIN32
     GTEST_SKIP() << "hides Linux's /proc in a mount namespace";
 #else
+#ifdef VARN_SANITIZED
+    GTEST_SKIP() << "the sanitizers' runtime reads its options and threads through /proc";
+#endif
     if (::geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0)
         GTEST_SKIP() << "needs root and mount namespaces to hide /proc";
     TempDir tmp;
     write_file(tmp.path() / "src" / "a.txt", "a");
     write_file(tmp.path() / "b.varn", "old");
-    // LeakSanitizer, in the sanitized build, needs /proc itself.
-    const std::string hide = "mount -t tmpfs none /proc && export ASAN_OPTIONS=detect_leaks=0 && ";
+    const std::string hide = "mount -t tmpfs none /proc && ";
     Result r = shell("unshare --mount sh -c \"" + hide + quote(VARN_EXE) + " create " + sh(tmp.path() / "src") + " " +
                          sh(tmp.path() / "a.varn") + " && " + quote(VARN_EXE) + " create " + sh(tmp.path() / "src") +
                          " " + sh(tmp.path() / "b.varn") + "\"",
