@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "varn/names.hpp"
+#include "varn/path_rule.hpp"
 
 namespace parvello {
 

@@ -17,6 +17,7 @@
 #include "io.hpp"
 #include "message.hpp"
 #include "os.hpp"
+#include "reader_access.hpp"
 #include "varn/names.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
@@ -331,7 +332,7 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
         count = reader.count();
         os::Handle root_handle = os::open_dir(root, ec);
         if (ec) io::fail(ec, "Cannot open folder " + root);
-        const os::Info archive = os::fstat(reader.handle(), ec);
+        const os::Info archive = os::fstat(ReaderAccess::handle(reader), ec);
         if (ec) io::fail(ec, "Cannot read " + source);
         FolderCursor cursor(std::move(root_handle));
         std::uint64_t done_bytes = 0;

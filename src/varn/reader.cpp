@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "io.hpp"
+#include "reader_access.hpp"
 #include "message.hpp"
 #include "os.hpp"
 #include "varn/names.hpp"
@@ -87,7 +88,7 @@ ArchiveReader::~ArchiveReader() = default;
 
 std::uint32_t ArchiveReader::count() const { return impl_->count; }
 const std::string& ArchiveReader::path() const { return impl_->path; }
-const os::Handle& ArchiveReader::handle() const { return impl_->in; }
+const os::Handle& ReaderAccess::handle(const ArchiveReader& r) { return r.impl_->in; }
 
 RecordHeader ArchiveReader::next() {
     Impl& m = *impl_;
@@ -183,31 +184,6 @@ void ArchiveReader::read_chunk(void* out, std::size_t n) {
         m.pending = 0;
         m.data_cut_short(there);
     }
-}
-
-std::uint64_t ArchiveReader::copy_data(const os::Handle& out, const std::string& out_path,
-                                       const std::function<void(std::uint64_t)>& on_chunk) {
-    Impl& m = *impl_;
-    // First what is already buffered, then the rest straight from the file.
-    std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(m.pending, m.end - m.begin));
-    io::write_all(out, m.buf.get() + m.begin, k, out_path);
-    m.begin += k;
-    m.pending -= k;
-    std::uint64_t done = k;
-    // The buffer is empty here, so the file offset is where the data goes on.
-    constexpr std::uint64_t step = std::uint64_t{4} << 20;
-    while (m.pending > 0) {
-        const std::uint64_t chunk = std::min(m.pending, step);
-        const std::uint64_t got = io::copy_range(m.in, m.path, out, out_path, chunk, m.buf.get(), Impl::buffer_size);
-        m.pending -= got;
-        done += got;
-        if (got < chunk) {
-            m.pending = 0;
-            m.data_cut_short(done);
-        }
-        if (on_chunk) on_chunk(done);
-    }
-    return done;
 }
 
 }  // namespace varn

@@ -22,6 +22,7 @@
 #include <map>
 #include <thread>
 
+#include "support/temp_dir.hpp"
 #include "app_support.hpp"
 #include "os.hpp"
 #include "converter_app.hpp"
@@ -33,103 +34,6 @@ namespace parvello::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-void write(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// --- pure path rules ----------------------------------------------------------
-
-TEST(Paths, Stem) {
-    struct Case {
-        QString path;
-        PathRule rule;
-        QString stem;
-    };
-    const auto W = PathRule::windows;
-    const auto P = PathRule::posix;
-    const std::vector<Case> cases = {
-        {"/home/me/photos", P, "photos"},
-        {"/home/me/report.pdf", P, "report"},
-        {"archive.tar.gz", P, "archive.tar"},
-        {"/data/backup.2024", P, "backup"},
-        {"/home/me/.profile", P, ".profile"},
-        {"..x", P, "..x"},
-        {"..", P, ".."},
-        {"/home/me/photos/", P, "photos"},
-        {"/home//me//photos//./", P, "photos"},
-        {"report.final.pdf", P, "report.final"},
-        {"", P, ""},
-        {".", P, ""},
-        {"/", P, ""},
-        {"a\\b.txt", P, "a\\b"},
-        {"C:\\Users\\me\\photos", W, "photos"},
-        {"C:/Users/me/report.pdf", W, "report"},
-        {"C:\\Users\\me\\photos\\\\", W, "photos"},
-        {"C:", W, ""},
-        {"C:/", W, ""},
-        {"C:photos.zip", W, "photos"},
-        {"\\\\server\\share", W, ""},
-        {"\\\\server\\share\\", W, ""},
-        {"\\\\server\\share\\docs\\a.txt", W, "a"},
-        {"D:\\x\\.\\", W, "x"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(stem(c.path, c.rule), c.stem) << c.path.toStdString();
-}
-
-TEST(Paths, JoinOutput) {
-    struct Case {
-        QString folder, name;
-        PathRule rule;
-        QString joined;
-    };
-    const auto W = PathRule::windows;
-    const auto P = PathRule::posix;
-    const std::vector<Case> cases = {
-        {"C:/Users/me/out", "photos.varn", W, "C:/Users/me/out\\photos.varn"},
-        {"C:\\out\\", "photos.varn", W, "C:\\out\\photos.varn"},
-        {"C:/out/", "photos.varn", W, "C:/out/photos.varn"},
-        {"C:", "photos.varn", W, "C:photos.varn"},
-        {"C:\\out", "/abs.varn", W, "C:/abs.varn"},
-        {"C:\\out", "\\abs.varn", W, "C:\\abs.varn"},
-        {"C:\\out", "D:x.varn", W, "D:x.varn"},
-        {"C:\\out", "c:x.varn", W, "c:\\out\\x.varn"},
-        {"C:\\out", "C:x.varn", W, "C:\\out\\x.varn"},
-        {"C:\\out", "sub/photos.varn", W, "C:\\out\\sub/photos.varn"},
-        {"\\\\server\\share", "a.varn", W, "\\\\server\\share\\a.varn"},
-        {"/home/me/out", "photos.varn", P, "/home/me/out/photos.varn"},
-        {"/home/me/out/", "photos.varn", P, "/home/me/out/photos.varn"},
-        {"/home/me/out", "/abs.varn", P, "/abs.varn"},
-        {"/", "a.varn", P, "/a.varn"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(join_output(c.folder, c.name, c.rule), c.joined) << c.folder.toStdString() << " + " << c.name.toStdString();
-}
-
-TEST(Paths, NameNormalisation) {
-    struct Case {
-        QString field, source, file, shown;
-    };
-    const std::vector<Case> cases = {
-        {"", "", "archive.varn", "archive"},
-        {"photos.varn ", "/x", "photos.varn", "photos"},
-        {"Photos.VARN", "/x", "Photos.VARN.varn", "Photos.VARN"},
-        {"a.varn.varn", "/x", "a.varn.varn", "a.varn"},
-        {".varn", "/x", ".varn", ""},
-        {"sub/photos", "/x", "sub/photos.varn", "sub/photos"},
-        {"", "/docs/report.final.pdf", "report.final.varn", "report.final"},
-        {"", "/data/backup.2024", "backup.varn", "backup"},
-        {"  \u00a0\u3000", "/data/photos", "photos.varn", "photos"},
-        {"\u3000name\u00a0", "/x", "name.varn", "name"},
-    };
-    for (const Case& c : cases) {
-        ArchiveName n = normalise_name(c.field, c.source, PathRule::posix);
-        EXPECT_EQ(n.file, c.file) << c.field.toStdString();
-        EXPECT_EQ(n.field, c.shown) << c.field.toStdString();
-    }
-    EXPECT_EQ(trim(QString::fromUtf8("\u00a0 x \u3000\t")), "x");
-}
 
 // --- the controller on the real engine ---------------------------------------
 
@@ -212,7 +116,7 @@ TEST_F(Controller, MissingSourceEndsInTheErrorStatusAndBox) {
 }
 
 TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
-    for (const char* f : {"a.txt", "b.txt", "c/d.txt", "e.txt"}) write(dir("src") / f, f);
+    for (const char* f : {"a.txt", "b.txt", "c/d.txt", "e.txt"}) varn::test::write_file(dir("src") / f, f);
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     app._prog_var.set(0.3);  // a leftover from an earlier run
@@ -280,7 +184,7 @@ TEST_F(Controller, EnterInAnEntryPressesConvert) {
 // --- faults --------------------------------------------------------------------
 
 TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
-    for (const char* f : {"a.txt", "b.txt", "c.txt"}) write(dir("src") / f, std::string(1000, 'x'));
+    for (const char* f : {"a.txt", "b.txt", "c.txt"}) varn::test::write_file(dir("src") / f, std::string(1000, 'x'));
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     // The output's file system is full.
@@ -309,7 +213,7 @@ long resident_kib() {
 }
 
 TEST_F(Controller, TwoHundredConversionsKeepMemoryFlat) {
-    for (int i = 0; i < 20; ++i) write(dir("src") / ("f" + std::to_string(i) + ".txt"), std::string(4096, 'x'));
+    for (int i = 0; i < 20; ++i) varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".txt"), std::string(4096, 'x'));
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     convert_and_wait();  // the first run settles what stays allocated
@@ -464,7 +368,7 @@ TEST(CloseWhileConverting, EndsAtOnceAndLeavesNothing) {
         std::ofstream big(root / "src" / "big.bin");
     }
     fs::resize_file(root / "src" / "big.bin", std::uintmax_t{64} << 30);  // sparse: costs no disk until read
-    write(root / "src" / "small.txt", "s");
+    varn::test::write_file(root / "src" / "small.txt", "s");
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -19,19 +19,6 @@ namespace {
 
 using Records = std::vector<std::pair<std::string, std::string>>;
 
-// Every file name in `dir`, to check that nothing but the archive is left.
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// Clears the fault injector however a test ends.
-struct InjectorGuard {
-    ~InjectorGuard() { os::set_fault_injector({}); }
-};
-
 class Create : public ::testing::Test {
 protected:
     TempDir tmp;

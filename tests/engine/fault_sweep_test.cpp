@@ -104,13 +104,6 @@ std::size_t sweep(std::size_t total, Attempt attempt, Check check) {
     return runs;
 }
 
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 TEST(FaultSweep, Create) {
     TempDir tmp;
     const fs::path src = tmp.path() / "src";

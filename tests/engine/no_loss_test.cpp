@@ -28,10 +28,6 @@ namespace {
 
 using Records = std::vector<std::pair<std::string, std::string>>;
 
-struct InjectorGuard {
-    ~InjectorGuard() { os::set_fault_injector({}); }
-};
-
 #ifndef _WIN32
 // Lowers the limit of open descriptors for the rest of a test.
 class DescriptorLimit {

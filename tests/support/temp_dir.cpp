@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "os.hpp"
 #include "wire.hpp"
 
 namespace varn::test {
@@ -35,6 +36,15 @@ TempDir::~TempDir() {
     if (ec || fs::exists(path_, ec)) std::system(("rm -rf '" + path_.string() + "'").c_str());
 #endif
 }
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+InjectorGuard::~InjectorGuard() { os::set_fault_injector({}); }
 
 void write_file(const fs::path& path, const std::string& bytes) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());

@@ -60,6 +60,18 @@ std::vector<std::pair<std::string, std::string>> tree(const fs::path& root);
 std::string archive_bytes(const std::vector<std::pair<std::string, std::string>>& records,
                           std::int64_t count = -1);
 
+// Every file name in `dir` (not beneath it), sorted: to check that nothing
+// but what is expected is left.
+std::vector<std::string> names_in(const fs::path& dir);
+
+// Removes the system layer's fault injector however a test ends.
+struct InjectorGuard {
+    InjectorGuard() = default;
+    InjectorGuard(const InjectorGuard&) = delete;
+    InjectorGuard& operator=(const InjectorGuard&) = delete;
+    ~InjectorGuard();
+};
+
 // Recorded progress calls.
 using Report = std::tuple<std::uint64_t, std::uint64_t, std::string>;
 

@@ -8,17 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "varn/path_rule.hpp"
+
 namespace varn {
 
-// The path rule the order follows: POSIX compares components unchanged,
-// Windows compares them after Unicode default lower-case mapping.
-enum class PathRule { posix, windows };
-
-#ifdef _WIN32
-inline constexpr PathRule native_path_rule = PathRule::windows;
-#else
-inline constexpr PathRule native_path_rule = PathRule::posix;
-#endif
 
 bool is_valid_utf8(std::string_view s);
 

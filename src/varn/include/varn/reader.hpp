@@ -2,15 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace varn {
-
-namespace os {
-class Handle;
-}
 
 struct RecordHeader {
     std::string name;     // valid UTF-8, as stored
@@ -51,17 +46,8 @@ public:
     // record, when the file ends first.
     void read_chunk(void* out, std::size_t n);
 
-    // Writes the current record's data to `out`, streaming, calling
-    // `on_chunk` with the bytes written so far after each few MiB; returns
-    // its length. Throws InvalidValueError, naming the record, when the file
-    // ends before the data does (what was there has been written).
-    std::uint64_t copy_data(const os::Handle& out, const std::string& out_path,
-                            const std::function<void(std::uint64_t)>& on_chunk = {});
-
-    // The open archive, so that a caller can tell whether a file is it.
-    [[nodiscard]] const os::Handle& handle() const;
-
 private:
+    friend struct ReaderAccess;  // the engine's own view of the open archive
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
