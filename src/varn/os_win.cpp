@@ -375,7 +375,11 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
     return {};
 }
 
-void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
+namespace {
+
+// Names the unnamed file `h`: clears its mark for deletion, renames it by
+// its handle, and shows it (the temporary file was hidden).
+void name_unnamed(const Handle& h, const std::string& path, bool replace, std::error_code& ec) {
     if (!admit_call(Call::rename, ec)) return;
     const std::wstring to = system_path(path, ec);
     if (ec) return;
@@ -386,18 +390,29 @@ void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec)
     // \\?\C:\x is \??\C:\x to the system.
     std::wstring nt = to;
     nt[1] = L'?';
-    ec = rename_open(h.get(), nullptr, nt, false);
+    ec = rename_open(h.get(), nullptr, nt, replace);
     if (ec) {
         set_delete_on_close(h.get(), true);  // still unnamed as far as the caller knows
         return;
     }
-    // The temporary file was hidden; the archive is not.
     FILE_BASIC_INFO basic{};
     if (::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &basic, sizeof basic)) {
         basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
         if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         ::SetFileInformationByHandle(h.get(), FileBasicInfo, &basic, sizeof basic);
     }
+}
+
+}  // namespace
+
+void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
+    name_unnamed(h, path, false, ec);
+}
+
+// The file stays marked for deletion until the rename that puts it in place,
+// so a process killed at any moment leaves the old archive and nothing else.
+void replace_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
+    name_unnamed(h, path, true, ec);
 }
 
 Handle create_exclusive(const std::string& path, std::error_code& ec) {
