@@ -12,26 +12,21 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPixmap>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QTimer>
+#include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include <utility>
+#include <vector>
 
 #include "lanczos.hpp"
-#include "paths.hpp"
-#include "varn/varn.hpp"
 
 namespace parvello {
 
@@ -48,120 +43,58 @@ QString single_local_path(const QMimeData* data) {
     return urls.front().toLocalFile();
 }
 
+// Accepts a drag that carries one local path, whether it enters or moves.
+void accept_single_path(QDropEvent* event) {
+    if (single_local_path(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+// Paints `widget`'s own background in `colour`.
+void fill_background(QWidget* widget, const char* colour) {
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, QColor(colour));
+    widget->setPalette(p);
+}
+
+// Appends to `stack` a transparent row of radio buttons bound to `value`, one
+// per (text, value) choice, left to right, and returns them.
+std::vector<QRadioButton*> _radio_row(QVBoxLayout* stack, BoundText& value,
+                                      const std::vector<std::pair<QString, QString>>& choices) {
+    auto* row = new QFrame(stack->parentWidget());
+    row->setObjectName(QStringLiteral("radio_row"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 6, 0, 0);
+    line->setSpacing(0);
+    std::vector<QRadioButton*> radios;
+    for (const auto& [text, choice] : choices) {
+        auto* r = new QRadioButton(text, row);
+        r->setFont(ui_font(12));
+        r->setCursor(Qt::PointingHandCursor);
+        r->setAccessibleName(text);
+        value.bind(r, choice);
+        line->addWidget(r);
+        line->addSpacing(20);
+        radios.push_back(r);
+    }
+    line->addStretch(1);
+    stack->addWidget(row);
+    return radios;
+}
+
 }  // namespace
-
-// What the window shares with its worker. The worker never touches a widget:
-// it posts actions to the UI thread, where they run only while the window
-// exists, and it may outlive the window.
-class WorkerLink {
-public:
-    explicit WorkerLink(ConverterApp* window, std::shared_ptr<std::atomic<bool>> running)
-        : window_(window), running(std::move(running)) {}
-
-    // Runs `action` on the UI thread, after every action posted before it.
-    void post(std::function<void(ConverterApp&)> action) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [this_link = self_.lock(), action = std::move(action)] {
-                if (this_link && this_link->window_) action(*this_link->window_);
-            },
-            Qt::QueuedConnection);
-    }
-
-    // Hands the progress fraction to the UI thread and waits until it has
-    // been applied. A fraction that would not move the bar by a step is not
-    // handed over: the bar would look the same.
-    void hand_progress(double fraction, int& last_step) {
-        const int step = static_cast<int>(std::lround(fraction * BoundReal::bar_steps));
-        if (step == last_step) return;
-        last_step = step;
-        QMetaObject::invokeMethod(
-            qApp,
-            [this_link = self_.lock(), fraction] {
-                if (!this_link || !this_link->window_) return;
-                this_link->flush_progress_status();
-                this_link->window_->_prog_var.set(fraction);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-
-    // Posts a status text and colour, to be applied in order with every
-    // other posted action.
-    void set_status(const QString& msg, const QString& color) {
-        post([msg, color](ConverterApp& w) {
-            w.link_->flush_progress_status();
-            w.apply_status(msg, color);
-        });
-    }
-
-    // The status of a progress report. A screen shows no more than a frame
-    // every few milliseconds, so a burst of small files need not cost the UI
-    // thread an update per file: the newest report waits in one slot, which
-    // the UI thread shows at once and then at most once a frame, and always
-    // before the next fraction or status it applies, so order is kept.
-    void set_progress_status(const QString& msg, const QString& color) {
-        {
-            std::lock_guard lock(status_mutex_);
-            status_msg_ = msg;
-            status_color_ = color;
-            status_dirty_ = true;
-            if (status_armed_) return;
-            status_armed_ = true;
-        }
-        post([](ConverterApp& w) {
-            w.link_->flush_progress_status();
-            QTimer::singleShot(frame_ms, &w, [&w] {
-                w.link_->flush_progress_status();
-                std::lock_guard lock(w.link_->status_mutex_);
-                w.link_->status_armed_ = false;
-            });
-        });
-    }
-
-    // Shows the waiting progress status, if any. UI thread.
-    void flush_progress_status() {
-        QString msg, color;
-        {
-            std::lock_guard lock(status_mutex_);
-            if (!status_dirty_) return;
-            msg = status_msg_;
-            color = status_color_;
-            status_dirty_ = false;
-        }
-        if (window_) window_->apply_status(msg, color);
-    }
-
-    static std::shared_ptr<WorkerLink> make(ConverterApp* window, std::shared_ptr<std::atomic<bool>> running) {
-        auto link = std::make_shared<WorkerLink>(window, std::move(running));
-        link->self_ = link;
-        return link;
-    }
-
-private:
-    QPointer<ConverterApp> window_;  // read on the UI thread only
-    std::weak_ptr<WorkerLink> self_;
-    std::mutex status_mutex_;
-    QString status_msg_;
-    QString status_color_;
-    bool status_dirty_ = false;  // the slot holds a status not shown yet
-    bool status_armed_ = false;  // the UI thread will look at the slot again
-    static constexpr int frame_ms = 16;
-
-public:
-    std::shared_ptr<std::atomic<bool>> running;
-};
 
 ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     : QWidget(parent),
-      _running(std::make_shared<std::atomic<bool>>(false)),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<NativeDialogs>()) {
+      controller_(ConversionForm{_source_var, _dest_var, _name_var, _type_var, _prog_var},
+                  std::move(dialogs), this) {
     setWindowTitle(QString::fromLatin1(APP_NAME));
     resize(640, 560);
     setMinimumSize(560, 490);
-    setAutoFillBackground(true);
-    QPalette bg = palette();
-    bg.setColor(QPalette::Window, QColor(CLR_BG));
-    setPalette(bg);
+    fill_background(this, CLR_BG);
 
     // The window icon is optional: any failure leaves it out.
     const QString icon_file = icon_path(QStringLiteral("icon_converter.ico"));
@@ -170,40 +103,28 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
         if (!icon.isNull()) setWindowIcon(icon);
     }
 
-    link_ = WorkerLink::make(this, _running);
+    connect(&controller_, &ConversionController::status_changed, this, &ConverterApp::show_status);
+    connect(&controller_, &ConversionController::busy_changed, this, &ConverterApp::show_busy);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    _build_header();
-    _build_body();
-    _build_footer();
-
-    // The keyboard reaches every control in the order of the form, and
-    // Enter in any entry presses the convert button.
-    setTabOrder(source_entry_, source_browse_);
-    setTabOrder(source_browse_, folder_radio_);
-    setTabOrder(folder_radio_, file_radio_);
-    setTabOrder(file_radio_, dest_entry_);
-    setTabOrder(dest_entry_, dest_browse_);
-    setTabOrder(dest_browse_, name_entry_);
-    setTabOrder(name_entry_, _convert_btn);
-    for (QLineEdit* entry : {source_entry_, dest_entry_, name_entry_}) {
-        connect(entry, &QLineEdit::returnPressed, this, [this] {
-            if (_convert_btn->isEnabled()) _convert_btn->click();
-        });
-    }
+    _build_header(stack);
+    _build_body(stack);
+    _build_footer(stack);
+    // Set once the form is built: style rules keyed by object names and
+    // properties are worked out when a widget first meets the sheet.
+    setStyleSheet(window_style_sheet());
     setAcceptDrops(true);
 }
 
 ConverterApp::~ConverterApp() = default;
 
-void ConverterApp::_build_header() {
-    header_ = new QFrame(this);
-    header_->setObjectName(QStringLiteral("header"));
-    header_->setFixedHeight(66);
-    header_->setStyleSheet(QStringLiteral("QFrame#header { background: %1; border: none; border-radius: 0; }").arg(CLR_HEADER));
-    auto* row = new QHBoxLayout(header_);
+void ConverterApp::_build_header(QVBoxLayout* stack) {
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("header"));
+    header->setFixedHeight(66);
+    auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
@@ -219,144 +140,147 @@ void ConverterApp::_build_header() {
         if (!best.isNull()) {
             QImage small = lanczos_resize(best, 36, 36);
             if (!small.isNull()) {
-                header_icon_ = new QLabel(header_);
-                header_icon_->setFixedSize(36, 36);
-                header_icon_->setPixmap(QPixmap::fromImage(small));
-                header_icon_->setStyleSheet(QStringLiteral("background: transparent;"));
+                auto* icon = new QLabel(header);
+                icon->setObjectName(QStringLiteral("header_icon"));
+                icon->setFixedSize(36, 36);
+                icon->setPixmap(QPixmap::fromImage(small));
                 row->addSpacing(18);
-                row->addWidget(header_icon_, 0, Qt::AlignVCenter);
+                row->addWidget(icon, 0, Qt::AlignVCenter);
                 row->addSpacing(8);
             }
         }
     } catch (const std::exception&) {
-        header_icon_ = nullptr;
     }
 
-    auto* title = new QFrame(header_);
-    title->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    auto* title = new QFrame(header);
+    title->setObjectName(QStringLiteral("title"));
     auto* title_row = new QHBoxLayout(title);
     title_row->setContentsMargins(0, 0, 0, 4);
     title_row->setSpacing(0);
-    title_label_ = text_label(QStringLiteral("Parvello"), title, ui_font(20, true), "#5bbfff");
-    title_row->addWidget(title_label_, 0, Qt::AlignBottom);
-    title_row->addWidget(text_label(QStringLiteral(" Converter"), title, ui_font(20), "#ffffff"), 0,
+    QLabel* product = text_label(QStringLiteral("Parvello"), title, ui_font(20, true), "product");
+    product->setObjectName(QStringLiteral("title_product"));
+    title_row->addWidget(product, 0, Qt::AlignBottom);
+    title_row->addWidget(text_label(QStringLiteral(" Converter"), title, ui_font(20), "white"), 0,
                          Qt::AlignBottom);
     row->addWidget(title);
     row->addStretch(1);
 
-    auto* version = text_label(QStringLiteral("v") + QString::fromLatin1(VERSION), header_, ui_font(11), "#7fb3d3");
+    auto* version = text_label(QStringLiteral("v") + QString::fromLatin1(VERSION), header,
+                               ui_font(11), "version");
     row->addSpacing(20);
     row->addWidget(version, 0, Qt::AlignVCenter);
     row->addSpacing(20);
-    layout()->addWidget(header_);
+    stack->addWidget(header);
 
     auto* accent = new QFrame(this);
     accent->setObjectName(QStringLiteral("accent_line"));
     accent->setFixedHeight(3);
-    accent->setStyleSheet(QStringLiteral("QFrame#accent_line { background: %1; border: none; border-radius: 0; }").arg(CLR_ACCENT));
-    layout()->addWidget(accent);
+    stack->addWidget(accent);
 }
 
-void ConverterApp::_build_body() {
-    body_ = new QScrollArea(this);
-    body_->setObjectName(QStringLiteral("body"));
-    body_->setWidgetResizable(true);
-    body_->setFrameShape(QFrame::NoFrame);
-    body_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    body_->setStyleSheet(QStringLiteral(
-        "QScrollArea#body { background: %1; border: none; }"
-        "QScrollBar:vertical { background: %1; width: 12px; margin: 0; border: none; }"
-        "QScrollBar::handle:vertical { background: %2; border-radius: 0; min-height: 24px; }"
-        "QScrollBar::handle:vertical:hover { background: %3; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                             .arg(CLR_BG, CLR_BORDER, CLR_SUB));
-    auto* content = new QWidget(body_);
+void ConverterApp::_build_body(QVBoxLayout* stack) {
+    auto* body = new QScrollArea(this);
+    body->setObjectName(QStringLiteral("body"));
+    body->setWidgetResizable(true);
+    body->setFrameShape(QFrame::NoFrame);
+    body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(body);
     content->setObjectName(QStringLiteral("body_content"));
-    content->setAutoFillBackground(true);
-    QPalette bg = content->palette();
-    bg.setColor(QPalette::Window, QColor(CLR_BG));
-    content->setPalette(bg);
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(24, 18, 24, 18);
-    stack->setSpacing(0);
-
-    // SOURCE
-    QWidget* source = _section_card(content, QStringLiteral("SOURCE"));
-    PathRow src_row = _path_row(source, QStringLiteral("File or folder to compress"), _source_var,
-                                [this] { _browse_source(); },
-                                QStringLiteral("Click Browse or drag a file / folder here"));
-    source_entry_ = src_row.entry;
-    source_browse_ = src_row.button;
-    auto* radios = new QFrame(source);
-    radios->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: none; }"));
-    auto* radio_row = new QHBoxLayout(radios);
-    radio_row->setContentsMargins(0, 6, 0, 0);
-    radio_row->setSpacing(0);
-    const QString radio_style = QStringLiteral(
-        "QRadioButton { color: %1; background: transparent; spacing: 6px; }"
-        "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px; border: 2px solid %4;"
-        " background: %5; }"
-        "QRadioButton::indicator:hover { border-color: %3; }"
-        "QRadioButton::indicator:checked { width: 8px; height: 8px; border: 5px solid %2; }"
-        "QRadioButton::indicator:checked:hover { border-color: %3; }")
-                                    .arg(CLR_SUB, CLR_ACCENT, CLR_ACCENT_H, CLR_BORDER, CLR_SURFACE);
-    auto make_radio = [&](const QString& text, const QString& value) {
-        auto* r = new QRadioButton(text, radios);
-        r->setFont(ui_font(12));
-        r->setStyleSheet(radio_style);
-        r->setCursor(Qt::PointingHandCursor);
-        r->setAccessibleName(text);
-        _type_var.bind(r, value);
-        radio_row->addWidget(r);
-        radio_row->addSpacing(20);
-        return r;
+    fill_background(content, CLR_BG);
+    auto* form = new QVBoxLayout(content);
+    form->setContentsMargins(24, 0, 24, 0);
+    form->setSpacing(0);
+    // The space above and below the form gives way before the body scrolls,
+    // so that the whole form fits at the window's default size.
+    const auto outer_space = [] {
+        return new QSpacerItem(0, 18, QSizePolicy::Minimum, QSizePolicy::Maximum);
     };
-    folder_radio_ = make_radio(QStringLiteral("Folder"), QStringLiteral("folder"));
-    file_radio_ = make_radio(QStringLiteral("Single file"), QStringLiteral("file"));
-    radio_row->addStretch(1);
-    source->layout()->addWidget(radios);
+    form->addItem(outer_space());
 
-    // DESTINATION
-    QWidget* dest = _section_card(content, QStringLiteral("DESTINATION"));
-    PathRow dest_row = _path_row(dest, QStringLiteral("Output folder"), _dest_var, [this] { _browse_dest(); },
-                                 QStringLiteral("Where to save the .varn archive"));
-    dest_entry_ = dest_row.entry;
-    dest_browse_ = dest_row.button;
-    auto* dest_stack = qobject_cast<QVBoxLayout*>(dest->layout());
-    dest_stack->addSpacing(10);
-    auto* name_label = text_label(QStringLiteral("Archive name"), dest, ui_font(12), CLR_SUB);
-    dest_stack->addWidget(name_label);
-    dest_stack->addSpacing(4);
-    QFrame* name_row = nullptr;
-    QGridLayout* name_grid = two_column_row(dest, &name_row);
-    name_entry_ = form_entry(name_row, QStringLiteral("archive"), QStringLiteral("Archive name"));
-    name_label->setBuddy(name_entry_);
-    _name_var.bind(name_entry_);
-    name_grid->addWidget(name_entry_, 0, 0);
-    name_grid->addWidget(text_label(QStringLiteral(".varn"), name_row, ui_font(12, true), CLR_ACCENT), 0, 1);
-    dest_stack->addWidget(name_row);
+    QVBoxLayout* source = _section_card(form, QStringLiteral("SOURCE"));
+    const PathRow src_row = _path_row(
+        source, QStringLiteral("File or folder to compress"), _source_var,
+        [this] { _browse_source(); }, QStringLiteral("Click Browse or drag a file / folder here"));
+    src_row.entry->setObjectName(QStringLiteral("source_entry"));
+    src_row.button->setObjectName(QStringLiteral("source_browse"));
+    const std::vector<QRadioButton*> radios =
+        _radio_row(source, _type_var,
+                   {{QStringLiteral("Folder"), QStringLiteral("folder")},
+                    {QStringLiteral("Single file"), QStringLiteral("file")}});
+    radios[0]->setObjectName(QStringLiteral("folder_radio"));
+    radios[1]->setObjectName(QStringLiteral("file_radio"));
 
-    // Progress card: no stripe, no title.
-    auto* card = new QFrame(content);
+    QVBoxLayout* dest = _section_card(form, QStringLiteral("DESTINATION"));
+    const PathRow dest_row = _path_row(
+        dest, QStringLiteral("Output folder"), _dest_var, [this] { _browse_dest(); },
+        QStringLiteral("Where to save the .varn archive"));
+    dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
+    dest_row.button->setObjectName(QStringLiteral("dest_browse"));
+    dest->addSpacing(10);
+    QLabel* name_label =
+        text_label(QStringLiteral("Archive name"), dest->parentWidget(), ui_font(12), "sub");
+    dest->addWidget(name_label);
+    dest->addSpacing(4);
+    QGridLayout* name_grid = two_column_row(dest);
+    QWidget* name_row = name_grid->parentWidget();
+    QLineEdit* name_entry =
+        form_entry(name_row, QStringLiteral("archive"), QStringLiteral("Archive name"));
+    name_entry->setObjectName(QStringLiteral("name_entry"));
+    name_label->setBuddy(name_entry);
+    _name_var.bind(name_entry);
+    name_grid->addWidget(name_entry, 0, 0);
+    name_grid->addWidget(text_label(QStringLiteral(".varn"), name_row, ui_font(12, true), "accent"),
+                         0, 1);
+
+    _progress_card(form);
+
+    _convert_btn = new QPushButton(CONVERT_TEXT, content);
+    _convert_btn->setObjectName(QStringLiteral("convert_btn"));
+    _convert_btn->setProperty("role", QStringLiteral("convert"));
+    _convert_btn->setFixedHeight(46);
+    _convert_btn->setFont(ui_font(14, true));
+    _convert_btn->setCursor(Qt::PointingHandCursor);
+    _convert_btn->setAccessibleName(QStringLiteral("Convert to VARN"));
+    connect(_convert_btn, &QPushButton::clicked, this, &ConverterApp::_start_convert);
+    form->addWidget(_convert_btn);
+    form->addItem(outer_space());
+    form->addStretch(1);
+
+    body->setWidget(content);
+    stack->addWidget(body, 1);
+
+    // The keyboard reaches every control in the order of the form, and
+    // Enter in any entry presses the convert button.
+    const std::vector<QWidget*> order{src_row.entry,  src_row.button,  radios[0],  radios[1],
+                                      dest_row.entry, dest_row.button, name_entry, _convert_btn};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    for (QLineEdit* entry : {src_row.entry, dest_row.entry, name_entry}) {
+        connect(entry, &QLineEdit::returnPressed, this, [this] {
+            if (_convert_btn->isEnabled()) _convert_btn->click();
+        });
+    }
+}
+
+void ConverterApp::_progress_card(QVBoxLayout* stack) {
+    // No stripe, no title.
+    auto* card = new QFrame(stack->parentWidget());
     card->setObjectName(QStringLiteral("progress_card"));
-    card->setStyleSheet(QStringLiteral("QFrame#progress_card { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                            .arg(CLR_SURFACE, CLR_BORDER));
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* card_stack = new QVBoxLayout(card);
-    card_stack->setContentsMargins(17, 13, 17, 13);  // 16 and 12 inside the border
-    card_stack->setSpacing(0);
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(17, 13, 17, 13);  // 16 and 12 inside the border
+    inner->setSpacing(0);
+
     _pbar = new QProgressBar(card);
+    _pbar->setObjectName(QStringLiteral("pbar"));
     _pbar->setFixedHeight(8);
     _pbar->setTextVisible(false);
-    _pbar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
-                                        "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-                             .arg(CLR_BORDER, CLR_ACCENT));
     _prog_var.set(0.0);
     _prog_var.bind(_pbar);
-    card_stack->addWidget(_pbar);
-    card_stack->addSpacing(6);
+    inner->addWidget(_pbar);
+    inner->addSpacing(6);
+
     _status_lbl = new QLabel(card);
+    _status_lbl->setObjectName(QStringLiteral("status_lbl"));
     _status_lbl->setFont(ui_font(12));
     _status_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A long status (a deep file name) must not widen the window.
@@ -365,105 +289,33 @@ void ConverterApp::_build_body() {
     status_palette.setColor(QPalette::WindowText, QColor(CLR_SUB));
     _status_lbl->setPalette(status_palette);
     _status_var.bind(_status_lbl);
-    card_stack->addWidget(_status_lbl);
+    inner->addWidget(_status_lbl);
+
     stack->addWidget(card);
     stack->addSpacing(14);
-
-    _convert_btn = new QPushButton(CONVERT_TEXT, content);
-    _convert_btn->setFixedHeight(46);
-    _convert_btn->setFont(ui_font(14, true));
-    _convert_btn->setCursor(Qt::PointingHandCursor);
-    _convert_btn->setAccessibleName(QStringLiteral("Convert to VARN"));
-    _convert_btn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; border-radius: 8px; }"
-                                               "QPushButton:hover { background: %2; }"
-                                               "QPushButton:focus { border: 2px solid %3; }"
-                                               "QPushButton:disabled { background: %2; color: #b3d4ea; }")
-                                    .arg(CLR_ACCENT, CLR_ACCENT_H, CLR_HEADER));
-    connect(_convert_btn, &QPushButton::clicked, this, &ConverterApp::_start_convert);
-    stack->addWidget(_convert_btn);
-    stack->addStretch(1);
-
-    body_->setWidget(content);
-    layout()->addWidget(body_);
-    qobject_cast<QVBoxLayout*>(layout())->setStretchFactor(body_, 1);
 }
 
-void ConverterApp::_build_footer() {
+void ConverterApp::_build_footer(QVBoxLayout* stack) {
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("footer_line"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("QFrame#footer_line { background: %1; border: none; border-radius: 0; }").arg(CLR_BORDER));
-    layout()->addWidget(line);
+    stack->addWidget(line);
 
-    footer_ = new QFrame(this);
-    footer_->setObjectName(QStringLiteral("footer"));
-    footer_->setMinimumHeight(28);
-    footer_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    footer_->setStyleSheet(QStringLiteral("QFrame#footer { background: #e8edf4; border: none; border-radius: 0; }"));
-    auto* row = new QHBoxLayout(footer_);
+    auto* footer = new QFrame(this);
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setMinimumHeight(28);
+    footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
-    row->addWidget(text_label(QStringLiteral("Parvello Converter  \u2022  Custom VARN archive format"), footer_,
-                               ui_font(10), CLR_SUB),
-                   0, Qt::AlignVCenter);
+    row->addWidget(
+        text_label(QStringLiteral("Parvello Converter  \u2022  Custom VARN archive format"), footer,
+                   ui_font(10), "sub"),
+        0, Qt::AlignVCenter);
     row->addStretch(1);
-    layout()->addWidget(footer_);
+    stack->addWidget(footer);
 }
 
-// --- controller ---------------------------------------------------------------
-
-void ConverterApp::set_source(const QString& path) {
-    _source_var.set(path);
-    if (_name_var.get().isEmpty()) _name_var.set(stem(path, varn::native_path_rule));
-}
-
-void ConverterApp::_browse_source() {
-    QString path;
-    if (_type_var.get() == u"folder") {
-        path = dialogs_->choose_folder(this, QStringLiteral("Select source folder"));
-    } else {
-        // "*.*" hides names without a dot outside Windows; "*" matches all.
-#ifdef _WIN32
-        const QString filter = QStringLiteral("All files (*.*)");
-#else
-        const QString filter = QStringLiteral("All files (*)");
-#endif
-        path = dialogs_->choose_file(this, QStringLiteral("Select source file"), filter);
-    }
-    if (path.isEmpty()) return;
-    set_source(path);
-}
-
-void ConverterApp::_browse_dest() {
-    QString path = dialogs_->choose_folder(this, QStringLiteral("Select destination folder"));
-    if (!path.isEmpty()) _dest_var.set(path);
-}
-
-void ConverterApp::_start_convert() {
-    const QString src = trim(_source_var.get());
-    const QString dest = trim(_dest_var.get());
-    const ArchiveName name = normalise_name(_name_var.get(), src, varn::native_path_rule);
-    _name_var.set(name.field);
-    if (src.isEmpty()) {
-        dialogs_->warning(this, QStringLiteral("Missing source"), QStringLiteral("Please select a source file or folder."));
-        return;
-    }
-    if (dest.isEmpty()) {
-        dialogs_->warning(this, QStringLiteral("Missing destination"), QStringLiteral("Please select a destination folder."));
-        return;
-    }
-    if (_running->load()) return;
-    const QString out = join_output(dest, name.file, varn::native_path_rule);
-    _running->store(true);
-    _convert_btn->setEnabled(false);
-    _convert_btn->setText(CONVERTING_TEXT);
-    _prog_var.set(0.0);
-    _set_status(QStringLiteral("Starting \u2026"), QString::fromLatin1(CLR_SUB));
-    std::thread(&ConverterApp::_worker, link_, src.toStdString(), out).detach();
-}
-
-void ConverterApp::_set_status(const QString& msg, const QString& color) { link_->set_status(msg, color); }
-
-void ConverterApp::apply_status(const QString& msg, const QString& color) {
+void ConverterApp::show_status(const QString& msg, const QString& color) {
     _status_var.set(msg);
     QPalette p = _status_lbl->palette();
     if (p.color(QPalette::WindowText) != QColor(color)) {
@@ -472,56 +324,19 @@ void ConverterApp::apply_status(const QString& msg, const QString& color) {
     }
 }
 
-void ConverterApp::_prog(WorkerLink& link, int& last_step, std::uint64_t done, std::uint64_t total,
-                         const std::string& fname) {
-    if (total > 0) link.hand_progress(static_cast<double>(done) / static_cast<double>(total), last_step);
-    link.set_progress_status(QStringLiteral("Packing  ") + QString::fromStdString(fname), QString::fromLatin1(CLR_SUB));
-}
-
-void ConverterApp::_worker(std::shared_ptr<WorkerLink> link, std::string src, QString out) {
-    int last_step = -1;
-    auto fail = [&link](const QString& msg) {
-        link->set_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
-        link->post([msg](ConverterApp& w) { w.dialogs_->error(&w, QStringLiteral("Error"), msg); });
-    };
-    try {
-        varn::create_varn(src, out.toStdString(),
-                          [&](std::uint64_t done, std::uint64_t total, const std::string& fname) {
-                              _prog(*link, last_step, done, total, fname);
-                          });
-        link->hand_progress(1.0, last_step);
-        link->set_status(QStringLiteral("Done  \u2192  ") + out, QString::fromLatin1(CLR_SUCCESS));
-        link->post([out](ConverterApp& w) {
-            w.dialogs_->information(&w, QStringLiteral("Success"), QStringLiteral("Archive created:\n") + out);
-        });
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    } catch (...) {
-        fail(QStringLiteral("Unknown error"));
-    }
-    link->running->store(false);
-    link->post([](ConverterApp& w) {
-        w._convert_btn->setEnabled(true);
-        w._convert_btn->setText(CONVERT_TEXT);
-    });
+void ConverterApp::show_busy(bool busy) {
+    _convert_btn->setEnabled(!busy);
+    _convert_btn->setText(busy ? CONVERTING_TEXT : CONVERT_TEXT);
 }
 
 // --- drag and drop --------------------------------------------------------------
 
 void ConverterApp::dragEnterEvent(QDragEnterEvent* event) {
-    if (single_local_path(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    accept_single_path(event);
 }
 
 void ConverterApp::dragMoveEvent(QDragMoveEvent* event) {
-    if (single_local_path(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    accept_single_path(event);
 }
 
 void ConverterApp::dropEvent(QDropEvent* event) {
@@ -530,7 +345,7 @@ void ConverterApp::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    set_source(path);
+    controller_.set_source(path);
     event->acceptProposedAction();
 }
 

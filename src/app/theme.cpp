@@ -25,14 +25,19 @@ QString& base_dir_storage() {
 
 QFont ui_font(int pixels, bool bold) {
     QFont f;
-    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
 }
 
-void fix_base_dir(const QString& dir) { base_dir_storage() = dir; }
-const QString& base_dir() { return base_dir_storage(); }
+void fix_base_dir(const QString& dir) {
+    base_dir_storage() = dir;
+}
+const QString& base_dir() {
+    return base_dir_storage();
+}
 
 QString icon_path(const QString& name) {
     const QString& base = base_dir();
@@ -72,22 +77,91 @@ void apply_light_theme(QApplication& app) {
     app.setFont(ui_font(12));
 }
 
-QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* color) {
+QString window_style_sheet() {
+    QString sheet = QStringLiteral(R"(
+QFrame#header { background: {header}; border: none; border-radius: 0; }
+QLabel#header_icon { background: transparent; }
+QFrame#title, QFrame#title QLabel { background: transparent; border: none; }
+QFrame#accent_line { background: {accent}; border: none; border-radius: 0; }
+QLabel[tone="sub"] { color: {sub}; background: transparent; border: none; }
+QLabel[tone="accent"] { color: {accent}; background: transparent; border: none; }
+QLabel[tone="product"] { color: #5bbfff; background: transparent; border: none; }
+QLabel[tone="white"] { color: #ffffff; background: transparent; border: none; }
+QLabel[tone="version"] { color: #7fb3d3; background: transparent; border: none; }
+
+QScrollArea#body { background: {bg}; border: none; }
+QScrollArea#body QScrollBar:vertical { background: {bg}; width: 12px; margin: 0; border: none; }
+QScrollArea#body QScrollBar::handle:vertical { background: {border}; border-radius: 0; min-height: 24px; }
+QScrollArea#body QScrollBar::handle:vertical:hover { background: {sub}; }
+QScrollArea#body QScrollBar::add-line:vertical, QScrollArea#body QScrollBar::sub-line:vertical { height: 0; }
+QScrollArea#body QScrollBar::add-page:vertical, QScrollArea#body QScrollBar::sub-page:vertical { background: none; }
+
+QFrame#card { background: {surface}; border: 1px solid {border}; border-radius: 10px; }
+QFrame#stripe { background: {accent}; border: none; border-radius: 0; }
+QFrame#inner { background: transparent; border: none; }
+QFrame#form_row, QFrame#form_row QFrame { background: transparent; border: none; }
+QFrame#radio_row { background: transparent; border: none; }
+
+QLineEdit { background: {input_bg}; border: 1px solid {border}; border-radius: 6px; color: {text}; padding: 0 8px; }
+QLineEdit:focus { border: 1px solid {accent}; }
+
+QPushButton[role="browse"] { background: {btn_sec}; color: {text}; border: none; border-radius: 6px; }
+QPushButton[role="browse"]:hover { background: {btn_sec_h}; }
+QPushButton[role="browse"]:focus { border: 1px solid {accent}; }
+
+QRadioButton { color: {sub}; background: transparent; spacing: 6px; }
+QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px; border: 2px solid {border}; background: {surface}; }
+QRadioButton::indicator:hover { border-color: {accent_h}; }
+QRadioButton::indicator:checked { width: 8px; height: 8px; border: 5px solid {accent}; }
+QRadioButton::indicator:checked:hover { border-color: {accent_h}; }
+
+QFrame#progress_card { background: {surface}; border: 1px solid {border}; border-radius: 10px; }
+QProgressBar { background: {border}; border: none; border-radius: 4px; }
+QProgressBar::chunk { background: {accent}; border-radius: 4px; }
+
+QPushButton[role="convert"] { background: {accent}; color: #ffffff; border: none; border-radius: 8px; }
+QPushButton[role="convert"]:hover { background: {accent_h}; }
+QPushButton[role="convert"]:focus { border: 2px solid {header}; }
+QPushButton[role="convert"]:disabled { background: {accent_h}; color: #b3d4ea; }
+
+QFrame#footer_line { background: {border}; border: none; border-radius: 0; }
+QFrame#footer { background: #e8edf4; border: none; border-radius: 0; }
+)");
+    const std::pair<const char*, const char*> colours[] = {
+        {"{bg}", CLR_BG},
+        {"{surface}", CLR_SURFACE},
+        {"{border}", CLR_BORDER},
+        {"{header}", CLR_HEADER},
+        {"{accent}", CLR_ACCENT},
+        {"{accent_h}", CLR_ACCENT_H},
+        {"{text}", CLR_TEXT},
+        {"{sub}", CLR_SUB},
+        {"{input_bg}", CLR_INPUT_BG},
+        {"{btn_sec}", CLR_BTN_SEC},
+        {"{btn_sec_h}", CLR_BTN_SEC_H},
+    };
+    for (const auto& [name, colour] : colours)
+        sheet.replace(QLatin1StringView(name), QLatin1StringView(colour));
+    return sheet;
+}
+
+QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* tone) {
     auto* l = new QLabel(text, parent);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color));
+    l->setProperty("tone", QString::fromLatin1(tone));
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;
 }
 
-QGridLayout* two_column_row(QWidget* parent, QFrame** row) {
-    *row = new QFrame(parent);
-    (*row)->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: none; }"));
-    auto* grid = new QGridLayout(*row);
+QGridLayout* two_column_row(QVBoxLayout* stack) {
+    auto* row = new QFrame(stack->parentWidget());
+    row->setObjectName(QStringLiteral("form_row"));
+    auto* grid = new QGridLayout(row);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 0);
+    stack->addWidget(row);
     return grid;
 }
 
@@ -96,20 +170,14 @@ QLineEdit* form_entry(QWidget* parent, const QString& placeholder, const QString
     entry->setFixedHeight(36);
     entry->setFont(ui_font(12));
     entry->setPlaceholderText(placeholder);
-    entry->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px;"
-                                        " color: %3; padding: 0 8px; }"
-                                        "QLineEdit:focus { border: 1px solid %4; }")
-                             .arg(CLR_INPUT_BG, CLR_BORDER, CLR_TEXT, CLR_ACCENT));
     entry->setAccessibleName(accessible_name);
     entry->setAcceptDrops(false);
     return entry;
 }
 
-QWidget* _section_card(QWidget* parent, const QString& title) {
-    auto* card = new QFrame(parent);
+QVBoxLayout* _section_card(QVBoxLayout* stack, const QString& title) {
+    auto* card = new QFrame(stack->parentWidget());
     card->setObjectName(QStringLiteral("card"));
-    card->setStyleSheet(QStringLiteral("QFrame#card { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                            .arg(CLR_SURFACE, CLR_BORDER));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(1, 1, 1, 1);  // inside the border
     row->setSpacing(0);
@@ -117,54 +185,47 @@ QWidget* _section_card(QWidget* parent, const QString& title) {
     auto* stripe = new QFrame(card);
     stripe->setObjectName(QStringLiteral("stripe"));
     stripe->setFixedWidth(4);
-    stripe->setStyleSheet(QStringLiteral("QFrame#stripe { background: %1; border: none; border-radius: 0; }").arg(CLR_ACCENT));
     row->addWidget(stripe);
 
     auto* inner = new QFrame(card);
     inner->setObjectName(QStringLiteral("inner"));
-    inner->setStyleSheet(QStringLiteral("QFrame#inner { background: transparent; border: none; }"));
-    auto* stack = new QVBoxLayout(inner);
-    stack->setContentsMargins(16, 14, 16, 14);
-    stack->setSpacing(0);
+    auto* inner_stack = new QVBoxLayout(inner);
+    inner_stack->setContentsMargins(16, 14, 16, 14);
+    inner_stack->setSpacing(0);
     row->addWidget(inner, 1);
 
-    stack->addWidget(text_label(title, inner, ui_font(11, true), CLR_ACCENT));
-    stack->addSpacing(8);
+    inner_stack->addWidget(text_label(title, inner, ui_font(11, true), "accent"));
+    inner_stack->addSpacing(8);
 
-    auto* parent_stack = qobject_cast<QVBoxLayout*>(parent->layout());
-    parent_stack->addWidget(card);
-    parent_stack->addSpacing(12);
-    return inner;
+    stack->addWidget(card);
+    stack->addSpacing(12);
+    return inner_stack;
 }
 
-PathRow _path_row(QWidget* parent, const QString& label, BoundText& value, std::function<void()> handler,
-                  const QString& placeholder) {
-    auto* stack = qobject_cast<QVBoxLayout*>(parent->layout());
-
-    auto* caption = text_label(label, parent, ui_font(12), CLR_SUB);
+PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value,
+                  std::function<void()> handler, const QString& placeholder) {
+    QWidget* parent = stack->parentWidget();
+    auto* caption = text_label(label, parent, ui_font(12), "sub");
     stack->addWidget(caption);
     stack->addSpacing(4);
 
-    QFrame* row = nullptr;
-    QGridLayout* grid = two_column_row(parent, &row);
+    QGridLayout* grid = two_column_row(stack);
+    QWidget* row = grid->parentWidget();
     auto* entry = form_entry(row, placeholder, label);
     value.bind(entry);
     caption->setBuddy(entry);
     grid->addWidget(entry, 0, 0);
 
     auto* button = new QPushButton(QStringLiteral("Browse \u2026"), row);
+    button->setProperty("role", QStringLiteral("browse"));
     button->setFixedSize(90, 36);
     button->setFont(ui_font(12));
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(QStringLiteral("Browse: ") + label);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; }"
-                                         "QPushButton:hover { background: %3; }"
-                                         "QPushButton:focus { border: 1px solid %4; }")
-                              .arg(CLR_BTN_SEC, CLR_TEXT, CLR_BTN_SEC_H, CLR_ACCENT));
-    QObject::connect(button, &QPushButton::clicked, parent, [handler = std::move(handler)] { handler(); });
+    QObject::connect(button, &QPushButton::clicked, parent,
+                     [handler = std::move(handler)] { handler(); });
     grid->addWidget(button, 0, 1);
 
-    stack->addWidget(row);
     stack->addSpacing(2);
     return {entry, button};
 }

@@ -13,6 +13,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace parvello {
@@ -51,20 +52,27 @@ QString icon_path(const QString& name);
 // colour scheme.
 void apply_light_theme(QApplication& app);
 
-// A transparent label in `font` and `color`, aligned left.
-QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* color);
+// The one style sheet of the window: every colour, border and corner of the
+// form, keyed by the widgets' object names and their "tone" or "role".
+QString window_style_sheet();
 
-// A transparent row laid out as a grid of two columns in which only column 0
-// stretches, with 8 pixels between them.
-QGridLayout* two_column_row(QWidget* parent, QFrame** row);
+// A transparent label in `font`, aligned left, coloured by `tone`: "sub",
+// "accent", "product", "white" or "version".
+QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* tone);
+
+// Appends to `stack` a transparent row laid out as a grid of two columns in
+// which only column 0 stretches, with 8 pixels between them. The row is the
+// grid's parentWidget().
+QGridLayout* two_column_row(QVBoxLayout* stack);
 
 // A single-line entry of the form: height 36, "Segoe UI" 12, the input
 // colours, a rounded border. Drops go to the window, not the entry.
 QLineEdit* form_entry(QWidget* parent, const QString& placeholder, const QString& accessible_name);
 
-// Appends a titled card to `parent`'s vertical stack and returns the card's
-// inner container.
-QWidget* _section_card(QWidget* parent, const QString& title);
+// Appends a titled card to `stack`, below what it already holds, and returns
+// the stack of the card's inner container (its parentWidget()), to which the
+// caller adds the card's contents.
+QVBoxLayout* _section_card(QVBoxLayout* stack, const QString& title);
 
 // The widgets a path row made, for the window's keyboard order.
 struct PathRow {
@@ -72,9 +80,9 @@ struct PathRow {
     QPushButton* button;
 };
 
-// Adds a field label and beneath it an entry bound to `value` with a
-// "Browse …" button that calls `handler`.
-PathRow _path_row(QWidget* parent, const QString& label, BoundText& value,
+// Adds to `stack` a field label and beneath it an entry bound to `value`
+// with a "Browse …" button that calls `handler`.
+PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value,
                   std::function<void()> handler, const QString& placeholder = {});
 
 }  // namespace parvello

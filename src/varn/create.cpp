@@ -1,4 +1,5 @@
 // Packing a file or folder into an archive.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -18,6 +19,8 @@
 
 namespace varn {
 namespace {
+
+constexpr std::uint64_t preallocate_limit = std::uint64_t{256} << 20;
 
 // What is to be packed: the files' folder (the source folder, or the folder
 // that holds a single source file) and the entries beneath it.
@@ -134,6 +137,11 @@ void create_varn(const std::string& source, const std::string& dest, const Progr
 
     {
         PendingArchive archive(dest, existing);
+        std::uint64_t expected = 8;
+        for (const Entry& e : src.entries) expected += record_size(e.name, e.size);
+        // Sets aside space for the first part only, so that a huge sparse
+        // file does not claim the disk long before it is read.
+        os::preallocate(archive.handle(), std::min(expected, preallocate_limit));
         ArchiveWriter out(archive.handle(), dest);
         out.begin(total);
         FolderCursor cursor(std::move(src.folder));
@@ -156,7 +164,12 @@ void create_varn(const std::string& source, const std::string& dest, const Progr
             if (on_chunk && reported != info.size) on_chunk(info.size);
             done_bytes += info.size;
         }
-        out.finish();
+        const std::uint64_t size = out.finish();
+        if (size != expected) {
+            // Files changed size since the walk: the space set aside differs.
+            os::truncate(archive.handle(), size, ec);
+            if (ec) io::fail(ec, "Cannot write " + dest);
+        }
         archive.commit();
     }
 

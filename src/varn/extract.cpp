@@ -1,7 +1,14 @@
 // Unpacking an archive into a folder. Every entry is resolved component by
 // component from a handle on the destination, never following a link, so no
 // name and no link already in the destination can lead a write outside it.
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +128,107 @@ private:
     bool created_ = false;
 };
 
+// Writes the files of small records on a helper thread while the caller
+// reads the archive on. Files are written in the order they are added. They
+// are handed over in batches, so that the threads wake each other rarely;
+// the bytes waiting stay bounded.
+class FileWriter {
+public:
+    static constexpr std::uint64_t small_record = std::uint64_t{256} << 10;
+
+    explicit FileWriter(const os::Info& archive) : archive_(archive), thread_([this] { run(); }) {}
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Writes what is queued (unless a file failed), then stops.
+    ~FileWriter() {
+        std::unique_lock lock(mutex_);
+        if (!error_) {
+            for (Job& j : batch_) jobs_.push_back(std::move(j));
+        }
+        stop_ = true;
+        work_.notify_one();
+        lock.unlock();
+        thread_.join();
+    }
+
+    void add(std::shared_ptr<const os::Handle> dir, std::string leaf, std::string path, std::string entry,
+             std::string data) {
+        batch_bytes_ += data.size();
+        batch_.push_back({std::move(dir), std::move(leaf), std::move(path), std::move(entry), std::move(data)});
+        if (batch_.size() >= batch_files || batch_bytes_ >= batch_limit) hand_over();
+    }
+
+    // Waits until every file added is written; throws the first failure.
+    void drain() {
+        hand_over();
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return error_ || (jobs_.empty() && !busy_); });
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    struct Job {
+        std::shared_ptr<const os::Handle> dir;
+        std::string leaf, path, entry, data;
+    };
+    static constexpr std::size_t batch_files = 32;
+    static constexpr std::size_t batch_limit = std::size_t{2} << 20;
+
+    // Queues the batch once the helper has taken the previous one.
+    void hand_over() {
+        if (batch_.empty()) return;
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return error_ || jobs_.empty(); });
+        if (error_) std::rethrow_exception(error_);
+        jobs_.swap(batch_);
+        batch_bytes_ = 0;
+        work_.notify_one();
+    }
+
+    void run() {
+        std::vector<Job> jobs;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (jobs_.empty() || error_) return;
+            jobs.swap(jobs_);
+            busy_ = true;
+            idle_.notify_all();  // room for the next batch
+            lock.unlock();
+            try {
+                for (Job& job : jobs) {
+                    TargetFile target(*job.dir, job.leaf, job.path, job.entry, archive_);
+                    io::write_all(target.handle(), job.data.data(), job.data.size(), job.path);
+                    target.commit();
+                }
+            } catch (...) {
+                lock.lock();
+                error_ = std::current_exception();
+                busy_ = false;
+                idle_.notify_all();
+                return;
+            }
+            jobs.clear();
+            lock.lock();
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    const os::Info archive_;
+    std::vector<Job> batch_;  // the caller's, not yet handed over
+    std::size_t batch_bytes_ = 0;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    std::vector<Job> jobs_;  // handed over, not yet taken
+    bool busy_ = false;
+    bool stop_ = false;
+    std::exception_ptr error_;
+    std::thread thread_;  // last: started once the rest is ready
+};
+
 }  // namespace
 
 void extract_varn(const std::string& source, const std::string& dest, const ProgressCallback& progress,
@@ -143,6 +251,7 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
         // The data of all records is at most what the archive holds beyond
         // its header; a pipe's size is not known.
         const std::uint64_t total_bytes = archive.kind == os::Kind::regular ? archive.size : 0;
+        FileWriter files(archive);
 
         for (std::uint32_t i = 0; i < count; ++i) {
             RecordHeader rec = reader.next();
@@ -153,9 +262,23 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
             if (parts.empty()) io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + root);
             const std::string leaf(parts.back());
             parts.pop_back();
+            // Files queued for the folders being left are written before
+            // a folder is made or entered, so that the order of records
+            // holds (a file "docs" before a folder "docs").
+            if (!cursor.is_at(parts)) files.drain();
             enter_folders(cursor, parts, root, rec.name);
-            TargetFile target(cursor.handle(), leaf, os::join(path_of(root, parts, parts.size()), leaf), rec.name,
-                              archive);
+            std::string target_path = os::join(path_of(root, parts, parts.size()), leaf);
+            if (rec.size <= FileWriter::small_record) {
+                std::string data;
+                reader.read_data(data);
+                files.add(cursor.shared(), leaf, std::move(target_path), rec.name, std::move(data));
+                if (bytes) bytes({rec.size, rec.size, done_bytes += rec.size, total_bytes});
+                continue;
+            }
+            files.drain();
+            TargetFile target(cursor.handle(), leaf, std::move(target_path), rec.name, archive);
+            // No more than the archive holds: a declared length may lie.
+            os::preallocate(target.handle(), std::min(rec.size, total_bytes));
             std::uint64_t reported = 0;
             std::function<void(std::uint64_t)> on_chunk;
             if (bytes) {
@@ -169,6 +292,7 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
             if (on_chunk && reported != rec.size) on_chunk(rec.size);
             done_bytes += rec.size;
         }
+        files.drain();
     }
 
     if (progress) progress(count, count, "Complete");

@@ -2,7 +2,7 @@
 
 namespace varn {
 
-FolderCursor::FolderCursor(os::Handle root) : root_(std::move(root)) {}
+FolderCursor::FolderCursor(os::Handle root) : root_(std::make_shared<const os::Handle>(std::move(root))) {}
 
 bool FolderCursor::down(const std::string& name, std::error_code& ec) {
     os::Handle h = os::open_dir_at(handle(), name, ec);
@@ -10,7 +10,7 @@ bool FolderCursor::down(const std::string& name, std::error_code& ec) {
     const os::Info info = os::fstat(h, ec);
     if (ec) return false;
     levels_.push_back({name, info.dev, info.ino});
-    current_ = std::move(h);
+    current_ = std::make_shared<const os::Handle>(std::move(h));
     return true;
 }
 
@@ -22,12 +22,12 @@ bool FolderCursor::up(std::error_code& ec) {
         current_.reset();
         return true;
     }
-    os::Handle parent = os::open_parent(current_, ec);
+    os::Handle parent = os::open_parent(*current_, ec);
     if (!ec) {
         const os::Info info = os::fstat(parent, ec);
         const Level& want = levels_.back();
         if (!ec && info.kind == os::Kind::directory && info.dev == want.dev && info.ino == want.ino) {
-            current_ = std::move(parent);
+            current_ = std::make_shared<const os::Handle>(std::move(parent));
             return true;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,7 +22,12 @@ public:
     explicit FolderCursor(os::Handle root);
 
     // The folder the cursor stands in.
-    [[nodiscard]] const os::Handle& handle() const { return depth() == 0 ? root_ : current_; }
+    [[nodiscard]] const os::Handle& handle() const { return *shared(); }
+    // The same handle, kept open for as long as the caller holds it, also
+    // after the cursor has moved on.
+    [[nodiscard]] const std::shared_ptr<const os::Handle>& shared() const {
+        return depth() == 0 ? root_ : current_;
+    }
     [[nodiscard]] std::size_t depth() const { return levels_.size(); }
     // The names of the folders from the root down to the current one.
     [[nodiscard]] const std::string& name_at(std::size_t level) const { return levels_[level].name; }
@@ -31,6 +37,13 @@ public:
     bool down(const std::string& name, std::error_code& ec);
     // Returns to the folder above. On failure the cursor is left at the root.
     bool up(std::error_code& ec);
+    // Whether the cursor stands in exactly the folders `parts`.
+    [[nodiscard]] bool is_at(const std::vector<std::string_view>& parts) const {
+        if (parts.size() != levels_.size()) return false;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (levels_[i].name != parts[i]) return false;
+        return true;
+    }
     // Moves up until the current folder is the first `n` of `parts`, then
     // returns how many of `parts` the cursor already stands in.
     std::size_t common_prefix(const std::vector<std::string_view>& parts, std::error_code& ec);
@@ -43,8 +56,8 @@ private:
     };
     bool reopen(std::error_code& ec);
 
-    os::Handle root_;
-    os::Handle current_;  // valid when depth() > 0
+    std::shared_ptr<const os::Handle> root_;
+    std::shared_ptr<const os::Handle> current_;  // set when depth() > 0
     std::vector<Level> levels_;
 };
 

@@ -137,6 +137,13 @@ void fsync(const Handle& h, std::error_code& ec);
 // Starts writing `length` bytes from `offset` to the disk without waiting, so
 // that a later fsync has less left to do. Advisory: failures are ignored.
 void start_writeback(const Handle& h, std::uint64_t offset, std::uint64_t length);
+// Sets aside `size` bytes for the file `h` from its start, so that it is laid
+// out in one piece and writes need not extend it; on Linux this also makes
+// `size` its size, so callers cut the file to what they wrote. Advisory:
+// where the system cannot, nothing happens.
+void preallocate(const Handle& h, std::uint64_t size);
+// Cuts or extends the file `h` to `size` bytes.
+void truncate(const Handle& h, std::uint64_t size, std::error_code& ec);
 // Moves the file offset by `delta` (which may pass the end of the file);
 // returns the new offset, or -1 with `ec` set.
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec);

@@ -289,6 +289,19 @@ void start_writeback(const Handle& h, std::uint64_t offset, std::uint64_t length
 #endif
 }
 
+void preallocate(const Handle& h, std::uint64_t size) {
+#ifdef __linux__
+    // Not posix_fallocate: where the file system cannot, it writes zeros.
+    if (size > 0) (void)::fallocate(h.get(), 0, 0, static_cast<off_t>(size));
+#else
+    (void)h, (void)size;
+#endif
+}
+
+void truncate(const Handle& h, std::uint64_t size, std::error_code& ec) {
+    sys(Call::write, ec, nullptr, [&] { return ::ftruncate(h.get(), static_cast<off_t>(size)); });
+}
+
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec) {
     ec.clear();
     off_t r = ::lseek(h.get(), static_cast<off_t>(delta), SEEK_CUR);

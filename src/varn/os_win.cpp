@@ -607,6 +607,21 @@ void start_writeback(const Handle&, std::uint64_t, std::uint64_t) {
     // Windows writes back lazily on its own; FlushFileBuffers at the end.
 }
 
+void preallocate(const Handle& h, std::uint64_t size) {
+    // Sets aside the space without changing the size, which writes extend.
+    FILE_ALLOCATION_INFO info{};
+    info.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+    ::SetFileInformationByHandle(h.get(), FileAllocationInfo, &info, sizeof info);
+}
+
+void truncate(const Handle& h, std::uint64_t size, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::write, ec)) return;
+    FILE_END_OF_FILE_INFO info{};
+    info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFileInformationByHandle(h.get(), FileEndOfFileInfo, &info, sizeof info)) ec = last_error();
+}
+
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec) {
     ec.clear();
     LARGE_INTEGER d{}, now{};

@@ -165,6 +165,14 @@ std::uint64_t ArchiveReader::skip_data() {
     return skipped;
 }
 
+void ArchiveReader::read_data(std::string& out) {
+    Impl& m = *impl_;
+    out.resize(static_cast<std::size_t>(m.pending));
+    const std::size_t got = m.take(out.data(), out.size());
+    m.pending = 0;
+    if (got != out.size()) m.data_cut_short(got);
+}
+
 std::uint64_t ArchiveReader::copy_data(const os::Handle& out, const std::string& out_path,
                                        const std::function<void(std::uint64_t)>& on_chunk) {
     Impl& m = *impl_;

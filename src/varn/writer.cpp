@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -135,12 +134,13 @@ public:
         push(std::move(job));
     }
 
-    void finish() {
+    std::uint64_t finish() {
         push(Job(Job::Kind::stop));
         thread_.join();
         writeback_.finish();
         std::lock_guard lock(mutex_);
         rethrow_locked();
+        return offset();
     }
 
     static constexpr std::size_t block_size = std::size_t{1} << 20;
@@ -159,15 +159,22 @@ private:
         std::unique_ptr<char[]> block;
     };
 
+    // Small files are handed over in batches, so that the threads wake each
+    // other rarely; anything else goes at once, with the batch before it.
     void push(Job job) {
+        const bool batched = job.kind == Job::Kind::file;
+        batch_.push_back(std::move(job));
+        if (batched && batch_.size() < batch_files) return;
         std::unique_lock lock(mutex_);
-        const bool holds_file = job.kind == Job::Kind::file;
-        room_.wait(lock, [&] {
-            return failed_ || job.kind == Job::Kind::stop || (jobs_.size() < max_jobs && (!holds_file || files_ < max_queued));
-        });
-        if (job.kind != Job::Kind::stop) rethrow_locked();
-        if (holds_file) ++files_;
-        jobs_.push_back(std::move(job));
+        const bool stop = batch_.back().kind == Job::Kind::stop;
+        room_.wait(lock, [&] { return failed_ || stop || jobs_.empty(); });
+        if (!stop) rethrow_locked();
+        if (jobs_.empty()) {
+            jobs_.swap(batch_);
+        } else {
+            for (Job& j : batch_) jobs_.push_back(std::move(j));
+            batch_.clear();
+        }
         work_.notify_one();
     }
 
@@ -179,18 +186,37 @@ private:
 
     // The helper: writes the jobs in order until told to stop.
     void run() {
+        std::vector<Job> jobs;
         for (;;) {
-            Job job;
             bool skip = false;
             {
                 std::unique_lock lock(mutex_);
                 work_.wait(lock, [this] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-                if (job.kind == Job::Kind::file) --files_;
+                jobs.swap(jobs_);
                 skip = failed_;
+                room_.notify_all();  // room for the next batch
             }
-            if (job.kind == Job::Kind::stop) {
+            bool stop = false;
+            for (Job& job : jobs) {
+                stop = stop || job.kind == Job::Kind::stop;
+                if (stop) break;
+                if (!skip) {
+                    try {
+                        write(job);
+                    } catch (...) {
+                        fail(std::current_exception());
+                        skip = true;
+                    }
+                }
+                job.file.reset();
+                if (job.block) {
+                    std::lock_guard lock(mutex_);
+                    free_blocks_.push_back(std::move(job.block));
+                    room_.notify_all();
+                }
+            }
+            jobs.clear();
+            if (stop) {
                 if (!skip) {
                     try {
                         flush();
@@ -200,16 +226,6 @@ private:
                 }
                 return;
             }
-            if (!skip) {
-                try {
-                    write(job);
-                } catch (...) {
-                    fail(std::current_exception());
-                }
-            }
-            std::lock_guard lock(mutex_);
-            if (job.block) free_blocks_.push_back(std::move(job.block));
-            room_.notify_all();
         }
     }
 
@@ -293,7 +309,7 @@ private:
     static constexpr std::uint64_t writeback_step = std::uint64_t{32} << 20;
     static constexpr std::size_t buffer_size = std::size_t{1} << 20;
     static constexpr int block_count = 4;
-    static constexpr std::size_t max_jobs = 64;
+    static constexpr std::size_t batch_files = 16;
 
     // The helper's own state.
     const os::Handle& out_;
@@ -309,8 +325,8 @@ private:
     std::mutex mutex_;
     std::condition_variable work_;  // jobs to do
     std::condition_variable room_;  // room in the queue, a free block, or a failure
-    std::deque<Job> jobs_;
-    std::size_t files_ = 0;  // small files waiting in jobs_
+    std::vector<Job> batch_;  // the caller's, not yet handed over
+    std::vector<Job> jobs_;   // handed over, not yet taken
     std::vector<std::unique_ptr<char[]>> free_blocks_;
     std::exception_ptr error_;
     bool failed_ = false;
@@ -354,6 +370,6 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source, const
     if (done != size) impl_->patch_length(done);
 }
 
-void ArchiveWriter::finish() { impl_->finish(); }
+std::uint64_t ArchiveWriter::finish() { return impl_->finish(); }
 
 }  // namespace varn

@@ -6,7 +6,8 @@
 // over; the helper reads small files itself and closes them, while the data
 // of large files is read by the caller into a few reused blocks, so that the
 // caller can report the bytes as they go. Memory and open descriptors stay
-// bounded: at most `max_queued` files wait at a time.
+// bounded: small files are handed over in batches of 16, and at most two
+// batches are open at a time.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +43,8 @@ public:
                     std::uint64_t size, const ChunkObserver& on_chunk = {});
 
     // Writes everything still queued and waits for the writeback started so
-    // far; throws the first failure of any record.
-    void finish();
-
-    // The number of files waiting at most.
-    static constexpr std::size_t max_queued = 8;
+    // far; throws the first failure of any record. Returns the archive's size.
+    std::uint64_t finish();
 
 private:
     class Impl;

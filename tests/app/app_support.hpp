@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,12 @@ inline bool wait_until(const std::function<bool()>& done, int ms = 10000) {
     return done();
 }
 
+// The widget of type T named `name` inside `window`, or null.
+template <class T>
+T* widget(const QWidget& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
 // Answers choosers from a queue and records every box.
 class FakeDialogs : public Dialogs {
 public:
@@ -41,9 +48,15 @@ public:
     QString choose_file(QWidget*, const QString& title, const QString& filter) override {
         return answer(title + " | " + filter);
     }
-    void warning(QWidget*, const QString& t, const QString& m) override { boxes.push_back({"warning", t, m}); }
-    void information(QWidget*, const QString& t, const QString& m) override { boxes.push_back({"information", t, m}); }
-    void error(QWidget*, const QString& t, const QString& m) override { boxes.push_back({"error", t, m}); }
+    void warning(QWidget*, const QString& t, const QString& m) override {
+        boxes.push_back({"warning", t, m});
+    }
+    void information(QWidget*, const QString& t, const QString& m) override {
+        boxes.push_back({"information", t, m});
+    }
+    void error(QWidget*, const QString& t, const QString& m) override {
+        boxes.push_back({"error", t, m});
+    }
 
 private:
     QString answer(const QString& what) {

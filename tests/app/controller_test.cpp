@@ -14,14 +14,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 
 #include "app_support.hpp"
 #include "os.hpp"
 #include "converter_app.hpp"
 #include "paths.hpp"
 #include "theme.hpp"
+#include "worker_link.hpp"
 
 namespace parvello::test {
 namespace {
@@ -141,7 +147,7 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(wait_until([&] { return idle(); })); }
     fs::path dir(const char* rel = "") const { return fs::path(tmp.path().toStdString()) / rel; }
-    bool idle() const { return !app._running->load() && app._convert_btn->isEnabled(); }
+    bool idle() const { return !app.controller().running() && app._convert_btn->isEnabled(); }
     QColor status_colour() const { return app._status_lbl->palette().color(QPalette::WindowText); }
     void convert_and_wait() {
         app._convert_btn->click();
@@ -155,7 +161,7 @@ TEST_F(Controller, EmptyFormWarnsMissingSourceAndNamesTheArchive) {
     EXPECT_EQ(app._name_var.get(), "archive");
     EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{
                                   {"warning", "Missing source", "Please select a source file or folder."}}));
-    EXPECT_FALSE(app._running->load());
+    EXPECT_FALSE(app.controller().running());
 }
 
 TEST_F(Controller, MissingDestinationWarnsAfterWritingTheNameBack) {
@@ -215,7 +221,7 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
     app._convert_btn->click();
     EXPECT_FALSE(app._convert_btn->isEnabled());
     EXPECT_EQ(app._convert_btn->text(), "  Converting \u2026");
-    EXPECT_TRUE(app._running->load());
+    EXPECT_TRUE(app.controller().running());
     app._convert_btn->click();  // ignored while running
     app._start_convert();       // even when the handler runs anyway
     ASSERT_TRUE(wait_until([&] { return idle(); }));
@@ -242,9 +248,31 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
     EXPECT_EQ(app._name_var.get(), "sub/again");
 }
 
+TEST_F(Controller, ALargeFileMovesTheBarWhileItIsWritten) {
+    fs::create_directories(dir("src"));
+    std::ofstream(dir("src") / "big.bin").close();
+    fs::resize_file(dir("src") / "big.bin",
+                    std::uintmax_t{256} << 20);  // sparse: costs no disk until read
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    app._prog_var.set(0.3);  // a leftover from an earlier run
+    bar.clear();
+    convert_and_wait();
+
+    const QString out = QString::fromStdString((dir("out") / "src.varn").string());
+    ASSERT_EQ(app._status_var.get(), "Done  \u2192  " + out);
+    EXPECT_EQ(bar.front(), 0.0);
+    EXPECT_EQ(bar.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](double v) { return v > 0.0 && v < 1.0; }))
+        << "the bar jumped from 0 to 1";
+    EXPECT_EQ(statuses, (std::vector<QString>{"Starting \u2026", "Packing  big.bin",
+                                              "Packing  Complete", "Done  \u2192  " + out}));
+}
+
 TEST_F(Controller, EnterInAnEntryPressesConvert) {
-    app.name_entry()->setFocus();
-    emit app.name_entry()->returnPressed();
+    widget<QLineEdit>(app, "name_entry")->setFocus();
+    emit widget<QLineEdit>(app, "name_entry")->returnPressed();
     EXPECT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes.front().title, "Missing source");
 }
@@ -333,6 +361,96 @@ TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {
     EXPECT_FALSE(drop({}, "just text"));
     EXPECT_EQ(app._source_var.get(), "");
     EXPECT_EQ(app._name_var.get(), "");
+}
+
+// --- the hand-over from the worker to the UI thread -------------------------------
+
+// Records what the UI thread shows; showing takes a while, as drawing a label does.
+struct ShownLog : WorkerLink::View {
+    std::vector<QString> statuses;
+    void show_status(const QString& msg, const QString&) override {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        statuses.push_back(msg);
+    }
+    void show_fraction(double fraction) override { fractions.push_back(fraction); }
+    std::vector<double> fractions;
+};
+
+TEST(WorkerLink, TheLastStatusSentAlwaysShowsAndEachSendersStatusesKeepTheirOrder) {
+    // With no pause between frames the UI thread looks at the slot as often as
+    // it can, so reports keep arriving while it is at the end of a frame.
+    QObject context;
+    ShownLog log;
+    auto link = WorkerLink::make(&context, &log, 0);
+    constexpr int rounds = 300, senders = 4, per_sender = 200;
+    for (int round = 0; round < rounds; ++round) {
+        const QString last = QStringLiteral("%1 last").arg(round);
+        std::atomic<int> finished{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < senders; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < per_sender; ++i)
+                    link->offer_status(QStringLiteral("%1 %2 %3").arg(round).arg(t).arg(i),
+                                       CLR_SUB);
+                // The sender that finishes last sends the round's last status.
+                if (finished.fetch_add(1) == senders - 1) link->offer_status(last, CLR_SUB);
+            });
+        }
+        const bool shown = wait_until(
+            [&] {
+                return finished.load() == senders && !log.statuses.empty() &&
+                       log.statuses.back() == last;
+            },
+            2000);
+        for (std::thread& t : threads) t.join();
+        ASSERT_TRUE(shown) << "round " << round << " shows " << log.statuses.back().toStdString();
+    }
+    // Statuses are dropped only in favour of newer ones: each sender's shown
+    // statuses keep the order in which it sent them.
+    std::map<QString, int> newest;
+    for (const QString& s : log.statuses) {
+        const QStringList parts = s.split(' ');
+        if (parts[1] == "last") continue;
+        const QString sender = parts[0] + " " + parts[1];
+        const int i = parts[2].toInt();
+        auto [it, fresh] = newest.try_emplace(sender, i);
+        if (!fresh) {
+            EXPECT_GT(i, it->second) << s.toStdString();
+            it->second = i;
+        }
+    }
+}
+
+TEST(WorkerLink, OfferedFractionsMoveTheBarBetweenTheHandedOverOnesAndNeverBack) {
+    QObject context;
+    ShownLog log;
+    // A frame of a millisecond: frames end at any moment between hand-overs.
+    auto link = WorkerLink::make(&context, &log, 1);
+    constexpr int files = 40, chunks = 2000;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < files; ++i) {
+            link->hand_fraction(static_cast<double>(i) / files);
+            for (int k = 1; k <= chunks; ++k)
+                link->offer_fraction((i + static_cast<double>(k) / chunks) / files);
+        }
+        link->hand_fraction(1.0);
+        done = true;
+    });
+    ASSERT_TRUE(wait_until(
+        [&] { return done.load() && !log.fractions.empty() && log.fractions.back() == 1.0; }));
+    worker.join();
+    EXPECT_TRUE(std::is_sorted(log.fractions.begin(), log.fractions.end()));
+    for (int i = 0; i < files; ++i)  // every file's own point, exactly
+        EXPECT_NE(
+            std::find(log.fractions.begin(), log.fractions.end(), static_cast<double>(i) / files),
+            log.fractions.end())
+            << i;
+    EXPECT_EQ(log.fractions.back(), 1.0);
+    EXPECT_GT(log.fractions.size(),
+              static_cast<std::size_t>(files + 1));  // and points between them
 }
 
 // --- closing while a conversion runs ---------------------------------------------

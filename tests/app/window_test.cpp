@@ -25,7 +25,9 @@ void show_at(ConverterApp& app, int w, int h) {
     QCoreApplication::processEvents();
 }
 
-QColor text_colour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+QColor text_colour(QLabel* l) {
+    return l->palette().color(QPalette::WindowText);
+}
 
 TEST(Window, StartsIdle) {
     ConverterApp app(std::make_shared<FakeDialogs>());
@@ -36,8 +38,8 @@ TEST(Window, StartsIdle) {
     EXPECT_EQ(app._dest_var.get(), "");
     EXPECT_EQ(app._name_var.get(), "");
     EXPECT_EQ(app._type_var.get(), "folder");
-    EXPECT_TRUE(app.folder_radio()->isChecked());
-    EXPECT_FALSE(app.file_radio()->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>(app, "folder_radio")->isChecked());
+    EXPECT_FALSE(widget<QRadioButton>(app, "file_radio")->isChecked());
     EXPECT_EQ(app._prog_var.get(), 0.0);
     EXPECT_EQ(app._pbar->value(), 0);
     EXPECT_EQ(app._status_var.get(), "Ready");
@@ -45,11 +47,13 @@ TEST(Window, StartsIdle) {
     EXPECT_EQ(text_colour(app._status_lbl), QColor(CLR_SUB));
     EXPECT_TRUE(app._convert_btn->isEnabled());
     EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
-    EXPECT_FALSE(app._running->load());
-    EXPECT_EQ(app.source_entry()->placeholderText(), "Click Browse or drag a file / folder here");
-    EXPECT_EQ(app.dest_entry()->placeholderText(), "Where to save the .varn archive");
-    EXPECT_EQ(app.name_entry()->placeholderText(), "archive");
-    EXPECT_EQ(app.source_browse()->text(), "Browse \u2026");
+    EXPECT_FALSE(app.controller().running());
+    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->placeholderText(),
+              "Click Browse or drag a file / folder here");
+    EXPECT_EQ(widget<QLineEdit>(app, "dest_entry")->placeholderText(),
+              "Where to save the .varn archive");
+    EXPECT_EQ(widget<QLineEdit>(app, "name_entry")->placeholderText(), "archive");
+    EXPECT_EQ(widget<QPushButton>(app, "source_browse")->text(), "Browse \u2026");
 }
 
 TEST(Window, HeaderKeepsItsHeightAndBodyScrollsWhenShort) {
@@ -57,29 +61,54 @@ TEST(Window, HeaderKeepsItsHeightAndBodyScrollsWhenShort) {
     for (int h : {490, 560, 900}) {
         SCOPED_TRACE(h);
         show_at(app, 640, h);
-        EXPECT_EQ(app.header()->height(), 66);
-        EXPECT_EQ(app.header()->y(), 0);
-        EXPECT_EQ(app.footer()->geometry().bottom(), app.height() - 1);  // the footer stays at the bottom
-        EXPECT_GE(app.footer()->height(), 28);
+        EXPECT_EQ(widget<QFrame>(app, "header")->height(), 66);
+        EXPECT_EQ(widget<QFrame>(app, "header")->y(), 0);
+        EXPECT_EQ(widget<QFrame>(app, "footer")->geometry().bottom(),
+                  app.height() - 1);  // the footer stays at the bottom
+        EXPECT_GE(widget<QFrame>(app, "footer")->height(), 28);
     }
     show_at(app, 640, 490);
-    EXPECT_GT(app.body()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(widget<QScrollArea>(app, "body")->verticalScrollBar()->maximum(), 0);
     show_at(app, 640, 1000);
-    EXPECT_EQ(app.body()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(widget<QScrollArea>(app, "body")->verticalScrollBar()->maximum(), 0);
     app.resize(100, 100);
     EXPECT_GE(app.width(), 560);
     EXPECT_GE(app.height(), 490);
 }
 
+TEST(Window, TheWholeFormFitsAtTheDefaultSizeAndKeepsItsSpacingWhenThereIsRoom) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    app.show();
+    QCoreApplication::processEvents();
+    auto* body = widget<QScrollArea>(app, "body");
+    auto* button = widget<QPushButton>(app, "convert_btn");
+    EXPECT_EQ(app.size(), QSize(640, 560));
+    EXPECT_FALSE(body->verticalScrollBar()->isVisible());
+    EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
+    const QRect in_viewport(button->mapTo(body->viewport(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(body->viewport()->rect().contains(in_viewport))
+        << in_viewport.y() << "+" << in_viewport.height();
+
+    // With room to spare the body keeps 18 pixels above the first card and
+    // at least 18 below the button.
+    show_at(app, 640, 900);
+    const QWidget* content = body->widget();
+    const QWidget* first_card = content->findChild<QFrame*>("card");
+    EXPECT_EQ(first_card->mapTo(content, QPoint(0, 0)).y(), 18);
+    EXPECT_GE(content->height() - button->mapTo(content, QPoint(0, button->height())).y(), 18);
+}
+
 TEST(Window, EntriesGrowButBrowseButtonsKeepTheirWidth) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     show_at(app, 600, 560);
-    const int narrow = app.source_entry()->width();
+    const int narrow = widget<QLineEdit>(app, "source_entry")->width();
     show_at(app, 900, 560);
-    EXPECT_EQ(app.source_entry()->width() - narrow, 300);
-    EXPECT_EQ(app.dest_entry()->width() - narrow, 300);
-    for (QPushButton* b : {app.source_browse(), app.dest_browse()}) EXPECT_EQ(b->width(), 90);
-    EXPECT_EQ(app.source_entry()->height(), 36);
+    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->width() - narrow, 300);
+    EXPECT_EQ(widget<QLineEdit>(app, "dest_entry")->width() - narrow, 300);
+    for (QPushButton* b :
+         {widget<QPushButton>(app, "source_browse"), widget<QPushButton>(app, "dest_browse")})
+        EXPECT_EQ(b->width(), 90);
+    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->height(), 36);
     EXPECT_EQ(app._convert_btn->height(), 46);
     EXPECT_EQ(app._pbar->height(), 8);
 }
@@ -87,14 +116,14 @@ TEST(Window, EntriesGrowButBrowseButtonsKeepTheirWidth) {
 TEST(Window, BoundValuesFollowWidgetsAndWidgetsFollowValues) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     app._source_var.set("/some/where");
-    EXPECT_EQ(app.source_entry()->text(), "/some/where");
-    app.dest_entry()->setText("/typed");
+    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->text(), "/some/where");
+    widget<QLineEdit>(app, "dest_entry")->setText("/typed");
     EXPECT_EQ(app._dest_var.get(), "/typed");
-    app.name_entry()->setText("photos");
+    widget<QLineEdit>(app, "name_entry")->setText("photos");
     EXPECT_EQ(app._name_var.get(), "photos");
     app._type_var.set("file");
-    EXPECT_TRUE(app.file_radio()->isChecked());
-    app.folder_radio()->click();
+    EXPECT_TRUE(widget<QRadioButton>(app, "file_radio")->isChecked());
+    widget<QRadioButton>(app, "folder_radio")->click();
     EXPECT_EQ(app._type_var.get(), "folder");
     app._prog_var.set(0.5);
     EXPECT_EQ(app._pbar->value(), app._pbar->maximum() / 2);
@@ -104,9 +133,11 @@ TEST(Window, BoundValuesFollowWidgetsAndWidgetsFollowValues) {
 
 TEST(Window, KeyboardReachesEveryControlInFormOrder) {
     ConverterApp app(std::make_shared<FakeDialogs>());
-    std::vector<QWidget*> order{app.source_entry(), app.source_browse(), app.folder_radio(),
-                                app.file_radio(),   app.dest_entry(),    app.dest_browse(),
-                                app.name_entry(),   app._convert_btn};
+    std::vector<QWidget*> order{
+        widget<QLineEdit>(app, "source_entry"),    widget<QPushButton>(app, "source_browse"),
+        widget<QRadioButton>(app, "folder_radio"), widget<QRadioButton>(app, "file_radio"),
+        widget<QLineEdit>(app, "dest_entry"),      widget<QPushButton>(app, "dest_browse"),
+        widget<QLineEdit>(app, "name_entry"),      app._convert_btn};
     show_at(app, 640, 560);
     // What Tab reaches next: the next widget in the chain that takes focus.
     auto next = [&](QWidget* w) {
@@ -116,18 +147,19 @@ TEST(Window, KeyboardReachesEveryControlInFormOrder) {
     };
     for (std::size_t i = 0; i + 1 < order.size(); ++i) EXPECT_EQ(next(order[i]), order[i + 1]) << i;
     for (QWidget* w : order) EXPECT_FALSE(w->accessibleName().isEmpty());
-    EXPECT_EQ(app.source_entry()->accessibleName(), "File or folder to compress");
-    EXPECT_EQ(app.name_entry()->accessibleName(), "Archive name");
+    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->accessibleName(),
+              "File or folder to compress");
+    EXPECT_EQ(widget<QLineEdit>(app, "name_entry")->accessibleName(), "Archive name");
 }
 
 TEST(Window, HeaderShowsTheIconAt36Pixels) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     show_at(app, 640, 560);
-    ASSERT_NE(app.header_icon(), nullptr);
-    EXPECT_EQ(app.header_icon()->size(), QSize(36, 36));
-    EXPECT_EQ(app.header_icon()->pixmap().size(), QSize(36, 36));
-    EXPECT_EQ(app.header_icon()->x(), 18);
-    EXPECT_EQ(app.header_icon()->y(), (66 - 36) / 2);
+    ASSERT_NE(widget<QLabel>(app, "header_icon"), nullptr);
+    EXPECT_EQ(widget<QLabel>(app, "header_icon")->size(), QSize(36, 36));
+    EXPECT_EQ(widget<QLabel>(app, "header_icon")->pixmap().size(), QSize(36, 36));
+    EXPECT_EQ(widget<QLabel>(app, "header_icon")->x(), 18);
+    EXPECT_EQ(widget<QLabel>(app, "header_icon")->y(), (66 - 36) / 2);
     EXPECT_FALSE(app.windowIcon().isNull());
 }
 
@@ -138,9 +170,12 @@ TEST(Window, StartsWithoutTheIcon) {
     {
         ConverterApp app(std::make_shared<FakeDialogs>());
         show_at(app, 640, 560);
-        EXPECT_EQ(app.header_icon(), nullptr);
+        EXPECT_EQ(widget<QLabel>(app, "header_icon"), nullptr);
         EXPECT_TRUE(app.windowIcon().isNull());
-        EXPECT_EQ(app.title_label()->mapTo(app.header(), QPoint(0, 0)).x(), 0);
+        EXPECT_EQ(widget<QLabel>(app, "title_product")
+                      ->mapTo(widget<QFrame>(app, "header"), QPoint(0, 0))
+                      .x(),
+                  0);
     }
     fix_base_dir(saved);
 }
@@ -155,7 +190,7 @@ TEST(Window, UnreadableIconIsLeftOut) {
     fix_base_dir(dir.path());
     {
         ConverterApp app(std::make_shared<FakeDialogs>());
-        EXPECT_EQ(app.header_icon(), nullptr);
+        EXPECT_EQ(widget<QLabel>(app, "header_icon"), nullptr);
     }
     fix_base_dir(saved);
 }
@@ -175,7 +210,8 @@ TEST(Lanczos, FlatImageStaysFlatAndAlphaIsKept) {
         ASSERT_EQ(small.size(), QSize(36, 36));
         const QImage cmp = flat.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < 36; ++y)
-            for (int x = 0; x < 36; ++x) ASSERT_EQ(small.pixel(x, y), cmp.pixel(0, 0)) << x << "," << y;
+            for (int x = 0; x < 36; ++x)
+                ASSERT_EQ(small.pixel(x, y), cmp.pixel(0, 0)) << x << "," << y;
     }
 }
 

@@ -42,6 +42,10 @@ public:
     // naming the record, when the file ends before the data does.
     std::uint64_t skip_data();
 
+    // Reads the current record's data whole into `out` (for small records).
+    // Throws InvalidValueError, naming the record, when the file ends first.
+    void read_data(std::string& out);
+
     // Writes the current record's data to `out`, streaming, calling
     // `on_chunk` with the bytes written so far after each few MiB; returns
     // its length. Throws InvalidValueError, naming the record, when the file

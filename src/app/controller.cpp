@@ -1,0 +1,143 @@
+#include "controller.hpp"
+
+#include <QWidget>
+
+#include <exception>
+#include <thread>
+
+#include "paths.hpp"
+#include "varn/varn.hpp"
+
+namespace parvello {
+
+ConversionController::ConversionController(ConversionForm form, std::shared_ptr<Dialogs> dialogs,
+                                           QWidget* window)
+    : form_(form),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<NativeDialogs>()),
+      window_(window),
+      _running(std::make_shared<std::atomic<bool>>(false)),
+      link_(WorkerLink::make(this, this)) {}
+
+ConversionController::~ConversionController() = default;
+
+void ConversionController::set_source(const QString& path) {
+    form_.source.set(path);
+    if (form_.name.get().isEmpty()) form_.name.set(stem(path, varn::native_path_rule));
+}
+
+void ConversionController::_browse_source() {
+    QString path;
+    if (form_.type.get() == u"folder") {
+        path = dialogs_->choose_folder(window_, QStringLiteral("Select source folder"));
+    } else {
+        // "*.*" hides names without a dot outside Windows; "*" matches all.
+#ifdef _WIN32
+        const QString filter = QStringLiteral("All files (*.*)");
+#else
+        const QString filter = QStringLiteral("All files (*)");
+#endif
+        path = dialogs_->choose_file(window_, QStringLiteral("Select source file"), filter);
+    }
+    if (path.isEmpty()) return;
+    set_source(path);
+}
+
+void ConversionController::_browse_dest() {
+    QString path = dialogs_->choose_folder(window_, QStringLiteral("Select destination folder"));
+    if (!path.isEmpty()) form_.dest.set(path);
+}
+
+void ConversionController::_start_convert() {
+    const QString src = trim(form_.source.get());
+    const QString dest = trim(form_.dest.get());
+    const ArchiveName name = normalise_name(form_.name.get(), src, varn::native_path_rule);
+    form_.name.set(name.field);
+    if (src.isEmpty()) {
+        dialogs_->warning(window_, QStringLiteral("Missing source"),
+                          QStringLiteral("Please select a source file or folder."));
+        return;
+    }
+    if (dest.isEmpty()) {
+        dialogs_->warning(window_, QStringLiteral("Missing destination"),
+                          QStringLiteral("Please select a destination folder."));
+        return;
+    }
+    if (_running->load()) return;
+    const QString out = join_output(dest, name.file, varn::native_path_rule);
+    _running->store(true);
+    emit busy_changed(true);
+    form_.progress.set(0.0);
+    _set_status(QStringLiteral("Starting \u2026"), QString::fromLatin1(CLR_SUB));
+    // Each conversion has a link of its own: its worker starts from an
+    // empty hand-over.
+    auto link = WorkerLink::make(this, this);
+    std::thread(&ConversionController::_worker, link, _running, this, src.toStdString(), out)
+        .detach();
+    link_ = std::move(link);
+}
+
+void ConversionController::_set_status(const QString& msg, const QString& color) {
+    link_->post_status(msg, color);
+}
+
+void ConversionController::show_status(const QString& msg, const QString& color) {
+    emit status_changed(msg, color);
+}
+
+void ConversionController::show_fraction(double fraction) {
+    form_.progress.set(fraction);
+}
+
+void ConversionController::_prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
+                                 const std::string& fname) {
+    if (total > 0) link.hand_fraction(static_cast<double>(done) / static_cast<double>(total));
+    static const QString packing = QStringLiteral("Packing  ");
+    static const QString sub = QString::fromLatin1(CLR_SUB);
+    link.offer_status(packing, sub, fname);
+}
+
+void ConversionController::_bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files,
+                                  const varn::ByteProgress& bytes) {
+    // The bar moves from file / files towards (file + 1) / files as the
+    // file's bytes are written.
+    if (files == 0 || bytes.file_size == 0) return;
+    const double part = static_cast<double>(bytes.file_done) / static_cast<double>(bytes.file_size);
+    link.offer_fraction((static_cast<double>(file) + part) / static_cast<double>(files));
+}
+
+void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
+                                   std::shared_ptr<std::atomic<bool>> running,
+                                   ConversionController* self, std::string src, QString out) {
+    // `self` is used only in posted actions, which run only while it exists.
+    auto fail = [&](const QString& msg) {
+        link->post_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
+        link->post(
+            [self, msg] { self->dialogs_->error(self->window_, QStringLiteral("Error"), msg); });
+    };
+    try {
+        // The file being written and the number of files, from the last report.
+        std::uint64_t file = 0, files = 0;
+        varn::create_varn(
+            src, out.toStdString(),
+            [&](std::uint64_t done, std::uint64_t total, const std::string& fname) {
+                file = done;
+                files = total;
+                _prog(*link, done, total, fname);
+            },
+            [&](const varn::ByteProgress& bytes) { _bytes(*link, file, files, bytes); });
+        link->hand_fraction(1.0);
+        link->post_status(QStringLiteral("Done  \u2192  ") + out, QString::fromLatin1(CLR_SUCCESS));
+        link->post([self, out] {
+            self->dialogs_->information(self->window_, QStringLiteral("Success"),
+                                        QStringLiteral("Archive created:\n") + out);
+        });
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    } catch (...) {
+        fail(QStringLiteral("Unknown error"));
+    }
+    running->store(false);
+    link->post([self] { emit self->busy_changed(false); });
+}
+
+}  // namespace parvello

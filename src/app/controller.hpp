@@ -1,0 +1,80 @@
+// The conversion controller beside the window: the browse buttons, the
+// convert button, and the background worker that packs the chosen source
+// while the window follows its progress.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bound.hpp"
+#include "dialogs.hpp"
+#include "theme.hpp"
+#include "varn/varn.hpp"
+#include "worker_link.hpp"
+
+class QWidget;
+
+namespace parvello {
+
+// The form's values the controller reads and writes; the window owns them.
+struct ConversionForm {
+    BoundText& source;
+    BoundText& dest;
+    BoundText& name;
+    BoundText& type;
+    BoundReal& progress;
+};
+
+class ConversionController : public QObject, private WorkerLink::View {
+    Q_OBJECT
+public:
+    // `window` is the parent of the choosers and message boxes.
+    ConversionController(ConversionForm form, std::shared_ptr<Dialogs> dialogs, QWidget* window);
+    ~ConversionController() override;
+
+    void _browse_source();
+    void _browse_dest();
+    void _start_convert();
+    // Posts the status text and colour to the UI thread; any thread.
+    void _set_status(const QString& msg, const QString& color = QString::fromLatin1(CLR_SUB));
+
+    // Sets the source, and an empty name field to its stem.
+    void set_source(const QString& path);
+
+    // A conversion is under way.
+    [[nodiscard]] bool running() const { return _running->load(); }
+
+signals:
+    // The status line's text and colour, which always change together.
+    void status_changed(const QString& msg, const QString& color);
+    // A conversion started (true) or its end was shown (false).
+    void busy_changed(bool busy);
+
+private:
+    void show_status(const QString& msg, const QString& color) override;
+    void show_fraction(double fraction) override;
+
+    static void _worker(std::shared_ptr<WorkerLink> link,
+                        std::shared_ptr<std::atomic<bool>> running, ConversionController* self,
+                        std::string src, QString out);
+    static void _prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
+                      const std::string& fname);
+    // The byte report of file `file` out of `files`.
+    static void _bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files,
+                       const varn::ByteProgress& bytes);
+
+    ConversionForm form_;
+    std::shared_ptr<Dialogs> dialogs_;
+    QWidget* window_;
+    // Set by the UI thread when a conversion starts, cleared by its worker
+    // at the very end. Shared with the worker, which may outlive the window.
+    std::shared_ptr<std::atomic<bool>> _running;
+    std::shared_ptr<WorkerLink> link_;
+};
+
+}  // namespace parvello
