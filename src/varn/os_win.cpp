@@ -615,8 +615,7 @@ void preallocate(const Handle& h, std::uint64_t size) {
 }
 
 void truncate(const Handle& h, std::uint64_t size, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::write, ec)) return;
+    if (!admit_call(Call::write, ec)) return;
     FILE_END_OF_FILE_INFO info{};
     info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
     if (!::SetFileInformationByHandle(h.get(), FileEndOfFileInfo, &info, sizeof info)) ec = last_error();
