@@ -511,12 +511,15 @@ Handle open_read_at(const Handle& dir, const std::string& name, std::error_code&
 }
 
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    open_at(Call::mkdir, dir, name, FILE_LIST_DIRECTORY, FILE_CREATE, FILE_DIRECTORY_FILE, ec);
+    open_at(Call::mkdir, dir, name, FILE_LIST_DIRECTORY, FILE_CREATE, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
+            ec);
 }
 
-// FILE_CREATE fails on anything already there, a link included.
+// FILE_CREATE fails on anything already there, a link included, which is
+// never followed.
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    return open_at(Call::open, dir, name, GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, ec);
+    return open_at(Call::open, dir, name, GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
+                   ec);
 }
 
 // Removes the file or link `name`; a link to a folder goes as the link, and
