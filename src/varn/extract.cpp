@@ -128,19 +128,25 @@ private:
     bool created_ = false;
 };
 
-// Writes the files of small records on a helper thread while the caller
-// reads the archive on. Files are written in the order they are added. They
-// are handed over in batches, so that the threads wake each other rarely;
-// the bytes waiting stay bounded.
+// Writes the files on a helper thread while the caller reads the archive on.
+// Small records are handed over whole, in batches, so that the threads wake
+// each other rarely; large ones as a file opened, then blocks of its data
+// from a few reused buffers, then the file committed. Files are written in
+// the order they are added; the bytes waiting stay bounded.
 class FileWriter {
 public:
     static constexpr std::uint64_t small_record = std::uint64_t{256} << 10;
+    static constexpr std::size_t block_size = std::size_t{1} << 20;
 
-    explicit FileWriter(const os::Info& archive) : archive_(archive), thread_([this] { run(); }) {}
+    FileWriter(const os::Info& archive, std::uint64_t total_bytes)
+        : archive_(archive), total_bytes_(total_bytes), thread_([this] { run(); }) {
+        for (int i = 0; i < block_count; ++i) free_blocks_.emplace_back(new char[block_size]);
+    }
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    // Writes what is queued (unless a file failed), then stops.
+    // Writes what is queued (unless a file failed), then stops; a large
+    // file not yet committed is removed.
     ~FileWriter() {
         std::unique_lock lock(mutex_);
         if (!error_) {
@@ -155,9 +161,47 @@ public:
     void add(std::shared_ptr<const os::Handle> dir, std::string leaf, std::string path, std::string entry,
              std::string data) {
         batch_bytes_ += data.size();
-        batch_.push_back({std::move(dir), std::move(leaf), std::move(path), std::move(entry), std::move(data)});
+        Job job(Job::Kind::small);
+        job.dir = std::move(dir);
+        job.leaf = std::move(leaf);
+        job.path = std::move(path);
+        job.entry = std::move(entry);
+        job.data = std::move(data);
+        batch_.push_back(std::move(job));
         if (batch_.size() >= batch_files || batch_bytes_ >= batch_limit) hand_over();
     }
+
+    // Starts a large file of `size` bytes, whose blocks follow.
+    void open_large(std::shared_ptr<const os::Handle> dir, std::string leaf, std::string path, std::string entry,
+                    std::uint64_t size) {
+        Job job(Job::Kind::open_large);
+        job.dir = std::move(dir);
+        job.leaf = std::move(leaf);
+        job.path = std::move(path);
+        job.entry = std::move(entry);
+        job.size = size;
+        batch_.push_back(std::move(job));
+    }
+
+    // A buffer of block_size bytes for the next block, once one is free.
+    std::unique_ptr<char[]> take_block() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return error_ || !free_blocks_.empty(); });
+        if (error_) std::rethrow_exception(error_);
+        auto b = std::move(free_blocks_.back());
+        free_blocks_.pop_back();
+        return b;
+    }
+
+    void add_block(std::unique_ptr<char[]> block, std::size_t n) {
+        Job job(Job::Kind::block);
+        job.block = std::move(block);
+        job.size = n;
+        batch_.push_back(std::move(job));
+        hand_over();
+    }
+
+    void commit_large() { batch_.emplace_back(Job::Kind::commit_large); }
 
     // Waits until every file added is written; throws the first failure.
     void drain() {
@@ -169,11 +213,17 @@ public:
 
 private:
     struct Job {
+        enum class Kind { small, open_large, block, commit_large };
+        explicit Job(Kind k) : kind(k) {}
+        Kind kind;
         std::shared_ptr<const os::Handle> dir;
         std::string leaf, path, entry, data;
+        std::uint64_t size = 0;
+        std::unique_ptr<char[]> block;
     };
     static constexpr std::size_t batch_files = 32;
     static constexpr std::size_t batch_limit = std::size_t{2} << 20;
+    static constexpr int block_count = 4;
 
     // Queues the batch once the helper has taken the previous one.
     void hand_over() {
@@ -186,43 +236,80 @@ private:
         work_.notify_one();
     }
 
+    void write(Job& job) {
+        switch (job.kind) {
+            case Job::Kind::small: {
+                TargetFile target(*job.dir, job.leaf, job.path, job.entry, archive_);
+                io::write_all(target.handle(), job.data.data(), job.data.size(), job.path);
+                target.commit();
+                break;
+            }
+            case Job::Kind::open_large:
+                large_ = std::make_unique<TargetFile>(*job.dir, job.leaf, job.path, job.entry, archive_);
+                large_dir_ = std::move(job.dir);
+                // No more than the archive holds: a declared length may lie.
+                os::preallocate(large_->handle(), std::min(job.size, total_bytes_));
+                break;
+            case Job::Kind::block:
+                io::write_all(large_->handle(), job.block.get(), static_cast<std::size_t>(job.size),
+                              large_->path());
+                break;
+            case Job::Kind::commit_large:
+                large_->commit();
+                large_.reset();
+                large_dir_.reset();
+                break;
+        }
+    }
+
     void run() {
         std::vector<Job> jobs;
         std::unique_lock lock(mutex_);
         for (;;) {
             work_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-            if (jobs_.empty() || error_) return;
+            if (jobs_.empty() || error_) break;
             jobs.swap(jobs_);
             busy_ = true;
             idle_.notify_all();  // room for the next batch
             lock.unlock();
-            try {
-                for (Job& job : jobs) {
-                    TargetFile target(*job.dir, job.leaf, job.path, job.entry, archive_);
-                    io::write_all(target.handle(), job.data.data(), job.data.size(), job.path);
-                    target.commit();
+            std::exception_ptr failure;
+            for (Job& job : jobs) {
+                if (!failure) {
+                    try {
+                        write(job);
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
                 }
-            } catch (...) {
-                lock.lock();
-                error_ = std::current_exception();
-                busy_ = false;
-                idle_.notify_all();
-                return;
+                if (job.block) {
+                    std::lock_guard relock(mutex_);
+                    free_blocks_.push_back(std::move(job.block));
+                    idle_.notify_all();
+                }
             }
             jobs.clear();
             lock.lock();
             busy_ = false;
+            if (failure) error_ = failure;
             idle_.notify_all();
+            if (failure) break;
         }
+        lock.unlock();
+        large_.reset();  // removes a large file left uncommitted
+        large_dir_.reset();
     }
 
     const os::Info archive_;
+    const std::uint64_t total_bytes_;
     std::vector<Job> batch_;  // the caller's, not yet handed over
     std::size_t batch_bytes_ = 0;
+    std::unique_ptr<TargetFile> large_;  // the helper's large file being written
+    std::shared_ptr<const os::Handle> large_dir_;
     std::mutex mutex_;
     std::condition_variable work_;
-    std::condition_variable idle_;
-    std::vector<Job> jobs_;  // handed over, not yet taken
+    std::condition_variable idle_;  // the queue taken, a block freed, the helper idle, or a failure
+    std::vector<Job> jobs_;         // handed over, not yet taken
+    std::vector<std::unique_ptr<char[]>> free_blocks_;
     bool busy_ = false;
     bool stop_ = false;
     std::exception_ptr error_;
@@ -251,7 +338,7 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
         // The data of all records is at most what the archive holds beyond
         // its header; a pipe's size is not known.
         const std::uint64_t total_bytes = archive.kind == os::Kind::regular ? archive.size : 0;
-        FileWriter files(archive);
+        FileWriter files(archive, total_bytes);
 
         for (std::uint32_t i = 0; i < count; ++i) {
             RecordHeader rec = reader.next();
@@ -275,21 +362,20 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
                 if (bytes) bytes({rec.size, rec.size, done_bytes += rec.size, total_bytes});
                 continue;
             }
-            files.drain();
-            TargetFile target(cursor.handle(), leaf, std::move(target_path), rec.name, archive);
-            // No more than the archive holds: a declared length may lie.
-            os::preallocate(target.handle(), std::min(rec.size, total_bytes));
-            std::uint64_t reported = 0;
-            std::function<void(std::uint64_t)> on_chunk;
-            if (bytes) {
-                on_chunk = [&](std::uint64_t file_done) {
-                    reported = file_done;
-                    bytes({file_done, rec.size, done_bytes + file_done, total_bytes});
-                };
+            // A large record: the caller reads its blocks while the helper
+            // writes them.
+            files.open_large(cursor.shared(), leaf, std::move(target_path), rec.name, rec.size);
+            std::uint64_t file_done = 0;
+            while (file_done < rec.size) {
+                auto block = files.take_block();
+                const auto n = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(rec.size - file_done, FileWriter::block_size));
+                reader.read_chunk(block.get(), n);
+                file_done += n;
+                files.add_block(std::move(block), n);
+                if (bytes) bytes({file_done, rec.size, done_bytes + file_done, total_bytes});
             }
-            reader.copy_data(target.handle(), target.path(), on_chunk);
-            target.commit();
-            if (on_chunk && reported != rec.size) on_chunk(rec.size);
+            files.commit_large();
             done_bytes += rec.size;
         }
         files.drain();

@@ -173,6 +173,18 @@ void ArchiveReader::read_data(std::string& out) {
     if (got != out.size()) m.data_cut_short(got);
 }
 
+void ArchiveReader::read_chunk(void* out, std::size_t n) {
+    Impl& m = *impl_;
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, m.pending));
+    const std::size_t got = m.take(out, n);
+    m.pending -= got;
+    if (got != n) {
+        const std::uint64_t there = m.declared - m.pending;
+        m.pending = 0;
+        m.data_cut_short(there);
+    }
+}
+
 std::uint64_t ArchiveReader::copy_data(const os::Handle& out, const std::string& out_path,
                                        const std::function<void(std::uint64_t)>& on_chunk) {
     Impl& m = *impl_;

@@ -405,6 +405,9 @@ TEST(Cli, CreateWorksWithoutProc) {
 #ifdef _WIN32
     GTEST_SKIP() << "hides Linux's /proc in a mount namespace";
 #else
+#ifdef VARN_SANITIZED
+    GTEST_SKIP() << "the sanitizers' runtime reads its options and threads through /proc";
+#endif
     if (::geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0)
         GTEST_SKIP() << "needs root and mount namespaces to hide /proc";
     TempDir tmp;

@@ -46,6 +46,11 @@ public:
     // Throws InvalidValueError, naming the record, when the file ends first.
     void read_data(std::string& out);
 
+    // Reads the next `n` bytes of the current record's data into `out` (no
+    // more than are left of it). Throws InvalidValueError, naming the
+    // record, when the file ends first.
+    void read_chunk(void* out, std::size_t n);
+
     // Writes the current record's data to `out`, streaming, calling
     // `on_chunk` with the bytes written so far after each few MiB; returns
     // its length. Throws InvalidValueError, naming the record, when the file
