@@ -1,44 +1,31 @@
 #include "paths.hpp"
 
+#include <QByteArray>
 #include <QStringList>
+
+#include <string_view>
+
+#include "varn/path_grammar.hpp"
 
 namespace parvello {
 namespace {
 
 bool is_sep(QChar c, PathRule rule) {
-    return c == u'/' || (rule == PathRule::windows && c == u'\\');
+    return c.unicode() < 0x80 && varn::path::is_separator(static_cast<char>(c.unicode()), rule);
 }
 
-// Splits off a Windows drive: "C:", or "\\server\share" for a network share.
+// Splits off a Windows drive ("C:", "\\server\share", "\\?\C:") as the
+// engine's path grammar finds it.
 struct Drive {
     QString drive;
     QString rest;
 };
 
 Drive split_drive(const QString& p, PathRule rule) {
-    if (rule != PathRule::windows || p.size() < 2) return {QString(), p};
-    if (is_sep(p[0], rule) && is_sep(p[1], rule) && (p.size() < 3 || !is_sep(p[2], rule))) {
-        // \\server\share: the drive runs to the separator after the share.
-        qsizetype server_end = -1;
-        for (qsizetype i = 2; i < p.size(); ++i) {
-            if (is_sep(p[i], rule)) {
-                server_end = i;
-                break;
-            }
-        }
-        if (server_end < 0) return {p, QString()};
-        qsizetype share_end = p.size();
-        for (qsizetype i = server_end + 1; i < p.size(); ++i) {
-            if (is_sep(p[i], rule)) {
-                share_end = i;
-                break;
-            }
-        }
-        if (share_end == server_end + 1) return {QString(), p};  // no share name
-        return {p.left(share_end), p.mid(share_end)};
-    }
-    if (p[1] == u':') return {p.left(2), p.mid(2)};
-    return {QString(), p};
+    const QByteArray u = p.toUtf8();
+    const auto n = static_cast<qsizetype>(
+        varn::path::drive_length(std::string_view(u.constData(), static_cast<std::size_t>(u.size())), rule));
+    return {QString::fromUtf8(u.constData(), n), QString::fromUtf8(u.constData() + n, u.size() - n)};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "bound.hpp"
+#include "varn/path_grammar.hpp"
 
 namespace parvello {
 namespace {
@@ -39,14 +40,10 @@ const QString& base_dir() {
 }
 
 QString icon_path(const QString& name) {
-#ifdef _WIN32
-    const QChar sep = u'\\';
-#else
-    const QChar sep = u'/';
-#endif
     const QString& base = base_dir();
     if (base.isEmpty()) return name;
-    return base.endsWith(sep) ? base + name : base + sep + name;
+    return QString::fromStdString(
+        varn::path::join(base.toStdString(), name.toStdString(), varn::native_path_rule));
 }
 
 void apply_light_theme(QApplication& app) {

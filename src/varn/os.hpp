@@ -97,6 +97,10 @@ Handle open_dir(const std::string& path, std::error_code& ec);
 Handle open_unnamed(const std::string& dir, std::error_code& ec);
 // Gives the unnamed file `h` the name `path`; fails if `path` exists.
 void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec);
+// Gives the unnamed file `h` the name `path` in one step, replacing the file
+// there. Fails with errc::not_supported where the system cannot (POSIX links
+// never replace), and the caller links a temporary name and renames that.
+void replace_unnamed(const Handle& h, const std::string& path, std::error_code& ec);
 // Creates a new file at `path`, failing if anything exists there.
 Handle create_exclusive(const std::string& path, std::error_code& ec);
 void rename(const std::string& from, const std::string& to, std::error_code& ec);

@@ -148,6 +148,10 @@ void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec)
         [&] { return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, p, AT_SYMLINK_FOLLOW); });
 }
 
+void replace_unnamed(const Handle&, const std::string&, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::not_supported);
+}
+
 Handle create_exclusive(const std::string& path, std::error_code& ec) {
     return open_path(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666, ec);
 }

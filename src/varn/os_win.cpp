@@ -375,7 +375,11 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
     return {};
 }
 
-void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
+namespace {
+
+// Names the unnamed file `h`: clears its mark for deletion, renames it by
+// its handle, and shows it (the temporary file was hidden).
+void name_unnamed(const Handle& h, const std::string& path, bool replace, std::error_code& ec) {
     if (!admit_call(Call::rename, ec)) return;
     const std::wstring to = system_path(path, ec);
     if (ec) return;
@@ -386,18 +390,29 @@ void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec)
     // \\?\C:\x is \??\C:\x to the system.
     std::wstring nt = to;
     nt[1] = L'?';
-    ec = rename_open(h.get(), nullptr, nt, false);
+    ec = rename_open(h.get(), nullptr, nt, replace);
     if (ec) {
         set_delete_on_close(h.get(), true);  // still unnamed as far as the caller knows
         return;
     }
-    // The temporary file was hidden; the archive is not.
     FILE_BASIC_INFO basic{};
     if (::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &basic, sizeof basic)) {
         basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
         if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         ::SetFileInformationByHandle(h.get(), FileBasicInfo, &basic, sizeof basic);
     }
+}
+
+}  // namespace
+
+void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
+    name_unnamed(h, path, false, ec);
+}
+
+// The file stays marked for deletion until the rename that puts it in place,
+// so a process killed at any moment leaves the old archive and nothing else.
+void replace_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
+    name_unnamed(h, path, true, ec);
 }
 
 Handle create_exclusive(const std::string& path, std::error_code& ec) {
@@ -496,12 +511,15 @@ Handle open_read_at(const Handle& dir, const std::string& name, std::error_code&
 }
 
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    open_at(Call::mkdir, dir, name, FILE_LIST_DIRECTORY, FILE_CREATE, FILE_DIRECTORY_FILE, ec);
+    open_at(Call::mkdir, dir, name, FILE_LIST_DIRECTORY, FILE_CREATE, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
+            ec);
 }
 
-// FILE_CREATE fails on anything already there, a link included.
+// FILE_CREATE fails on anything already there, a link included, which is
+// never followed.
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    return open_at(Call::open, dir, name, GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, ec);
+    return open_at(Call::open, dir, name, GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
+                   ec);
 }
 
 // Removes the file or link `name`; a link to a folder goes as the link, and
@@ -600,8 +618,7 @@ void preallocate(const Handle& h, std::uint64_t size) {
 }
 
 void truncate(const Handle& h, std::uint64_t size, std::error_code& ec) {
-    ec.clear();
-    if (!admit(Call::write, ec)) return;
+    if (!admit_call(Call::write, ec)) return;
     FILE_END_OF_FILE_INFO info{};
     info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
     if (!::SetFileInformationByHandle(h.get(), FileEndOfFileInfo, &info, sizeof info)) ec = last_error();

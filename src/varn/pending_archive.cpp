@@ -68,6 +68,13 @@ void PendingArchive::commit() {
             }
             if (ec != std::errc::file_exists) io::fail(ec, "Cannot write " + dest_);
         }
+        // Where the system can, it replaces `dest` in one step (Windows).
+        os::replace_unnamed(handle_, dest_, ec);
+        if (!ec) {
+            sync_dir();
+            return;
+        }
+        if (ec != std::errc::not_supported) io::fail(ec, "Cannot write " + dest_);
         std::string temp = try_temp_names([&](const std::string& name) { os::link_unnamed(handle_, name, ec); }, ec);
         if (ec) io::fail(ec, "Cannot write " + dest_);
         temp_ = std::move(temp);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "varn/names.hpp"
 
 namespace varn::test {
 namespace {
@@ -192,6 +193,46 @@ TEST(Cli, ExtractRefusesHostileNames) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "varn: Refusing entry \"../escape.txt\": it has a \"..\" component\n");
     EXPECT_FALSE(fs::exists(tmp.path() / "escape.txt"));
+}
+
+// Names Windows would turn into something else (a device, a data stream,
+// a name without its last dot or space) are refused there, naming the
+// entry, after the records before them; elsewhere they unpack unchanged.
+TEST(Cli, WindowsRefusesNamesItWouldChange) {
+    TempDir tmp;
+    struct Case {
+        std::string name;
+        std::string why;  // part of the reason given on Windows
+    };
+    const std::vector<Case> cases = {
+        {"CON", "as a device"},
+        {"sub/nul.txt", "as a device"},
+        {"Com1.log", "as a device"},
+        {"lpt9", "as a device"},
+        {"AUX  .txt", "as a device"},
+        {"notes.txt:hidden", "data stream"},
+        {"what?.txt", "Windows forbids"},
+        {"pipe|d", "Windows forbids"},
+        {"bell\x07.txt", "control character"},
+        {"dir./x.txt", "ending in a dot"},
+        {"trailing ", "ending in a space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(escape_name(c.name));
+        const fs::path dest = tmp.path() / "d";
+        fs::remove_all(dest);
+        write_file(tmp.path() / "a.varn", archive_bytes({{"first.txt", "1"}, {c.name, "x"}}));
+        Result r = run({"extract", q(tmp.path() / "a.varn"), q(dest)}, tmp);
+#ifdef _WIN32
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("varn: Refusing entry \"" + escape_name(c.name) + "\": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(tree(dest), (std::vector<std::pair<std::string, std::string>>{{"first.txt", "1"}}));
+#else
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(dest / c.name), "x");
+#endif
+    }
 }
 
 #ifndef VARN_SANITIZED
