@@ -43,7 +43,9 @@ VIAddVersionKey "LegalCopyright" "Parvello"
 
 Section "Install"
   SetShellVarContext all
+  SetOutPath "$INSTDIR"
   !insertmacro InstallFiles
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\parvello-converter.exe" "" \
                  "$INSTDIR\parvello-converter.exe" 0
