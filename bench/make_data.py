@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Generates the benchmark trees under bench/data (reproducibly: fixed seed).
-  small: 50,000 files of 0-8 KiB in about 2,000 folders
-  huge:  one 4 GiB file
-  mixed: 5,000 files of 0-64 KiB plus 20 files of 20-100 MiB"""
+  small: 20,000 files of 0-8 KiB in 800 folders
+  huge:  one 2 GiB file
+  mixed: 2,000 files of 0-64 KiB plus 8 files of 20-100 MiB
+  many:  50,000 files of 0-8 KiB in 2,000 folders (the window's benchmark)"""
 import os
 import random
 import sys
@@ -34,10 +35,12 @@ def tree(name, files, max_size, folders):
 
 which = sys.argv[1:] or ["small", "huge", "mixed"]
 if "small" in which:
-    tree("small", 50_000, 8 << 10, 2_000)
+    tree("small", 20_000, 8 << 10, 800)
+if "many" in which:
+    tree("many", 50_000, 8 << 10, 2_000)
 if "huge" in which and not os.path.exists(os.path.join(DATA, "huge")):
-    write(os.path.join(DATA, "huge", "4GiB.bin"), 4 << 30)
+    write(os.path.join(DATA, "huge", "2GiB.bin"), 2 << 30)
 if "mixed" in which and not os.path.exists(os.path.join(DATA, "mixed")):
-    tree("mixed", 5_000, 64 << 10, 200)
-    for i in range(20):
+    tree("mixed", 2_000, 64 << 10, 80)
+    for i in range(8):
         write(os.path.join(DATA, "mixed", "large", "big%02d.bin" % i), rng.randrange(20 << 20, (100 << 20) + 1))

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,22 @@ namespace {
 
 constexpr const char* version = "1.0.0";
 
-// One self-updating line on a terminal: files done/total, percent, name.
-// Redrawn at most ten times a second so that small files do not flood it.
+// A byte count as people read it: 512 B, 3.4 MiB, 2.0 GiB.
+std::string human(double bytes) {
+    static const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+    int u = 0;
+    while (bytes >= 1024 && u < 4) {
+        bytes /= 1024;
+        ++u;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, u == 0 ? "%.0f %s" : "%.1f %s", bytes, units[u]);
+    return text;
+}
+
+// One self-updating line on a terminal: files done/total, percent, bytes
+// done of all bytes, the rate, and the current name. Redrawn at most ten
+// times a second so that small files do not flood it.
 class ProgressLine {
 public:
     explicit ProgressLine(bool enabled) : enabled_(enabled) {}
@@ -41,7 +57,19 @@ public:
     [[nodiscard]] varn::ProgressCallback callback() {
         if (!enabled_) return {};
         return [this](std::uint64_t done, std::uint64_t total, const std::string& name) {
-            update(done, total, name);
+            done_ = done;
+            total_ = total;
+            name_ = name;
+            draw(done == total);
+        };
+    }
+
+    [[nodiscard]] varn::ByteProgressCallback byte_callback() {
+        if (!enabled_) return {};
+        return [this](const varn::ByteProgress& p) {
+            bytes_done_ = p.done;
+            bytes_total_ = p.total;
+            draw(false);
         };
     }
 
@@ -51,22 +79,29 @@ public:
     }
 
 private:
-    void update(std::uint64_t done, std::uint64_t total, const std::string& name) {
-        auto now = std::chrono::steady_clock::now();
-        if (shown_ && done != total && now - last_ < std::chrono::milliseconds(100)) return;
+    void draw(bool force) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!shown_) start_ = now;
+        if (shown_ && !force && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
         shown_ = true;
-        std::string shown = varn::escape_name(name);
-        if (shown.size() > 60) shown = "…" + shown.substr(shown.size() - 59);
-        unsigned percent = total == 0 ? 100u : static_cast<unsigned>(done * 100 / total);
-        std::fprintf(stderr, "\r\033[K%llu/%llu %3u%% %s", static_cast<unsigned long long>(done),
-                     static_cast<unsigned long long>(total), percent, shown.c_str());
+        std::string shown = varn::escape_name(name_);
+        if (shown.size() > 40) shown = "…" + shown.substr(shown.size() - 39);
+        const unsigned percent = total_ == 0 ? 100u : static_cast<unsigned>(done_ * 100 / total_);
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        std::string bytes = human(static_cast<double>(bytes_done_));
+        if (bytes_total_ > 0) bytes += "/" + human(static_cast<double>(bytes_total_));
+        if (seconds > 0.2) bytes += " " + human(static_cast<double>(bytes_done_) / seconds) + "/s";
+        std::fprintf(stderr, "\r\033[K%llu/%llu %3u%% %s %s", static_cast<unsigned long long>(done_),
+                     static_cast<unsigned long long>(total_), percent, bytes.c_str(), shown.c_str());
         std::fflush(stderr);
     }
 
     bool enabled_;
     bool shown_ = false;
-    std::chrono::steady_clock::time_point last_{};
+    std::uint64_t done_ = 0, total_ = 0, bytes_done_ = 0, bytes_total_ = 0;
+    std::string name_;
+    std::chrono::steady_clock::time_point start_{}, last_{};
 };
 
 bool stderr_is_terminal() {
@@ -98,17 +133,43 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
     return args;
 }
 
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "varn: %s\nRun 'varn --help' for usage.\n", message.c_str());
+    return 2;
+}
+
+// Names the first thing on the command line that is neither a known option
+// nor a command, which the parser would report only as a missing command.
+void check_command(const std::vector<std::string>& args) {
+    auto known = [](const std::string& a) {
+        return a == "-q" || a == "--quiet" || a == "-h" || a == "--help" || a == "--version";
+    };
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (a.size() > 1 && a[0] == '-' && !known(a)) throw UsageError("unknown option " + a);
+    }
+    for (const std::string& a : args) {
+        if (known(a)) continue;
+        if (a == "create" || a == "list" || a == "extract") return;
+        throw UsageError("unknown command " + a);
+    }
+}
+
 int list_archive(const std::string& path) {
     varn::ArchiveReader reader(path);
     const std::uint32_t count = reader.count();
     for (std::uint32_t i = 0; i < count; ++i) {
         varn::RecordHeader rec = reader.next();
+        reader.skip_data();  // a record is listed only once it is known to be whole
         std::string line = std::to_string(rec.size);
         line += '\t';
         line += varn::escape_name(rec.name);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
-        reader.skip_data();
     }
     if (std::fflush(stdout) != 0) return 1;
     return 0;
@@ -138,22 +199,37 @@ int main(int argc, char** argv) {
     extract->add_option("FOLDER", folder, "Folder to unpack into (created if needed)")->required();
     extract->add_flag("-q,--quiet", quiet, "Show no progress line");
 
+    std::vector<std::string> args = utf8_arguments(argc, argv);
+    if (!args.empty()) args.erase(args.begin());
     try {
+        check_command(args);
         // CLI11 takes the arguments in reverse order, without the program.
-        std::vector<std::string> args = utf8_arguments(argc, argv);
-        if (!args.empty()) args.erase(args.begin());
-        std::reverse(args.begin(), args.end());
-        app.parse(args);
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+        // An empty path would silently mean the working folder.
+        auto require = [](const CLI::App* cmd, const std::string& value, const char* name) {
+            if (*cmd && value.empty()) throw UsageError(std::string(name) + " must not be empty");
+        };
+        require(create, source, "SOURCE");
+        require(create, archive, "ARCHIVE");
+        require(list, archive, "ARCHIVE");
+        require(extract, archive, "ARCHIVE");
+        require(extract, folder, "FOLDER");
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ExtrasError& e) {
+        return usage_error(e.what());
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return usage_error(e.what());
+    } catch (const UsageError& e) {
+        return usage_error(e.what());
     }
 
     try {
         if (*list) return list_archive(archive);
         ProgressLine line(!quiet && stderr_is_terminal());
-        if (*create) varn::create_varn(source, archive, line.callback());
-        if (*extract) varn::extract_varn(archive, folder, line.callback());
+        if (*create) varn::create_varn(source, archive, line.callback(), line.byte_callback());
+        if (*extract) varn::extract_varn(archive, folder, line.callback(), line.byte_callback());
         line.finish();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "varn: %s\n", e.what());

@@ -1,11 +1,14 @@
 // Unpacking an archive into a folder. Every entry is resolved component by
 // component from a handle on the destination, never following a link, so no
 // name and no link already in the destination can lead a write outside it.
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "folder_cursor.hpp"
 #include "io.hpp"
+#include "message.hpp"
 #include "os.hpp"
 #include "varn/names.hpp"
 #include "varn/reader.hpp"
@@ -15,88 +18,113 @@ namespace varn {
 namespace {
 
 [[noreturn]] void refuse(const std::string& name, std::string_view why) {
-    throw InvalidValueError("Refusing entry \"" + escape_name(name) + "\": " + std::string(why));
+    throw InvalidValueError("Refusing entry " + quoted_name(name) + ": " + std::string(why));
 }
 
-// The chain of folders opened for the last entry. Entries are usually
-// sorted, so the next one mostly shares its folders.
-class FolderChain {
-public:
-    FolderChain(os::Handle root, std::string root_path)
-        : root_(std::move(root)), root_path_(std::move(root_path)) {}
+// The destination's path joined with the first `n` of `parts`.
+std::string path_of(const std::string& root, const std::vector<std::string_view>& parts, std::size_t n) {
+    std::string p = root;
+    for (std::size_t i = 0; i < n; ++i) p = os::join(p, std::string(parts[i]));
+    return p;
+}
 
-    // Opens (creating where missing) the folders `parts` beneath the root.
-    const os::Handle& open(const std::vector<std::string_view>& parts, const std::string& entry) {
-        std::size_t keep = 0;
-        while (keep < names_.size() && keep < parts.size() && names_[keep] == parts[keep]) ++keep;
-        names_.resize(keep);
-        handles_.resize(keep);
-        for (std::size_t i = keep; i < parts.size(); ++i) {
-            const os::Handle& parent = i == 0 ? root_ : handles_[i - 1];
-            const std::string name(parts[i]);
-            std::error_code ec;
-            os::Handle h = os::open_dir_at(parent, name, ec);
-            if (ec == std::errc::no_such_file_or_directory) {
-                os::mkdir_at(parent, name, ec);
-                if (ec && ec != std::errc::file_exists)
-                    io::fail(ec, "Cannot create folder " + path_of(parts, i + 1));
-                h = os::open_dir_at(parent, name, ec);
-            }
-            if (ec) {
-                std::error_code sec;
-                os::Info what = os::stat_at(parent, name, sec);
-                if (!sec && what.kind == os::Kind::symlink)
-                    refuse(entry, "\"" + escape_name(path_of(parts, i + 1)) +
-                                      "\" in the destination is a link");
-                io::fail(ec, "Cannot create folder " + path_of(parts, i + 1));
-            }
-            names_.emplace_back(parts[i]);
-            handles_.push_back(std::move(h));
+// Moves `cursor` to the folders `parts` beneath the destination, creating
+// those that are missing. A link where a folder is needed is refused.
+void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& parts,
+                   const std::string& root, const std::string& entry) {
+    std::error_code ec;
+    std::size_t i = cursor.common_prefix(parts, ec);
+    if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
+    for (; i < parts.size(); ++i) {
+        const std::string name(parts[i]);
+        if (cursor.down(name, ec)) continue;
+        if (ec == std::errc::no_such_file_or_directory) {
+            os::mkdir_at(cursor.handle(), name, ec);
+            if (ec && ec != std::errc::file_exists)
+                io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
+            if (cursor.down(name, ec)) continue;
         }
-        return parts.empty() ? root_ : handles_.back();
+        std::error_code sec;
+        os::Info what = os::stat_at(cursor.handle(), name, sec);
+        if (!sec && what.kind == os::Kind::symlink)
+            refuse(entry, quoted_name(path_of(root, parts, i + 1)) + " in the destination is a link");
+        io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
+    }
+}
+
+// The file one record is written to. A new file is created under its own
+// name; an existing one stays as it was until its replacement is complete,
+// which is written beside it under a hidden temporary name and then renamed
+// over it (replacing a link there, never following it). Unless committed,
+// whatever was created is removed again.
+class TargetFile {
+public:
+    TargetFile(const os::Handle& dir, std::string name, std::string path, const std::string& entry,
+               const os::Info& archive)
+        : dir_(dir), name_(std::move(name)), path_(std::move(path)) {
+        std::error_code ec;
+        handle_ = os::create_at(dir_, name_, ec);
+        if (ec == std::errc::file_exists) {
+            std::error_code sec;
+            const os::Info there = os::stat_at(dir_, name_, sec);
+            if (!sec && there.same_file(archive)) refuse(entry, "it would overwrite the archive being read");
+            if (!sec && there.kind == os::Kind::directory)
+                io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + path_);
+            for (int attempt = 0; attempt < 16; ++attempt) {
+                temp_ = temp_name();
+                handle_ = os::create_at(dir_, temp_, ec);
+                if (ec != std::errc::file_exists) break;
+            }
+            if (ec) temp_.clear();
+        }
+        if (ec) io::fail(ec, "Cannot write " + path_);
+        created_ = true;
+    }
+    TargetFile(const TargetFile&) = delete;
+    TargetFile& operator=(const TargetFile&) = delete;
+
+    ~TargetFile() {
+        handle_.reset();
+        if (!created_) return;
+        std::error_code ec;
+        os::unlink_at(dir_, temp_.empty() ? name_ : temp_, ec);
     }
 
-    // The destination's path joined with the first `n` of `parts`.
-    [[nodiscard]] std::string path_of(const std::vector<std::string_view>& parts, std::size_t n) const {
-        std::string p = root_path_;
-        for (std::size_t i = 0; i < n; ++i) p = os::join(p, std::string(parts[i]));
-        return p;
+    [[nodiscard]] const os::Handle& handle() const { return handle_; }
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+    void commit() {
+        handle_.reset();
+        if (!temp_.empty()) {
+            std::error_code ec;
+            os::rename_at(dir_, temp_, name_, ec);
+            if (ec) io::fail(ec, "Cannot write " + path_);
+        }
+        created_ = false;
     }
 
 private:
-    os::Handle root_;
-    std::string root_path_;
-    std::vector<std::string> names_;
-    std::vector<os::Handle> handles_;
-};
-
-// Creates the file `name` in `dir` afresh. Whatever stood there (a file, a
-// link, a hard link to a file elsewhere) is removed first rather than
-// written through, so nothing it pointed to changes.
-os::Handle create_fresh(const os::Handle& dir, const std::string& name, const std::string& path,
-                        const std::string& entry, const os::Info& archive) {
-    std::error_code ec;
-    os::Handle h = os::create_at(dir, name, ec);
-    if (ec == std::errc::file_exists) {
-        std::error_code sec;
-        os::Info there = os::stat_at(dir, name, sec);
-        if (!sec && there.same_file(archive)) refuse(entry, "it would overwrite the archive being read");
-        if (!sec && there.kind == os::Kind::directory)
-            io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + path);
-        os::unlink_at(dir, name, ec);
-        if (ec && ec != std::errc::no_such_file_or_directory) io::fail(ec, "Cannot write " + path);
-        h = os::create_at(dir, name, ec);
+    std::string temp_name() const {
+        static thread_local std::mt19937_64 rng{std::random_device{}()};
+        static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+        std::string suffix;
+        for (int i = 0; i < 10; ++i) suffix += digits[rng() % 36];
+        // Kept short so that a long name still has a temporary one that fits.
+        return ".varn-" + suffix + ".tmp";
     }
-    if (ec) io::fail(ec, "Cannot write " + path);
-    return h;
-}
+
+    const os::Handle& dir_;
+    std::string name_;
+    std::string path_;
+    std::string temp_;  // set when an existing file is being replaced
+    os::Handle handle_;
+    bool created_ = false;
+};
 
 }  // namespace
 
-void extract_varn(const std::string& source, const std::string& dest,
-                  const ProgressCallback& progress,
-                 const ByteProgressCallback& bytes) {
-    (void)bytes;  // reported once the copy loops report chunks
+void extract_varn(const std::string& source, const std::string& dest, const ProgressCallback& progress,
+                  const ByteProgressCallback& bytes) {
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
     os::create_directories(root, ec);
@@ -109,7 +137,12 @@ void extract_varn(const std::string& source, const std::string& dest,
         os::Handle root_handle = os::open_dir(root, ec);
         if (ec) io::fail(ec, "Cannot open folder " + root);
         const os::Info archive = os::fstat(reader.handle(), ec);
-        FolderChain folders(std::move(root_handle), root);
+        if (ec) io::fail(ec, "Cannot read " + source);
+        FolderCursor cursor(std::move(root_handle));
+        std::uint64_t done_bytes = 0;
+        // The data of all records is at most what the archive holds beyond
+        // its header; a pipe's size is not known.
+        const std::uint64_t total_bytes = archive.kind == os::Kind::regular ? archive.size : 0;
 
         for (std::uint32_t i = 0; i < count; ++i) {
             RecordHeader rec = reader.next();
@@ -117,16 +150,24 @@ void extract_varn(const std::string& source, const std::string& dest,
             std::string_view why = unsafe_name_reason(rec.name);
             if (!why.empty()) refuse(rec.name, why);
             std::vector<std::string_view> parts = name_components(rec.name);
-            if (parts.empty())
-                io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + root);
+            if (parts.empty()) io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + root);
             const std::string leaf(parts.back());
             parts.pop_back();
-            const os::Handle& dir = folders.open(parts, rec.name);
-            const std::string target = os::join(folders.path_of(parts, parts.size()), leaf);
-            os::Handle out = create_fresh(dir, leaf, target, rec.name, archive);
-            // A data block cut short by the end of the file is written as far
-            // as it goes; a following record then fails on its header.
-            reader.copy_data(out, target);
+            enter_folders(cursor, parts, root, rec.name);
+            TargetFile target(cursor.handle(), leaf, os::join(path_of(root, parts, parts.size()), leaf), rec.name,
+                              archive);
+            std::uint64_t reported = 0;
+            std::function<void(std::uint64_t)> on_chunk;
+            if (bytes) {
+                on_chunk = [&](std::uint64_t file_done) {
+                    reported = file_done;
+                    bytes({file_done, rec.size, done_bytes + file_done, total_bytes});
+                };
+            }
+            reader.copy_data(target.handle(), target.path(), on_chunk);
+            target.commit();
+            if (on_chunk && reported != rec.size) on_chunk(rec.size);
+            done_bytes += rec.size;
         }
     }
 

@@ -86,9 +86,6 @@ struct DirEntry {
 
 // --- paths -----------------------------------------------------------------
 Info stat(const std::string& path, bool follow, std::error_code& ec);
-// Lists a folder's entries ("." and ".." left out). False when it cannot be
-// listed; `dev` receives the folder's device.
-bool list_dir(const std::string& path, std::vector<DirEntry>& out, std::uint64_t& dev);
 // Creates `path` and every missing folder above it.
 void create_directories(const std::string& path, std::error_code& ec);
 Handle open_read(const std::string& path, std::error_code& ec);
@@ -104,13 +101,23 @@ void rename(const std::string& from, const std::string& to, std::error_code& ec)
 void remove_file(const std::string& path, std::error_code& ec);
 
 // --- relative to an open folder, never following a link -------------------
-Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec);
+// Lists the open folder `dir` ("." and ".." left out), appending to `out`;
+// `dir` stays open and usable. False with `ec` set when it cannot be listed.
+bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec);
+// Describes `name` in `dir`; with `follow`, what a link there points to.
+Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow = false);
+// The folder that holds the open folder `dir` (its "..").
+Handle open_parent(const Handle& dir, std::error_code& ec);
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec);
 // Opens `name` in `dir` for reading, following a link as a path would.
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec);
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec);
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec);
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec);
+// Renames `from` to `to` within `dir`, replacing a file (or link) at `to`
+// without following it.
+void rename_at(const Handle& dir, const std::string& from, const std::string& to,
+               std::error_code& ec);
 
 // --- open files ------------------------------------------------------------
 Info fstat(const Handle& h, std::error_code& ec);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <mutex>
 
 #include "os_fault.hpp"
 
@@ -19,6 +20,9 @@ namespace detail {
 bool admit(Call c, std::error_code& ec, std::size_t* n) {
     const FaultInjector& f = injector();
     if (!f) return true;
+    // Calls come from the archive writer's helper thread too.
+    static std::mutex one_at_a_time;
+    std::lock_guard lock(one_at_a_time);
     Fault fault = f(c);
     if (fault.error != 0) {
         ec.assign(fault.error, std::generic_category());

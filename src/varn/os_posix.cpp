@@ -46,6 +46,8 @@ Info info_of(const struct stat& st) {
     return i;
 }
 
+std::string proc_fd(const Handle& h) { return "/proc/self/fd/" + std::to_string(h.get()); }
+
 const char* c_path(const std::string& p) { return p.empty() ? "." : p.c_str(); }
 
 // Makes one system call through the fault injector, retrying while it is
@@ -91,41 +93,6 @@ Info stat(const std::string& path, bool follow, std::error_code& ec) {
     return r != 0 ? Info{} : info_of(st);
 }
 
-bool list_dir(const std::string& path, std::vector<DirEntry>& out, std::uint64_t& dev) {
-    std::error_code ec;
-    int fd = sys(Call::list, ec, nullptr, [&] { return ::open(c_path(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (fd < 0) return false;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return false;
-    }
-    dev = static_cast<std::uint64_t>(st.st_dev);
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), &::closedir);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    while (true) {
-        errno = 0;
-        struct dirent* e = ::readdir(dir.get());
-        if (e == nullptr) return errno == 0;
-        std::string_view name(e->d_name);
-        if (name == "." || name == "..") continue;
-        DirEntry d;
-        d.name.assign(name);
-        d.ino = static_cast<std::uint64_t>(e->d_ino);
-        switch (e->d_type) {
-            case DT_REG: d.kind = Kind::regular; break;
-            case DT_DIR: d.kind = Kind::directory; break;
-            case DT_LNK: d.kind = Kind::symlink; break;
-            case DT_UNKNOWN: d.kind = Kind::none; break;
-            default: d.kind = Kind::other; break;
-        }
-        out.push_back(std::move(d));
-    }
-}
-
 void create_directories(const std::string& path, std::error_code& ec) {
     ec.clear();
     if (path.empty()) return;
@@ -162,6 +129,15 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
     if (ec == std::errc::operation_not_supported || ec == std::errc::is_a_directory ||
         ec == std::errc::invalid_argument)
         ec = std::make_error_code(std::errc::not_supported);
+    if (ec) return h;
+    // The file is named later through /proc (see link_unnamed); without
+    // /proc (a chroot, a minimal container) it could never be named.
+    struct stat st{};
+    std::error_code sec;
+    if (sys(Call::stat, sec, nullptr, [&] { return ::stat(proc_fd(h).c_str(), &st); }) != 0) {
+        h.reset();
+        ec = std::make_error_code(std::errc::not_supported);
+    }
     return h;
 #else
     (void)dir;
@@ -172,7 +148,7 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
 
 void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
     // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
-    std::string proc = "/proc/self/fd/" + std::to_string(h.get());
+    const std::string proc = proc_fd(h);
     sys(Call::rename, ec, nullptr,
         [&] { return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
 }
@@ -189,13 +165,54 @@ void remove_file(const std::string& path, std::error_code& ec) {
     sys(Call::unlink, ec, nullptr, [&] { return ::unlink(path.c_str()); });
 }
 
-Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec) {
+    // A fresh open of "." has its own offset, so `dir` is left as it was.
+    int fd = sys(Call::list, ec, nullptr,
+                 [&] { return ::openat(dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return false;
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::fdopendir(fd), &::closedir);
+    if (!d) {
+        set_errno(ec);
+        ::close(fd);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        struct dirent* e = ::readdir(d.get());
+        if (e == nullptr) {
+            if (errno == 0) return true;
+            set_errno(ec);
+            return false;
+        }
+        std::string_view name(e->d_name);
+        if (name == "." || name == "..") continue;
+        DirEntry entry;
+        entry.name.assign(name);
+        entry.ino = static_cast<std::uint64_t>(e->d_ino);
+        switch (e->d_type) {
+            case DT_REG: entry.kind = Kind::regular; break;
+            case DT_DIR: entry.kind = Kind::directory; break;
+            case DT_LNK: entry.kind = Kind::symlink; break;
+            case DT_UNKNOWN: entry.kind = Kind::none; break;
+            default: entry.kind = Kind::other; break;
+        }
+        out.push_back(std::move(entry));
+    }
+}
+
+Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
     ec.clear();
     if (has_nul(name, ec)) return {};
     struct stat st{};
-    int r = sys(Call::stat, ec, nullptr,
-                [&] { return ::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
+    int r = sys(Call::stat, ec, nullptr, [&] {
+        return ::fstatat(dir.get(), name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    });
     return r != 0 ? Info{} : info_of(st);
+}
+
+Handle open_parent(const Handle& dir, std::error_code& ec) {
+    return Handle(sys(Call::open, ec, nullptr,
+                      [&] { return ::openat(dir.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
 }
 
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
@@ -232,6 +249,14 @@ void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) 
     ec.clear();
     if (has_nul(name, ec)) return;
     sys(Call::unlink, ec, nullptr, [&] { return ::unlinkat(dir.get(), name.c_str(), 0); });
+}
+
+void rename_at(const Handle& dir, const std::string& from, const std::string& to,
+               std::error_code& ec) {
+    ec.clear();
+    if (has_nul(from, ec) || has_nul(to, ec)) return;
+    sys(Call::rename, ec, nullptr,
+        [&] { return ::renameat(dir.get(), from.c_str(), dir.get(), to.c_str()); });
 }
 
 Info fstat(const Handle& h, std::error_code& ec) {

@@ -186,20 +186,18 @@ Info stat(const std::string& path, bool follow, std::error_code& ec) {
     return info_of(h, ec);
 }
 
-bool list_dir(const std::string& path, std::vector<DirEntry>& out, std::uint64_t& dev) {
-    std::error_code ec;
+bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec) {
+    ec.clear();
     if (!admit(Call::list, ec)) return false;
-    std::wstring w = wide(path, ec);
+    std::wstring w = path_at(dir, "*", ec);
     if (ec) return false;
-    Info self = stat(path, true, ec);
-    if (ec) return false;
-    dev = self.dev;
-    if (!w.empty() && w.back() != L'\\' && w.back() != L'/') w += L'\\';
-    w += L'*';
     WIN32_FIND_DATAW fd{};
     HANDLE find = ::FindFirstFileExW(w.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) return false;
+    if (find == INVALID_HANDLE_VALUE) {
+        ec = last_error();
+        return false;
+    }
     do {
         std::wstring_view name(fd.cFileName);
         if (name == L"." || name == L"..") continue;
@@ -209,9 +207,11 @@ bool list_dir(const std::string& path, std::vector<DirEntry>& out, std::uint64_t
         d.kind = kind_of(fd.dwFileAttributes, tag);
         out.push_back(std::move(d));
     } while (::FindNextFileW(find, &fd));
-    bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
+    DWORD last = ::GetLastError();
     ::FindClose(find);
-    return complete;
+    if (last == ERROR_NO_MORE_FILES) return true;
+    ec.assign(static_cast<int>(last), std::system_category());
+    return false;
 }
 
 void create_directories(const std::string& path, std::error_code& ec) {
@@ -285,13 +285,13 @@ void remove_file(const std::string& path, std::error_code& ec) {
     if (!::DeleteFileW(w.c_str())) ec = last_error();
 }
 
-Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
     ec.clear();
     if (!admit(Call::stat, ec)) return {};
     std::wstring w = path_at(dir, name, ec);
     if (ec) return {};
     HANDLE h = open_raw(w, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
-                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+                        FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT));
     if (h == INVALID_HANDLE_VALUE) {
         ec = last_error();
         return {};
@@ -300,7 +300,7 @@ Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     Info i = info_of(h, ec);
     // Unlike the walk, extraction treats a junction as the link it is.
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!ec && ::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+    if (!ec && !follow && ::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         i.kind = Kind::symlink;
     return i;
@@ -331,6 +331,23 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
         return {};
     }
     return owner;
+}
+
+Handle open_parent(const Handle& dir, std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::open, ec)) return {};
+    std::wstring w = path_at(dir, "", ec);
+    if (ec) return {};
+    while (!w.empty() && w.back() == L'\\') w.pop_back();
+    std::size_t cut = w.rfind(L'\\');
+    if (cut == std::wstring::npos) {
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        return {};
+    }
+    w.resize(cut + 1);
+    HANDLE h = open_raw(w, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (h == INVALID_HANDLE_VALUE) ec = last_error();
+    return Handle(h);
 }
 
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec) {
@@ -373,6 +390,16 @@ void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) 
         ::RemoveDirectoryW(w.c_str()))
         return;
     ec = last_error();
+}
+
+void rename_at(const Handle& dir, const std::string& from, const std::string& to,
+               std::error_code& ec) {
+    ec.clear();
+    if (!admit(Call::rename, ec)) return;
+    std::wstring a = path_at(dir, from, ec);
+    std::wstring b = ec ? std::wstring() : path_at(dir, to, ec);
+    if (ec) return;
+    if (!::MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING)) ec = last_error();
 }
 
 Info fstat(const Handle& h, std::error_code& ec) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "io.hpp"
+#include "message.hpp"
 #include "os.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
@@ -19,6 +20,9 @@ struct ArchiveReader::Impl {
     std::uint32_t count = 0;
     std::uint32_t index = 0;     // records whose header has been read
     std::uint64_t pending = 0;   // data bytes of the current record not yet consumed
+    std::uint64_t declared = 0;  // the current record's data length
+    std::string name;            // the current record's name, for messages
+    bool seekable = false;       // a regular file, not a pipe
     std::unique_ptr<char[]> buf{new char[buffer_size]};
     std::size_t begin = 0;       // unread bytes are buf[begin, end)
     std::size_t end = 0;
@@ -50,6 +54,14 @@ struct ArchiveReader::Impl {
                                 std::to_string(index + 1) + " of " + std::to_string(count) +
                                 " is cut short");
     }
+
+    // The current record's data ended after `got` bytes.
+    [[noreturn]] void data_cut_short(std::uint64_t got) const {
+        throw InvalidValueError("Incomplete archive " + path + ": the data of record " +
+                                std::to_string(index) + " of " + std::to_string(count) + " (" +
+                                quoted_name(name) + ") is cut short: " + std::to_string(got) +
+                                " of " + std::to_string(declared) + " bytes are there");
+    }
 };
 
 ArchiveReader::ArchiveReader(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -59,8 +71,10 @@ ArchiveReader::ArchiveReader(const std::string& path) : impl_(std::make_unique<I
     m.in = os::open_read(path, ec);
     if (ec) io::fail(ec, "Cannot open " + path);
     os::Info info = os::fstat(m.in, ec);
-    if (!ec && info.kind == os::Kind::directory)
+    if (ec) io::fail(ec, "Cannot read " + path);
+    if (info.kind == os::Kind::directory)
         io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
+    m.seekable = info.kind == os::Kind::regular;
     unsigned char head[4];
     if (m.take(head, 4) != 4 || std::memcmp(head, MAGIC.data(), 4) != 0)
         throw InvalidValueError("Not a valid VARN file (bad magic bytes).");
@@ -81,6 +95,12 @@ RecordHeader ArchiveReader::next() {
     unsigned char field[8];
     if (m.take(field, 4) != 4) m.incomplete("name length");
     const std::uint32_t name_len = wire::get_u32(field);
+    if (name_len > MAX_NAME_LENGTH)
+        throw InvalidValueError("Invalid archive " + m.path + ": the name of record " +
+                                std::to_string(m.index + 1) + " of " + std::to_string(m.count) +
+                                " is said to be " + std::to_string(name_len) +
+                                " bytes long, more than any path (at most " +
+                                std::to_string(MAX_NAME_LENGTH) + ")");
 
     // Grow the name only as its bytes arrive, so a lying length costs
     // nothing beyond what the file really holds.
@@ -98,10 +118,12 @@ RecordHeader ArchiveReader::next() {
     }
     if (!is_valid_utf8(rec.name))
         throw EncodingError("Entry name of record " + std::to_string(m.index + 1) +
-                            " is not valid UTF-8: " + escape_name(rec.name));
+                            " is not valid UTF-8: " + quoted_name(rec.name));
     if (m.take(field, 8) != 8) m.incomplete("data length");
     rec.size = wire::get_u64(field);
     m.pending = rec.size;
+    m.declared = rec.size;
+    m.name = rec.name;
     ++m.index;
     return rec;
 }
@@ -111,8 +133,8 @@ std::uint64_t ArchiveReader::skip_data() {
     std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(m.pending, m.end - m.begin));
     m.begin += k;
     m.pending -= k;
-    std::uint64_t skipped = k;
-    if (m.pending > 0) {
+    std::uint64_t skipped = m.declared - m.pending;
+    if (m.pending > 0 && m.seekable) {
         // The buffer is empty: seek over the rest, but no further than the
         // end of the file.
         std::error_code ec;
@@ -124,24 +146,46 @@ std::uint64_t ArchiveReader::skip_data() {
         os::seek_relative(m.in, static_cast<std::int64_t>(step), ec);
         if (ec) io::fail(ec, "Cannot read " + m.path);
         skipped += step;
+        m.pending -= step;
+    }
+    while (m.pending > 0) {
+        // A pipe cannot seek: read past the data instead.
+        m.begin = 0;
+        m.end = io::read_full(m.in, m.buf.get(), static_cast<std::size_t>(std::min<std::uint64_t>(m.pending, Impl::buffer_size)), m.path);
+        if (m.end == 0) break;
+        k = m.end;
+        m.begin = k;
+        m.pending -= k;
+        skipped += k;
+    }
+    if (m.pending > 0) {
         m.pending = 0;
+        m.data_cut_short(skipped);
     }
     return skipped;
 }
 
-std::uint64_t ArchiveReader::copy_data(const os::Handle& out, const std::string& out_path) {
+std::uint64_t ArchiveReader::copy_data(const os::Handle& out, const std::string& out_path,
+                                       const std::function<void(std::uint64_t)>& on_chunk) {
     Impl& m = *impl_;
-    std::uint64_t done = 0;
     // First what is already buffered, then the rest straight from the file.
     std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(m.pending, m.end - m.begin));
     io::write_all(out, m.buf.get() + m.begin, k, out_path);
     m.begin += k;
     m.pending -= k;
-    done += k;
-    if (m.pending > 0) {
-        // The buffer is empty here, so the file offset is where the data goes on.
-        done += io::copy_range(m.in, m.path, out, out_path, m.pending, m.buf.get(), Impl::buffer_size);
-        m.pending = 0;
+    std::uint64_t done = k;
+    // The buffer is empty here, so the file offset is where the data goes on.
+    constexpr std::uint64_t step = std::uint64_t{4} << 20;
+    while (m.pending > 0) {
+        const std::uint64_t chunk = std::min(m.pending, step);
+        const std::uint64_t got = io::copy_range(m.in, m.path, out, out_path, chunk, m.buf.get(), Impl::buffer_size);
+        m.pending -= got;
+        done += got;
+        if (got < chunk) {
+            m.pending = 0;
+            m.data_cut_short(done);
+        }
+        if (on_chunk) on_chunk(done);
     }
     return done;
 }

@@ -261,6 +261,22 @@ TEST_F(CreateFailure, FileReplacedByAPipeDoesNotHang) {
     expect_old_archive_intact();
 }
 
+TEST_F(CreateFailure, SingleFileReplacedByAPipeDoesNotHang) {
+    const fs::path file = src() / "b.txt";
+    try {
+        create_varn(file.string(), out().string(), [&](std::uint64_t d, std::uint64_t, const std::string&) {
+            if (d == 0) {
+                fs::remove(file);
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            }
+        });
+        FAIL() << "no error";
+    } catch (const InvalidValueError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot read " + file.string() + ": not a regular file");
+    }
+    expect_old_archive_intact();
+}
+
 TEST_F(CreateFailure, CallbackThatRaises) {
     for (std::uint64_t at : {0u, 2u, 3u}) {
         SCOPED_TRACE(at);
@@ -323,17 +339,17 @@ protected:
         write_file(file, std::string(initial, 'x'));
         write_file(src() / "g.txt", "after");
         InjectorGuard guard;
-        bool armed = false;
         bool done = false;
+        // f.bin sorts first, so the first read of the run is of its bytes
+        // (on whichever thread reads them).
         os::set_fault_injector([&](os::Call c) {
-            if (armed && !done && c == os::Call::read) {
+            if (!done && c == os::Call::read) {
                 done = true;
                 fs::resize_file(file, changed);
             }
             return os::Fault{};
         });
-        create_varn(src().string(), out().string(),
-                    [&](std::uint64_t, std::uint64_t, const std::string& n) { armed = n == "f.bin"; });
+        create_varn(src().string(), out().string());
         os::set_fault_injector({});
         std::size_t stored = std::min(initial, changed);
         EXPECT_EQ(read_file(out()),

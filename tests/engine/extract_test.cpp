@@ -157,23 +157,47 @@ TEST_F(Extract, FilesGetOrdinaryPermissions) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-// Cutting a three-record archive at every byte gives a clean error, or, once
-// the last record's data has begun, that record written as far as it goes.
+// Cutting a three-record archive at any byte gives an error naming what is
+// cut short; the records before the cut are unpacked whole and the cut one
+// leaves nothing behind.
 TEST_F(Extract, TruncatedAtEveryOffset) {
     const Records records{{"one.txt", "first"}, {"sub/two.txt", "second!"}, {"three", "third data"}};
     const std::string full = archive_bytes(records);
-    const std::size_t last_data = full.size() - records[2].second.size();
-    for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+    std::vector<std::size_t> record_end;  // offset where each record ends
+    for (std::size_t i = 1; i <= records.size(); ++i)
+        record_end.push_back(archive_bytes(Records(records.begin(), records.begin() + i)).size());
+    for (std::size_t cut = 0; cut < full.size(); ++cut) {
         SCOPED_TRACE(cut);
         fs::remove_all(dest());
         write_file(archive(), full.substr(0, cut));
-        if (cut >= last_data) {
-            ASSERT_NO_THROW(extract());
-            EXPECT_EQ(read_file(dest() / "three"), records[2].second.substr(0, cut - last_data));
-        } else {
-            EXPECT_THROW(extract(), InvalidValueError);
+        EXPECT_THROW(extract(), InvalidValueError);
+        Records whole;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (record_end[i] <= cut) whole.push_back(records[i]);
+        std::sort(whole.begin(), whole.end());
+        if (fs::exists(dest())) {
+            EXPECT_EQ(tree(dest()), whole);
         }
     }
+    write_file(archive(), full);
+    fs::remove_all(dest());
+    EXPECT_NO_THROW(extract());
+}
+
+// Cut inside a record's data: the message names the record by position and
+// name and tells how much of it is there.
+TEST_F(Extract, CutDataNamesTheRecord) {
+    const std::string full = archive_bytes({{"a.txt", "1"}, {"b/c.bin", "0123456789"}});
+    write_file(archive(), full.substr(0, full.size() - 4));
+    try {
+        extract();
+        FAIL() << "no error";
+    } catch (const InvalidValueError& e) {
+        EXPECT_NE(std::string(e.what()).find("the data of record 2 of 2 (\"b/c.bin\") is cut short: 6 of 10 bytes"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(tree(dest()), (Records{{"a.txt", "1"}}));
 }
 
 TEST_F(Extract, IncompleteFieldsAreNamed) {
@@ -207,17 +231,28 @@ TEST_F(Extract, NameThatIsNotUtf8) {
 }
 
 TEST_F(Extract, LyingLengthsCostNoMemory) {
-    // A name length of 2^32 - 1 over a short file.
-    std::string name_lie("VARN\x01\0\0\0\xff\xff\xff\xff" "abc", 15);
-    write_file(archive(), name_lie);
-    EXPECT_THROW(extract(), InvalidValueError);
+    // Name lengths beyond any path are refused before anything is read.
+    for (std::uint32_t len : {MAX_NAME_LENGTH + 1, std::uint32_t{50'000'000}, std::uint32_t{0xffffffff}}) {
+        std::string lie("VARN\x01\0\0\0", 8);
+        for (int i = 0; i < 4; ++i) lie += static_cast<char>(len >> (8 * i));
+        write_file(archive(), lie + "abc");
+        try {
+            extract();
+            FAIL() << "no error";
+        } catch (const InvalidValueError& e) {
+            EXPECT_NE(std::string(e.what()).find("is said to be " + std::to_string(len) + " bytes long"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 
-    // A data length of 2^63 over a short file: written as far as it goes.
+    // A data length of 2^63 over a short file: refused once the file ends,
+    // leaving nothing.
     std::string data_lie = archive_bytes({{"x", ""}});
     data_lie[data_lie.size() - 1] = '\x80';
     write_file(archive(), data_lie + "only this");
-    extract();
-    EXPECT_EQ(read_file(dest() / "x"), "only this");
+    EXPECT_THROW(extract(), InvalidValueError);
+    EXPECT_FALSE(fs::exists(dest() / "x"));
 }
 
 TEST_F(Extract, RecordNamingTheArchiveItselfIsRefused) {

@@ -48,6 +48,24 @@ TEST(FoldCase, UsesTheUnicodeDefaultMapping) {
     EXPECT_EQ(fold_case("\xc4\xb0"), "i\xcc\x87");                 // İ -> i + combining dot
 }
 
+TEST(FoldCase, BytesThatAreNotUtf8PassUnchangedAndAreUncased) {
+    struct Case {
+        std::string text, lower;
+    };
+    const Case cases[] = {
+        {"AB\xff-C", "ab\xff-c"},
+        {"\xc0\xaf\xed\xa0\x80", "\xc0\xaf\xed\xa0\x80"},  // overlong "/", a surrogate
+        {"\xc3\x84\xc3", "\xc3\xa4\xc3"},                  // Ä, then a cut sequence
+        {"\xce\x91\xff\xce\xa3", "\xce\xb1\xff\xcf\x83"},  // no cased letter right before Σ
+        {"\xce\x91\xce\xa3\xff", "\xce\xb1\xcf\x82\xff"},  // none after it: final sigma
+        {"\xce\x91\xce\xa3\xce", "\xce\xb1\xcf\x82\xce"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(escape_name(c.text));
+        EXPECT_EQ(fold_case(c.text), c.lower);
+    }
+}
+
 TEST(Utf8, ValidityAndEscapes) {
     struct Case {
         std::string text;
@@ -62,6 +80,30 @@ TEST(Utf8, ValidityAndEscapes) {
         {"\xed\xa0\x80", false, "\\xed\\xa0\\x80"},  // a surrogate
         {"line\nbreak\ttab\\", true, "line\\nbreak\\ttab\\\\"},
         {std::string("nul\0x", 5), true, "nul\\x00x"},
+        // The edges of each length, and what a strict decoder refuses there.
+        {"\x7f", true, "\\x7f"},
+        {"\xc2\x80", true, "\\xc2\\x80"},  // U+0080, a C1 control
+        {"\xc2\xa0", true, "\xc2\xa0"},
+        {"\xc1\xbf", false, "\\xc1\\xbf"},  // overlong U+007F
+        {"\xdf\xbf", true, "\xdf\xbf"},
+        {"\xe0\xa0\x80", true, "\xe0\xa0\x80"},
+        {"\xe0\x9f\xbf", false, "\\xe0\\x9f\\xbf"},  // overlong U+07FF
+        {"\xed\x9f\xbf", true, "\xed\x9f\xbf"},      // U+D7FF
+        {"\xed\xbf\xbf", false, "\\xed\\xbf\\xbf"},  // a low surrogate
+        {"\xee\x80\x80", true, "\xee\x80\x80"},      // U+E000
+        {"\xef\xbf\xbf", true, "\xef\xbf\xbf"},
+        {"\xf0\x90\x80\x80", true, "\xf0\x90\x80\x80"},
+        {"\xf0\x8f\xbf\xbf", false, "\\xf0\\x8f\\xbf\\xbf"},  // overlong U+FFFF
+        {"\xf4\x8f\xbf\xbf", true, "\xf4\x8f\xbf\xbf"},       // U+10FFFF
+        {"\xf4\x90\x80\x80", false, "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
+        {"\xf5\x80\x80\x80", false, "\\xf5\\x80\\x80\\x80"},
+        {"\x80", false, "\\x80"},  // a continuation byte alone
+        {"\xfe\xff", false, "\\xfe\\xff"},
+        // A sequence cut short, by the end or by a byte that starts afresh.
+        {"\xe6\x97", false, "\\xe6\\x97"},
+        {"\xe6\x97x", false, "\\xe6\\x97x"},
+        {"\xf0\x9f\x98\xe6\x97\xa5", false, "\\xf0\\x9f\\x98\xe6\x97\xa5"},
+        {"\xc3\xc3\xa4", false, "\\xc3\xc3\xa4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.escaped);
@@ -74,14 +116,110 @@ TEST(EntryNames, UnsafeNamesAreRefused) {
     for (const char* name : {"../x.txt", "a/../x.txt", "/x.txt", "\\x.txt", "//server/share/x.txt",
                              "C:/x.txt", "C:x.txt", "1:x.txt", "..", "a/..", "..\\x", "\\\\?\\C:\\x",
                              "a\\..\\..\\b"}) {
-        EXPECT_FALSE(unsafe_name_reason(name).empty()) << name;
+        EXPECT_FALSE(unsafe_name_reason(name, PathRule::posix).empty()) << name;
     }
     // The system ends a name at a NUL, so "..\0x" would act as "..".
     for (const std::string& name : {std::string("..\0one", 6), std::string("a/..\0/x", 7), std::string("x\0", 2)})
-        EXPECT_FALSE(unsafe_name_reason(name).empty()) << escape_name(name);
+        EXPECT_FALSE(unsafe_name_reason(name, PathRule::posix).empty()) << escape_name(name);
     for (const char* name : {"a.txt", "./c.txt", "c//d.txt", "a\\b.txt", "docs/", "...", "..a", "a..",
                              ".", ""}) {
-        EXPECT_TRUE(unsafe_name_reason(name).empty()) << name;
+        EXPECT_TRUE(unsafe_name_reason(name, PathRule::posix).empty()) << name;
+    }
+}
+
+// Each name's reason under each rule, as a part of its text ("" where the
+// name passes). `repack` is the reason why a name that passes would not come
+// back from unpacking as it was packed, under both rules.
+TEST(EntryNames, ReasonsUnderEachRule) {
+    struct Case {
+        std::string name;
+        const char* posix;
+        const char* windows;
+        const char* repack;
+    };
+    const char* device = "device";
+    const Case cases[] = {
+        {"a.txt", "", "", ""},
+        {"d\xc3\xa9j\xc3\xa0/\xce\xa3.txt", "", "", ""},
+        {".hidden/a..b/.x", "", "", ""},
+        {"x/\x7f", "", "", ""},
+        // Both rules.
+        {"../x.txt", "\"..\"", "\"..\"", ""},
+        {"C:x", "drive", "drive", ""},
+        {"/CON", "absolute", "absolute", ""},
+        {std::string("a\0b", 3), "NUL", "NUL", ""},
+        // Device names: any case, with extensions, trailing spaces, a
+        // superscript digit; in any component.
+        {"CON", "", device, ""},
+        {"con", "", device, ""},
+        {"Prn", "", device, ""},
+        {"aux.h", "", device, ""},
+        {"nul.txt", "", device, ""},
+        {"dir/Nul.tar.gz/x", "", device, ""},
+        {"com1.tar.gz", "", device, ""},
+        {"COM9", "", device, ""},
+        {"LPT1", "", device, ""},
+        {"a/lpt9.txt", "", device, ""},
+        {"CON ", "", device, ""},
+        {"con  .txt", "", device, ""},
+        {"con.", "", device, ""},
+        {"CONIN$", "", device, ""},
+        {"conout$.log", "", device, ""},
+        {"COM\xc2\xb9", "", device, ""},      // COM¹
+        {"lpt\xc2\xb3.txt", "", device, ""},  // LPT³
+        {"CON\\x", "", device, "backslash"},
+        // Not devices.
+        {"COM0", "", "", ""},
+        {"LPT0.txt", "", "", ""},
+        {"COM10", "", "", ""},
+        {"COM\xe2\x81\xb4", "", "", ""},  // COM⁴
+        {"CONSOLE", "", "", ""},
+        {"nul_.txt", "", "", ""},
+        {"xnul", "", "", ""},
+        {"auxiliary.txt", "", "", ""},
+        {"COM", "", "", ""},
+        // Characters Windows refuses.
+        {"ab:c", "", "colon", ""},
+        {"dir/file:stream", "", "colon", ""},
+        {"x<y", "", "forbids", ""},
+        {"x>y", "", "forbids", ""},
+        {"x\"y", "", "forbids", ""},
+        {"x|y", "", "forbids", ""},
+        {"why?", "", "forbids", ""},
+        {"a/*", "", "forbids", ""},
+        {"tab\there", "", "control character", ""},
+        {"\x01", "", "control character", ""},
+        {"d/\x1f", "", "control character", ""},
+        // Endings Windows drops; "." components are skipped, not refused.
+        {"name.", "", "ending in a dot", ""},
+        {"dir./x", "", "ending in a dot", ""},
+        {"...", "", "ending in a dot", ""},
+        {"name ", "", "ending in a space", ""},
+        {"dir /x", "", "ending in a space", ""},
+        {" lead", "", "", ""},
+        // Names that pass but would not unpack as they were packed.
+        {"a\\b.txt", "", "", "backslash"},
+        {"./a.txt", "", "", "empty or \".\""},
+        {"a/./b", "", "", "empty or \".\""},
+        {"a//b", "", "", "empty or \".\""},
+        {"docs/", "", "", "empty or \".\""},
+        {"", "", "", "empty or \".\""},
+    };
+    const auto has = [](std::string_view reason, std::string_view part) {
+        return part.empty() ? reason.empty() : reason.find(part) != std::string_view::npos;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(escape_name(c.name));
+        for (PathRule rule : {PathRule::posix, PathRule::windows}) {
+            SCOPED_TRACE(rule == PathRule::posix ? "posix" : "windows");
+            const std::string_view unsafe = unsafe_name_reason(c.name, rule);
+            EXPECT_TRUE(has(unsafe, rule == PathRule::posix ? c.posix : c.windows)) << unsafe;
+            const std::string_view repack = unrepresentable_name_reason(c.name, rule);
+            if (unsafe.empty())
+                EXPECT_TRUE(has(repack, c.repack)) << repack;
+            else
+                EXPECT_EQ(repack, unsafe);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/temp_dir.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -25,6 +26,9 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+    // Trees deeper than the system's path limit need a remover that works
+    // relative to each folder.
+    if (ec || fs::exists(path_, ec)) std::system(("rm -rf '" + path_.string() + "'").c_str());
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {

@@ -26,18 +26,32 @@ bool is_valid_utf8(std::string_view s);
 // written as escapes (\n, \t, \\, \xNN), so that it is safe to print.
 std::string escape_name(std::string_view s);
 
-// Why an archive entry name may not be unpacked (it is absolute, has a drive
-// or a ".." component, "/" and "\\" both separating, or holds a NUL), or
-// empty when it is safe.
-std::string_view unsafe_name_reason(std::string_view name);
+// Why an archive entry name may not be unpacked under `rule`, or empty when
+// it is safe. Under both rules a name is refused that is absolute, has a
+// drive or a ".." component ("/" and "\\" both separating), or holds a NUL.
+// Under the Windows rule also one with a component that Windows would turn
+// into something else: a device name (CON, nul.txt, COM1, ...), a component
+// holding one of < > : " | ? * or a control character, or one ending in a
+// dot or a space.
+std::string_view unsafe_name_reason(std::string_view name, PathRule rule = native_path_rule);
+
+// Why an entry name that creation built, a path's components joined by "/",
+// would not unpack under `rule` to that same path, or empty when it would:
+// whatever unsafe_name_reason refuses, and a backslash inside a component,
+// which unpacking takes as a separator.
+std::string_view unrepresentable_name_reason(std::string_view name, PathRule rule);
 
 // The components of an entry name, split at "/" and "\\", without empty and
 // "." components.
 std::vector<std::string_view> name_components(std::string_view name);
 
-// The Unicode default lower-case mapping of UTF-8 text (full mapping, no
-// locale), used by the Windows order.
+// The Unicode default lower-case mapping of UTF-8 text (the full mapping with
+// the Final_Sigma rule, no locale), used by the Windows order. Bytes that are
+// not UTF-8 are copied unchanged and count as an uncased character.
 std::string fold_case(std::string_view utf8);
+
+// The version of the Unicode Character Database behind fold_case.
+std::string_view unicode_version();
 
 // Sorts `items` by the entry name that `name_of` gives, under `rule`:
 // component by component by code point, so sub/b.bin sorts before sub.txt;

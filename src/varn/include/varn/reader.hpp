@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,13 +37,17 @@ public:
     // name than the file actually holds.
     RecordHeader next();
 
-    // Passes over the current record's data; returns the bytes that were
-    // there (fewer than declared when the file ends first).
+    // Passes over the current record's data (reading past it where the
+    // archive cannot seek); returns its length. Throws InvalidValueError,
+    // naming the record, when the file ends before the data does.
     std::uint64_t skip_data();
 
-    // Writes the current record's data to `out`, streaming; returns the
-    // bytes written (fewer than declared when the file ends first).
-    std::uint64_t copy_data(const os::Handle& out, const std::string& out_path);
+    // Writes the current record's data to `out`, streaming, calling
+    // `on_chunk` with the bytes written so far after each few MiB; returns
+    // its length. Throws InvalidValueError, naming the record, when the file
+    // ends before the data does (what was there has been written).
+    std::uint64_t copy_data(const os::Handle& out, const std::string& out_path,
+                            const std::function<void(std::uint64_t)>& on_chunk = {});
 
     // The open archive, so that a caller can tell whether a file is it.
     [[nodiscard]] const os::Handle& handle() const;

@@ -13,6 +13,12 @@ namespace varn {
 // The four bytes every archive starts with.
 inline constexpr std::string_view MAGIC{"VARN", 4};
 
+// The longest entry name, in bytes, that creation writes and extraction and
+// listing accept: above the longest path Windows allows (32,767 UTF-16
+// units, at most 98,301 bytes of UTF-8) and far below what would strain
+// memory. A longer declared name is refused before it is read.
+inline constexpr std::uint32_t MAX_NAME_LENGTH = 256 * 1024;
+
 // Called synchronously on the caller's thread: once per file with its
 // zero-based position, the number of files and its entry name, and once at
 // the end with (total, total, "Complete").
@@ -21,9 +27,10 @@ using ProgressCallback =
 
 // The finer, optional report of bytes moved, for a bar that moves inside a
 // large file. Called on the caller's thread between the ProgressCallback
-// report of a file and the next one, each time another chunk of the current
-// file has been written (at most a few times per MiB, never for an empty
-// file). It leaves the ProgressCallback reports exactly as they are.
+// report of a file and the next one: after each chunk (a MiB or a few) of a
+// large file, and once when the file's bytes are all handed on, with
+// file_done == file_size. It leaves the ProgressCallback reports exactly as
+// they are.
 struct ByteProgress {
     std::uint64_t file_done;  // bytes of the current file written so far
     std::uint64_t file_size;  // that file's size

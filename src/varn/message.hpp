@@ -1,0 +1,27 @@
+// Entry names as they appear in messages.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "varn/names.hpp"
+
+namespace varn {
+
+// `name` escaped (see escape_name), in quotes, and cut in the middle when it
+// is long, so that a hostile name cannot flood a message.
+inline std::string quoted_name(std::string_view name) {
+    constexpr std::size_t keep = 120;  // characters kept at each end
+    if (name.size() > 4 * keep) {
+        // Cut the raw bytes first so that escaping a huge name costs little;
+        // the cuts are moved off UTF-8 continuation bytes.
+        std::size_t head = keep, tail = name.size() - keep;
+        while (head > 0 && (static_cast<unsigned char>(name[head]) & 0xC0) == 0x80) --head;
+        while (tail < name.size() && (static_cast<unsigned char>(name[tail]) & 0xC0) == 0x80) ++tail;
+        return "\"" + escape_name(name.substr(0, head)) + "…" + escape_name(name.substr(tail)) + "\" (" +
+               std::to_string(name.size()) + " bytes)";
+    }
+    return "\"" + escape_name(name) + "\"";
+}
+
+}  // namespace varn

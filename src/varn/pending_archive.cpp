@@ -1,0 +1,89 @@
+#include "pending_archive.hpp"
+
+#include <random>
+
+#include "io.hpp"
+
+namespace varn {
+namespace {
+
+std::string temp_name(const std::string& dir, const std::string& dest) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int i = 0; i < 10; ++i) suffix += digits[rng() % 36];
+    return os::join(dir, "." + os::file_name(dest) + "." + suffix + ".tmp");
+}
+
+}  // namespace
+
+template <class Attempt>
+std::string PendingArchive::try_temp_names(Attempt attempt, std::error_code& ec) {
+    constexpr int tries = 16;
+    std::string name;
+    for (int i = 0; i < tries; ++i) {
+        name = temp_name(dir_, dest_);
+        attempt(name);
+        if (ec != std::errc::file_exists) break;
+    }
+    return name;
+}
+
+PendingArchive::PendingArchive(std::string dest, const os::Info& existing)
+    : dest_(std::move(dest)), dir_(os::parent_path(dest_)), existing_(existing) {
+    std::error_code ec;
+    handle_ = os::open_unnamed(dir_, ec);
+    if (ec == std::errc::not_supported) {
+        std::string temp = try_temp_names([&](const std::string& name) { handle_ = os::create_exclusive(name, ec); }, ec);
+        if (!ec) temp_ = std::move(temp);
+    }
+    if (ec) io::fail(ec, "Cannot write " + dest_);
+    if (existing_.kind == os::Kind::regular) {
+        // A replaced archive keeps its permissions; a new one gets the
+        // ordinary ones the process's umask allows.
+        os::set_mode(handle_, existing_.mode & 07777, ec);
+    }
+}
+
+PendingArchive::~PendingArchive() {
+    handle_.reset();
+    if (!temp_.empty()) {
+        std::error_code ec;
+        os::remove_file(temp_, ec);
+    }
+}
+
+void PendingArchive::commit() {
+    std::error_code ec;
+    os::fsync(handle_, ec);
+    if (ec) io::fail(ec, "Cannot write " + dest_);
+    if (temp_.empty()) {
+        // An unnamed file: link it straight to `dest` when nothing is there,
+        // otherwise under a temporary name that then replaces it.
+        if (existing_.kind == os::Kind::none) {
+            os::link_unnamed(handle_, dest_, ec);
+            if (!ec) {
+                sync_dir();
+                return;
+            }
+            if (ec != std::errc::file_exists) io::fail(ec, "Cannot write " + dest_);
+        }
+        std::string temp = try_temp_names([&](const std::string& name) { os::link_unnamed(handle_, name, ec); }, ec);
+        if (ec) io::fail(ec, "Cannot write " + dest_);
+        temp_ = std::move(temp);
+    }
+    os::rename(temp_, dest_, ec);
+    if (ec) io::fail(ec, "Cannot write " + dest_);
+    temp_.clear();
+    sync_dir();
+}
+
+// Makes the new name durable. A failure here leaves a complete archive in
+// place, so it is not reported.
+void PendingArchive::sync_dir() {
+    std::error_code ec;
+    os::Handle d = os::open_dir(dir_, ec);
+    if (!ec) os::fsync(d, ec);
+}
+
+}  // namespace varn

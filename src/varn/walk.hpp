@@ -1,0 +1,28 @@
+// The walk that collects the files to pack beneath a folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "os.hpp"
+
+namespace varn {
+
+struct Entry {
+    std::string name;     // entry name: relative, "/"-separated
+    std::uint64_t size;   // as found by the walk
+};
+
+// Collects every regular file beneath the folder `root` (whose path, for
+// messages, is `root_path`); links to files count, under their own names.
+// Links to folders are not descended and broken links are dropped, as is
+// `excluded` (the archive about to be replaced). Descends relative to each
+// folder's handle, so depth is bounded only by the file system, holding two
+// descriptors. A folder or file that vanishes during the walk is passed
+// over; any other failure to list a folder beneath the root throws
+// std::system_error naming it. When the root itself cannot be listed, the
+// result is empty.
+std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os::Info& excluded);
+
+}  // namespace varn

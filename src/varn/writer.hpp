@@ -1,0 +1,61 @@
+// The writing half of the archive format: the header, then one record per
+// file. The reading half is ArchiveReader.
+//
+// Records are written on a helper thread while the caller opens the next
+// files: the caller opens each file (after its progress report) and hands it
+// over; the helper reads small files itself and closes them, while the data
+// of large files is read by the caller into a few reused blocks, so that the
+// caller can report the bytes as they go. Memory and open descriptors stay
+// bounded: at most `max_queued` files wait at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "os.hpp"
+
+namespace varn {
+
+class ArchiveWriter {
+public:
+    // Writes to `out`, whose path `path` names it in messages.
+    ArchiveWriter(const os::Handle& out, std::string path);
+    ~ArchiveWriter();
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    // The magic and the file count.
+    void begin(std::uint32_t count);
+
+    // Called with the bytes of the current file read so far, after each
+    // chunk of a large file.
+    using ChunkObserver = std::function<void(std::uint64_t file_done)>;
+
+    // Appends the record of `name` with up to `size` bytes read from
+    // `source` (named `source_path` in messages), which it takes over. The
+    // data length stored is what was actually read: a file that shrank since
+    // `size` was taken still gives a record that tells the truth. A failure
+    // of an earlier record may be thrown here.
+    void add_record(const std::string& name, os::Handle source, const std::string& source_path,
+                    std::uint64_t size, const ChunkObserver& on_chunk = {});
+
+    // Writes everything still queued and waits for the writeback started so
+    // far; throws the first failure of any record.
+    void finish();
+
+    // The number of files waiting at most.
+    static constexpr std::size_t max_queued = 8;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The bytes a record of `name` with `size` data bytes takes.
+inline std::uint64_t record_size(const std::string& name, std::uint64_t size) {
+    return 4 + name.size() + 8 + size;
+}
+
+}  // namespace varn

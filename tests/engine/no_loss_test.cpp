@@ -1,0 +1,268 @@
+// Nothing is lost: trees of any depth are packed whole, folders that cannot
+// be listed and names that cannot come back are refused before anything is
+// written, and an extracted file replaces an existing one only once whole.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "os.hpp"
+#include "support/temp_dir.hpp"
+#include "varn/names.hpp"
+#include "varn/reader.hpp"
+#include "varn/varn.hpp"
+
+namespace varn::test {
+namespace {
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+struct InjectorGuard {
+    ~InjectorGuard() { os::set_fault_injector({}); }
+};
+
+// Lowers the limit of open descriptors for the rest of a test.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t n) {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        rlimit now = old_;
+        now.rlim_cur = n;
+        ::setrlimit(RLIMIT_NOFILE, &now);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+// Builds `depth` nested folders named `name` beneath `root`, working relative
+// to each (the whole path passes the system's limit), writing `leaf` with
+// `bytes` at the levels in `files_at`.
+void make_deep_tree(const fs::path& root, int depth, const std::string& name,
+                    const std::vector<int>& files_at) {
+    fs::create_directories(root);
+    int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0);
+    for (int level = 0; level <= depth; ++level) {
+        for (int at : files_at) {
+            if (at != level) continue;
+            int f = ::openat(dir, ("file" + std::to_string(level)).c_str(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(f, 0);
+            const std::string bytes = "level " + std::to_string(level);
+            ASSERT_EQ(::write(f, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            ::close(f);
+        }
+        if (level == depth) break;
+        ASSERT_EQ(::mkdirat(dir, name.c_str(), 0755), 0);
+        int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(sub, 0);
+        ::close(dir);
+        dir = sub;
+    }
+    ::close(dir);
+}
+
+Records records_of(const fs::path& archive) {
+    Records out;
+    ArchiveReader reader(archive.string());
+    for (std::uint32_t i = 0; i < reader.count(); ++i) {
+        RecordHeader rec = reader.next();
+        out.emplace_back(rec.name, std::to_string(reader.skip_data()));
+    }
+    return out;
+}
+
+// Removes a tree deeper than the system's path limit.
+void remove_deep(const fs::path& p) { std::system(("rm -rf '" + p.string() + "'").c_str()); }
+
+TEST(Depth, TreesDeeperThanThePathLimitRoundTripWithFewDescriptors) {
+    TempDir tmp;
+    // 120 levels of 50-byte names: 6,120 bytes of relative path, well past
+    // the 4,096 bytes a path may have, and far more levels than descriptors.
+    const int depth = 120;
+    const std::string name(50, 'd');
+    make_deep_tree(tmp.path() / "src", depth, name, {0, depth / 2, depth});
+    DescriptorLimit limit(24);
+
+    create_varn(tmp.str("src"), tmp.str("a.varn"));
+    const Records packed = records_of(tmp.path() / "a.varn");
+    ASSERT_EQ(packed.size(), 3u);
+    EXPECT_EQ(packed[0].first.size(), (name.size() + 1) * depth + 7);  // then "file120"
+    EXPECT_EQ(packed[2].first, "file0");
+
+    // Unpacked and packed again, the tree gives the same archive.
+    extract_varn(tmp.str("a.varn"), tmp.str("dest"));
+    create_varn(tmp.str("dest"), tmp.str("b.varn"));
+    EXPECT_EQ(read_file(tmp.path() / "b.varn"), read_file(tmp.path() / "a.varn"));
+    remove_deep(tmp.path() / "src");
+    remove_deep(tmp.path() / "dest");
+}
+
+TEST(Depth, DeepEntriesExtractUnderALowDescriptorLimit) {
+    TempDir tmp;
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "level" + std::to_string(i) + "/";
+    write_file(tmp.path() / "a.varn",
+               archive_bytes({{deep + "x.txt", "x"}, {deep + "y.txt", "y"}, {"top.txt", "t"}}));
+    DescriptorLimit limit(16);
+    extract_varn(tmp.str("a.varn"), tmp.str("dest"));
+    EXPECT_EQ(read_file(tmp.path() / "dest" / deep / "y.txt"), "y");
+    EXPECT_EQ(read_file(tmp.path() / "dest" / "top.txt"), "t");
+}
+
+class Walk : public ::testing::Test {
+protected:
+    TempDir tmp;
+    fs::path src() const { return tmp.path() / "src"; }
+    fs::path out() const { return tmp.path() / "out" / "a.varn"; }
+};
+
+// A sub-folder that cannot be listed would be missing from the archive: it
+// fails the whole operation, naming the folder, before anything is written.
+TEST_F(Walk, SubFolderThatCannotBeListedIsAnError) {
+    write_file(src() / "a.txt", "a");
+    write_file(src() / "locked" / "b.txt", "b");
+    write_file(out(), "old archive");
+    struct Case {
+        int error;
+        const char* text;
+    };
+    for (const Case& c : {Case{EACCES, "Permission denied"}, Case{EIO, "Input/output error"}}) {
+        SCOPED_TRACE(c.text);
+        InjectorGuard guard;
+        int lists = 0;
+        os::set_fault_injector([&](os::Call call) {
+            return call == os::Call::list && ++lists == 2 ? os::Fault{c.error} : os::Fault{};
+        });
+        try {
+            create_varn(src().string(), out().string());
+            FAIL() << "no error";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot list " + (src() / "locked").string() + ": " + c.text);
+        }
+        os::set_fault_injector({});
+        EXPECT_EQ(read_file(out()), "old archive");
+        EXPECT_EQ(tree(out().parent_path()).size(), 1u);
+    }
+}
+
+// Every archive creation writes unpacks to the same tree: names extraction
+// would refuse, or split at a backslash, are refused before writing.
+TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
+    struct Case {
+        std::string name;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"a\\b", "it holds a backslash"},
+        {"sub/x\\..\\y", "it has a \"..\" component"},
+        {"C:x", "it names a drive"},
+        {"1:y", "it names a drive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(src());
+        write_file(src() / "fine.txt", "f");
+        write_file(src() / c.name, "x");
+        try {
+            create_varn(src().string(), out().string());
+            FAIL() << "no error";
+        } catch (const InvalidValueError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(escape_name((src() / c.name).string())), std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(fs::exists(out().parent_path()));
+    }
+    // A colon further in is an ordinary character here, and comes back.
+    fs::remove_all(src());
+    write_file(src() / "sub" / "C:x", "c");
+    create_varn(src().string(), out().string());
+    extract_varn(out().string(), tmp.str("dest"));
+    EXPECT_EQ(tree(tmp.path() / "dest"), tree(src()));
+}
+
+// --- extraction over existing files ----------------------------------------
+
+class Replace : public ::testing::Test {
+protected:
+    TempDir tmp;
+    fs::path archive() const { return tmp.path() / "in.varn"; }
+    fs::path dest() const { return tmp.path() / "dest"; }
+
+    void SetUp() override {
+        write_file(dest() / "keep.txt", "old bytes");
+        write_file(dest() / "other.txt", "other");
+    }
+    // The destination exactly as it was: old bytes, no partial or temporary
+    // file.
+    void expect_untouched() {
+        EXPECT_EQ(tree(dest()), (Records{{"keep.txt", "old bytes"}, {"other.txt", "other"}}));
+    }
+};
+
+TEST_F(Replace, FailedRecordKeepsTheOldFileAndLeavesNothing) {
+    const std::string full = archive_bytes({{"keep.txt", std::string(3 << 20, 'n')}});
+    struct Case {
+        const char* what;
+        std::string bytes;  // the archive
+        int write_error;    // injected into writes of the new file
+    };
+    const std::vector<Case> cases = {
+        {"cut short", full.substr(0, full.size() - 10), 0},
+        {"cut in the first chunk", full.substr(0, 100), 0},
+        {"disk full", full, ENOSPC},
+        {"new file cut short", archive_bytes({{"new.txt", "0123456789"}}).substr(0, 30), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(archive(), c.bytes);
+        InjectorGuard guard;
+        os::set_fault_injector([&](os::Call call) {
+            return call == os::Call::write && c.write_error != 0 ? os::Fault{c.write_error} : os::Fault{};
+        });
+        EXPECT_ANY_THROW(extract_varn(archive().string(), dest().string()));
+        os::set_fault_injector({});
+        expect_untouched();
+    }
+}
+
+TEST_F(Replace, WholeRecordReplacesTheFile) {
+    write_file(archive(), archive_bytes({{"keep.txt", "new"}}));
+    extract_varn(archive().string(), dest().string());
+    EXPECT_EQ(tree(dest()), (Records{{"keep.txt", "new"}, {"other.txt", "other"}}));
+}
+
+// A real full file system: a small tmpfs holding the destination.
+TEST_F(Replace, FullSmallFileSystem) {
+    const fs::path small = tmp.path() / "small";
+    fs::create_directories(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{small};
+    write_file(small / "keep.txt", std::string(100 << 10, 'o'));
+    write_file(archive(), archive_bytes({{"keep.txt", std::string(200 << 10, 'n')}}));
+    try {
+        extract_varn(archive().string(), small.string());
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::no_space_on_device) << e.what();
+    }
+    EXPECT_EQ(tree(small), (Records{{"keep.txt", std::string(100 << 10, 'o')}}));
+}
+
+}  // namespace
+}  // namespace varn::test
