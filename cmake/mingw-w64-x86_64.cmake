@@ -1,23 +1,22 @@
-# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (POSIX threads):
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (POSIX threads,
+# so that std::thread and std::mutex are available):
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-# Programs are linked statically, so that each .exe runs on its own, with no
-# libstdc++, libgcc or winpthread DLL beside it.
+# The Windows test stage adds -DCMAKE_EXE_LINKER_FLAGS=-static, so that each
+# test .exe runs on its own; the release ships the runtime DLLs instead.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(VARN_MINGW_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${VARN_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${VARN_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${VARN_MINGW_TRIPLE}-windres)
+set(MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
-# Libraries and headers come from the mingw-w64 tree only, never from the
-# build machine's /usr; programs (code generators) from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${VARN_MINGW_TRIPLE})
+# Headers and libraries only from the mingw sysroot, programs from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Programs run on the build machine through wine.
+# Programs built here run on the build machine through wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -1,6 +1,8 @@
 #include "theme.hpp"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -37,6 +39,18 @@ void fix_base_dir(const QString& dir) {
 }
 const QString& base_dir() {
     return base_dir_storage();
+}
+
+QString find_base_dir(const QString& program_dir, const QString& installed) {
+    const QDir program(program_dir);
+    if (QFileInfo::exists(program.filePath(QStringLiteral("icon_converter.ico")))) return program_dir;
+    const QString resources = QDir::cleanPath(program.filePath(installed));
+    if (QFileInfo(resources).isDir()) return QDir::toNativeSeparators(resources);
+    return program_dir;
+}
+
+QString find_base_dir(const QString& program_dir) {
+    return find_base_dir(program_dir, QStringLiteral(PARVELLO_RESOURCES_FROM_PROGRAM));
 }
 
 QString icon_path(const QString& name) {

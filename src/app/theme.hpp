@@ -41,9 +41,16 @@ inline constexpr const char* CLR_BTN_SEC_H = "#cdd8eb";
 // Segoe UI is not installed.
 QFont ui_font(int pixels, bool bold = false);
 
-// The folder that holds the program's resource files: the program's own
-// folder, fixed once at start-up (tests may point it elsewhere).
+// The folder that holds the program's resource files, fixed once at start-up
+// (tests may point it elsewhere).
 void fix_base_dir(const QString& dir);
+// The resource folder of a program in `program_dir`: that folder itself when
+// the icon lies beside the program (a build tree, the Windows program's
+// folder), else the installed resource folder `installed` (relative to
+// `program_dir`) when it exists, else `program_dir`. Without `installed`, the
+// installed layout's folder (../share/parvello-converter on Linux).
+QString find_base_dir(const QString& program_dir, const QString& installed);
+QString find_base_dir(const QString& program_dir);
 const QString& base_dir();
 // `name` inside the resource folder.
 QString icon_path(const QString& name);

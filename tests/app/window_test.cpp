@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +205,46 @@ TEST(IconPath, JoinsTheResourceFolder) {
     fix_base_dir("/opt/parvello");
     EXPECT_EQ(icon_path("icon_converter.ico"), "/opt/parvello/icon_converter.ico");
     fix_base_dir(saved);
+}
+
+TEST(IconPath, ResourceFolderBesideTheProgramOrInstalled) {
+    // Files under a temporary root, the program's folder, and the resource
+    // folder it must choose (relative to the root).
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        const char* program;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"build tree: the icon beside the program", {"build/icon_converter.ico"}, "build", "build"},
+        {"installed", {"usr/share/parvello-converter/icon_converter.ico"}, "usr/bin",
+         "usr/share/parvello-converter"},
+        {"the icon beside the program wins over an installed folder",
+         {"usr/bin/icon_converter.ico", "usr/share/parvello-converter/icon_converter.ico"},
+         "usr/bin", "usr/bin"},
+        {"installed folder without the icon is still the resource folder",
+         {"usr/share/parvello-converter/"}, "usr/bin", "usr/share/parvello-converter"},
+        {"neither: the program's folder", {"usr/bin/"}, "usr/bin", "usr/bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        QDir dir(root.path());
+        for (const char* f : c.files) {
+            const QString path = dir.filePath(QString::fromUtf8(f));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            if (!path.endsWith(u'/')) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        }
+        QDir().mkpath(dir.filePath(QString::fromUtf8(c.program)));
+        const QString found = find_base_dir(dir.filePath(QString::fromUtf8(c.program)),
+                                            QStringLiteral("../share/parvello-converter"));
+        EXPECT_EQ(QDir::cleanPath(found), QDir::cleanPath(dir.filePath(QString::fromUtf8(c.expected))));
+    }
 }
 
 TEST(Lanczos, FlatImageStaysFlatAndAlphaIsKept) {

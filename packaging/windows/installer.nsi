@@ -1,0 +1,71 @@
+; The Windows installer of Parvello Converter, made by scripts/package windows:
+;   makensis -DVERSION=<x.y.z> -DSTAGE=<portable folder> -DFILES=<file list>
+;            -DOUTFILE=<setup.exe> installer.nsi
+; STAGE holds exactly what is installed; FILES (generated from it) lists its
+; files and folders, so that the uninstaller removes every file it installed
+; and nothing else.
+Unicode true
+; 64-bit stub: installs into the 64-bit Program Files and needs no 32-bit wine.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+
+!define PRODUCT "Parvello Converter"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ParvelloConverter"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+RequestExecutionLevel admin
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey "ProductName" "${PRODUCT}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey "CompanyName" "Parvello"
+VIAddVersionKey "LegalCopyright" "Parvello"
+
+!include "MUI2.nsh"
+!define MUI_ICON "${STAGE}/icon_converter.ico"
+!define MUI_UNICON "${STAGE}/icon_converter.ico"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\parvello-converter.exe"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+!include "${FILES}"
+
+Section "Install"
+  SetShellVarContext all
+  SetOutPath "$INSTDIR"
+  !insertmacro InstallFiles
+  SetOutPath "$INSTDIR"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\parvello-converter.exe" "" \
+                 "$INSTDIR\parvello-converter.exe" 0
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Parvello"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\parvello-converter.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  !insertmacro UninstallFiles
+  Delete "$INSTDIR\uninstall.exe"
+  ; Only if empty: files the user put there stay.
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs the Debian package DEB with apt-get as a user would, checks the
+# installed programs and their desktop integration, and removes it again.
+#   tests/release/deb_test.sh dist/parvello-converter_<version>_amd64.deb
+# Needs root (or sudo), xvfb, xdotool and xprop.
+set -euo pipefail
+deb=$(realpath "$1")
+version=$(dpkg-deb -f "$deb" Version)
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300)
+fail() { echo "deb test: $*" >&2; exit 1; }
+
+"${apt[@]}" purge parvello-converter >/dev/null 2>&1 || true
+"${apt[@]}" install "$deb" >/dev/null
+trap '"${apt[@]}" purge parvello-converter >/dev/null 2>&1 || true' EXIT
+
+[[ $(command -v varn) == /usr/bin/varn ]] || fail "varn is not /usr/bin/varn"
+[[ $(varn --version) == "$version" ]] || fail "varn --version printed '$(varn --version)'"
+zcat /usr/share/man/man1/varn.1.gz | grep -q '^\.TH VARN 1 ' || fail "no varn(1) manual page"
+desktop-file-validate /usr/share/applications/parvello-converter.desktop
+for f in 48x48/apps/parvello-converter.png 256x256/apps/parvello-converter.png \
+         scalable/apps/parvello-converter.svg; do
+  [[ -s /usr/share/icons/hicolor/$f ]] || fail "no hicolor icon $f"
+done
+[[ -s /usr/share/parvello-converter/icon_converter.ico ]] || fail "no icon in share/parvello-converter"
+[[ ! -e /usr/bin/icon_converter.ico ]] || fail "the icon is installed in bin/"
+
+# A round trip through the installed tool.
+work=$(mktemp -d)
+trap 'rm -rf "$work"; "${apt[@]}" purge parvello-converter >/dev/null 2>&1 || true' EXIT
+mkdir -p "$work/src/sub"
+printf 'hello\n' >"$work/src/a.txt"
+head -c 100000 /dev/urandom >"$work/src/sub/b.bin"
+varn create "$work/src" "$work/t.varn"
+varn extract "$work/t.varn" "$work/out"
+diff -r "$work/src" "$work/out" || fail "the round trip changed the tree"
+
+# The window, started from the installed path on a headless X server: it must
+# map a window titled "Parvello Converter" that carries the icon it found in
+# share/parvello-converter, and stay up until it is closed.
+cat >"$work/window.sh" <<'SH'
+set -u
+/usr/bin/parvello-converter >"$1/window.log" 2>&1 &
+pid=$!
+wid=
+for _ in $(seq 100); do
+  wid=$(xdotool search --name '^Parvello Converter$' 2>/dev/null | head -n1) && [[ -n $wid ]] && break
+  kill -0 "$pid" 2>/dev/null || { echo "the window ended early" >&2; cat "$1/window.log" >&2; exit 1; }
+  sleep 0.2
+done
+[[ -n $wid ]] || { echo "no window titled Parvello Converter" >&2; kill "$pid"; exit 1; }
+sleep 1
+kill -0 "$pid" 2>/dev/null || { echo "the window ended early" >&2; exit 1; }
+icon=$(xprop -id "$wid" _NET_WM_ICON | head -c 200)
+kill "$pid"
+wait "$pid" 2>/dev/null
+[[ $icon == *"_NET_WM_ICON(CARDINAL) = "* ]] || { echo "the window has no icon" >&2; exit 1; }
+SH
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/window.sh" "$work" || fail "the installed window failed"
+
+"${apt[@]}" purge parvello-converter >/dev/null
+[[ ! -e /usr/bin/varn && ! -e /usr/share/parvello-converter ]] || fail "files left after removal"
+echo "deb: $(basename "$deb") installs, runs and removes cleanly"
