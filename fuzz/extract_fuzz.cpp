@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const varn::EncodingError&) {
     } catch (const std::system_error&) {
     }
-    if (outside_state(base) != before || fs::exists(base.parent_path() / "x"))
-        std::abort();
+    if (outside_state(base) != before || fs::exists(base.parent_path() / "x")) std::abort();
     fs::remove_all(dest);
     return 0;
 }

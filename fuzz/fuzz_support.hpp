@@ -13,7 +13,9 @@ namespace varn::fuzz {
 inline const std::filesystem::path& scratch() {
     struct Folder {
         std::filesystem::path path;
-        Folder() : path(std::filesystem::temp_directory_path() / ("varn-fuzz-" + std::to_string(::getpid()))) {
+        Folder()
+            : path(std::filesystem::temp_directory_path() /
+                   ("varn-fuzz-" + std::to_string(::getpid()))) {
             std::filesystem::create_directories(path);
         }
         ~Folder() {
@@ -25,7 +27,8 @@ inline const std::filesystem::path& scratch() {
     return folder.path;
 }
 
-inline void write_bytes(const std::filesystem::path& p, const unsigned char* data, std::size_t size) {
+inline void write_bytes(const std::filesystem::path& p, const unsigned char* data,
+                        std::size_t size) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }

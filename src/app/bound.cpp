@@ -10,7 +10,8 @@
 
 namespace parvello {
 
-BoundText::BoundText(QString initial, QObject* parent) : QObject(parent), value_(std::move(initial)) {}
+BoundText::BoundText(QString initial, QObject* parent)
+    : QObject(parent), value_(std::move(initial)) {}
 
 void BoundText::set(const QString& value) {
     if (value == value_) return;

@@ -88,11 +88,17 @@ QImage lanczos_resize(const QImage& source, int width, int height) {
             double acc[4] = {0, 0, 0, 0};
             for (std::size_t k = 0; k < w.size(); ++k) {
                 const double* p =
-                    &mid[(static_cast<std::size_t>(down.first[static_cast<std::size_t>(y)] + static_cast<int>(k)) * width + x) * 4];
+                    &mid[(static_cast<std::size_t>(down.first[static_cast<std::size_t>(y)] +
+                                                   static_cast<int>(k)) *
+                              width +
+                          x) *
+                         4];
                 for (int c = 0; c < 4; ++c) acc[c] += w[k] * p[c];
             }
             const int a = std::clamp(static_cast<int>(std::lround(acc[3])), 0, 255);
-            auto channel = [a](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, a); };
+            auto channel = [a](double v) {
+                return std::clamp(static_cast<int>(std::lround(v)), 0, a);
+            };
             row[x] = qRgba(channel(acc[0]), channel(acc[1]), channel(acc[2]), a);
         }
     }

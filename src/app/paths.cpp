@@ -23,14 +23,17 @@ struct Drive {
 
 Drive split_drive(const QString& p, PathRule rule) {
     const QByteArray u = p.toUtf8();
-    const auto n = static_cast<qsizetype>(
-        varn::path::drive_length(std::string_view(u.constData(), static_cast<std::size_t>(u.size())), rule));
-    return {QString::fromUtf8(u.constData(), n), QString::fromUtf8(u.constData() + n, u.size() - n)};
+    const auto n = static_cast<qsizetype>(varn::path::drive_length(
+        std::string_view(u.constData(), static_cast<std::size_t>(u.size())), rule));
+    return {QString::fromUtf8(u.constData(), n),
+            QString::fromUtf8(u.constData() + n, u.size() - n)};
 }
 
 }  // namespace
 
-QString trim(const QString& text) { return text.trimmed(); }
+QString trim(const QString& text) {
+    return text.trimmed();
+}
 
 QString stem(const QString& path, PathRule rule) {
     const QString rest = split_drive(path, rule).rest;

@@ -43,7 +43,8 @@ const QString& base_dir() {
 
 QString find_base_dir(const QString& program_dir, const QString& installed) {
     const QDir program(program_dir);
-    if (QFileInfo::exists(program.filePath(QStringLiteral("icon_converter.ico")))) return program_dir;
+    if (QFileInfo::exists(program.filePath(QStringLiteral("icon_converter.ico"))))
+        return program_dir;
     const QString resources = QDir::cleanPath(program.filePath(installed));
     if (QFileInfo(resources).isDir()) return QDir::toNativeSeparators(resources);
     return program_dir;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -92,8 +92,9 @@ private:
         std::string bytes = human(static_cast<double>(bytes_done_));
         if (bytes_total_ > 0) bytes += "/" + human(static_cast<double>(bytes_total_));
         if (seconds > 0.2) bytes += " " + human(static_cast<double>(bytes_done_) / seconds) + "/s";
-        std::fprintf(stderr, "\r\033[K%llu/%llu %3u%% %s %s", static_cast<unsigned long long>(done_),
-                     static_cast<unsigned long long>(total_), percent, bytes.c_str(), shown.c_str());
+        std::fprintf(
+            stderr, "\r\033[K%llu/%llu %3u%% %s %s", static_cast<unsigned long long>(done_),
+            static_cast<unsigned long long>(total_), percent, bytes.c_str(), shown.c_str());
         std::fflush(stderr);
     }
 

@@ -61,7 +61,8 @@ Source collect(const std::string& source, const os::Info& existing) {
         if (!ec) s.entries = walk(std::move(folder), root, existing);
     }
     // A source folder that cannot be opened has nothing to pack.
-    sort_entries(s.entries, [](const Entry& e) -> const std::string& { return e.name; }, native_path_rule);
+    sort_entries(
+        s.entries, [](const Entry& e) -> const std::string& { return e.name; }, native_path_rule);
     return s;
 }
 
@@ -70,19 +71,21 @@ Source collect(const std::string& source, const os::Info& existing) {
 void check_entries(const Source& s, const std::string& source) {
     if (s.entries.empty()) throw InvalidValueError("No files found to compress.");
     if (s.entries.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::range_error("Too many files for one archive: " + std::to_string(s.entries.size()) +
-                               " (at most 4294967295)");
+        throw std::range_error("Too many files for one archive: " +
+                               std::to_string(s.entries.size()) + " (at most 4294967295)");
     for (const Entry& e : s.entries) {
         if (!is_valid_utf8(e.name))
-            throw EncodingError("File name is not valid UTF-8: " + escape_name(s.path_of(e, source)));
+            throw EncodingError("File name is not valid UTF-8: " +
+                                escape_name(s.path_of(e, source)));
         if (e.name.size() > MAX_NAME_LENGTH)
-            throw std::range_error("Cannot pack " + quoted_name(e.name) + ": its name is longer than " +
-                                   std::to_string(MAX_NAME_LENGTH) + " bytes");
+            throw std::range_error("Cannot pack " + quoted_name(e.name) +
+                                   ": its name is longer than " + std::to_string(MAX_NAME_LENGTH) +
+                                   " bytes");
         const std::string_view why = unrepresentable_name_reason(e.name, native_path_rule);
         if (!why.empty())
             throw InvalidValueError("Cannot pack " + quoted_name(s.path_of(e, source)) +
-                                    ": its name would not unpack to the same path (" + std::string(why) +
-                                    ")");
+                                    ": its name would not unpack to the same path (" +
+                                    std::string(why) + ")");
     }
 }
 
@@ -98,7 +101,8 @@ std::vector<std::string_view> folders_of(std::string_view name, std::string_view
 
 // Opens an entry's file, relative to its folder, without blocking on a file
 // swapped for a pipe since the walk; refuses anything but a regular file.
-os::Handle open_entry(FolderCursor& cursor, const Entry& e, const std::string& path, os::Info& info) {
+os::Handle open_entry(FolderCursor& cursor, const Entry& e, const std::string& path,
+                      os::Info& info) {
     std::string_view leaf;
     const std::vector<std::string_view> parts = folders_of(e.name, leaf);
     std::error_code ec;
@@ -111,14 +115,15 @@ os::Handle open_entry(FolderCursor& cursor, const Entry& e, const std::string& p
     if (ec) io::fail(ec, "Cannot read " + path);
     if (info.kind == os::Kind::directory)
         io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
-    if (info.kind != os::Kind::regular) throw InvalidValueError("Cannot read " + path + ": not a regular file");
+    if (info.kind != os::Kind::regular)
+        throw InvalidValueError("Cannot read " + path + ": not a regular file");
     return in;
 }
 
 }  // namespace
 
-void create_varn(const std::string& source, const std::string& dest, const ProgressCallback& progress,
-                 const ByteProgressCallback& bytes) {
+void create_varn(const std::string& source, const std::string& dest,
+                 const ProgressCallback& progress, const ByteProgressCallback& bytes) {
     std::error_code ec;
     os::Info existing = os::stat(dest, true, ec);
     if (ec) existing = {};

@@ -8,9 +8,9 @@
 #include <memory>
 #include <mutex>
 #include <random>
-#include <thread>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "folder_cursor.hpp"
@@ -30,7 +30,8 @@ namespace {
 }
 
 // The destination's path joined with the first `n` of `parts`.
-std::string path_of(const std::string& root, const std::vector<std::string_view>& parts, std::size_t n) {
+std::string path_of(const std::string& root, const std::vector<std::string_view>& parts,
+                    std::size_t n) {
     std::string p = root;
     for (std::size_t i = 0; i < n; ++i) p = os::join(p, std::string(parts[i]));
     return p;
@@ -55,7 +56,8 @@ void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& pa
         std::error_code sec;
         os::Info what = os::stat_at(cursor.handle(), name, sec);
         if (!sec && what.kind == os::Kind::symlink)
-            refuse(entry, quoted_name(path_of(root, parts, i + 1)) + " in the destination is a link");
+            refuse(entry,
+                   quoted_name(path_of(root, parts, i + 1)) + " in the destination is a link");
         io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
     }
 }
@@ -75,7 +77,8 @@ public:
         if (ec == std::errc::file_exists) {
             std::error_code sec;
             const os::Info there = os::stat_at(dir_, name_, sec);
-            if (!sec && there.same_file(archive)) refuse(entry, "it would overwrite the archive being read");
+            if (!sec && there.same_file(archive))
+                refuse(entry, "it would overwrite the archive being read");
             if (!sec && there.kind == os::Kind::directory)
                 io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + path_);
             for (int attempt = 0; attempt < 16; ++attempt) {
@@ -159,8 +162,8 @@ public:
         thread_.join();
     }
 
-    void add(std::shared_ptr<const os::Handle> dir, std::string leaf, std::string path, std::string entry,
-             std::string data) {
+    void add(std::shared_ptr<const os::Handle> dir, std::string leaf, std::string path,
+             std::string entry, std::string data) {
         batch_bytes_ += data.size();
         Job job(Job::Kind::small);
         job.dir = std::move(dir);
@@ -173,8 +176,8 @@ public:
     }
 
     // Starts a large file of `size` bytes, whose blocks follow.
-    void open_large(std::shared_ptr<const os::Handle> dir, std::string leaf, std::string path, std::string entry,
-                    std::uint64_t size) {
+    void open_large(std::shared_ptr<const os::Handle> dir, std::string leaf, std::string path,
+                    std::string entry, std::uint64_t size) {
         Job job(Job::Kind::open_large);
         job.dir = std::move(dir);
         job.leaf = std::move(leaf);
@@ -246,7 +249,8 @@ private:
                 break;
             }
             case Job::Kind::open_large:
-                large_ = std::make_unique<TargetFile>(*job.dir, job.leaf, job.path, job.entry, archive_);
+                large_ =
+                    std::make_unique<TargetFile>(*job.dir, job.leaf, job.path, job.entry, archive_);
                 large_dir_ = std::move(job.dir);
                 // No more than the archive holds: a declared length may lie.
                 os::preallocate(large_->handle(), std::min(job.size, total_bytes_));
@@ -319,8 +323,8 @@ private:
 
 }  // namespace
 
-void extract_varn(const std::string& source, const std::string& dest, const ProgressCallback& progress,
-                  const ByteProgressCallback& bytes) {
+void extract_varn(const std::string& source, const std::string& dest,
+                  const ProgressCallback& progress, const ByteProgressCallback& bytes) {
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
     os::create_directories(root, ec);
@@ -347,7 +351,8 @@ void extract_varn(const std::string& source, const std::string& dest, const Prog
             std::string_view why = unsafe_name_reason(rec.name);
             if (!why.empty()) refuse(rec.name, why);
             std::vector<std::string_view> parts = name_components(rec.name);
-            if (parts.empty()) io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + root);
+            if (parts.empty())
+                io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + root);
             const std::string leaf(parts.back());
             parts.pop_back();
             // Files queued for the folders being left are written before

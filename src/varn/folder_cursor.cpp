@@ -2,7 +2,8 @@
 
 namespace varn {
 
-FolderCursor::FolderCursor(os::Handle root) : root_(std::make_shared<const os::Handle>(std::move(root))) {}
+FolderCursor::FolderCursor(os::Handle root)
+    : root_(std::make_shared<const os::Handle>(std::move(root))) {}
 
 bool FolderCursor::down(const std::string& name, std::error_code& ec) {
     os::Handle h = os::open_dir_at(handle(), name, ec);
@@ -26,7 +27,8 @@ bool FolderCursor::up(std::error_code& ec) {
     if (!ec) {
         const os::Info info = os::fstat(parent, ec);
         const Level& want = levels_.back();
-        if (!ec && info.kind == os::Kind::directory && info.dev == want.dev && info.ino == want.ino) {
+        if (!ec && info.kind == os::Kind::directory && info.dev == want.dev &&
+            info.ino == want.ino) {
             current_ = std::make_shared<const os::Handle>(std::move(parent));
             return true;
         }
@@ -50,10 +52,12 @@ bool FolderCursor::reopen(std::error_code& ec) {
     return true;
 }
 
-std::size_t FolderCursor::common_prefix(const std::vector<std::string_view>& parts, std::error_code& ec) {
+std::size_t FolderCursor::common_prefix(const std::vector<std::string_view>& parts,
+                                        std::error_code& ec) {
     ec.clear();
     std::size_t keep = 0;
-    while (keep < levels_.size() && keep < parts.size() && levels_[keep].name == parts[keep]) ++keep;
+    while (keep < levels_.size() && keep < parts.size() && levels_[keep].name == parts[keep])
+        ++keep;
     while (levels_.size() > keep) {
         if (!up(ec)) return 0;
     }

@@ -30,7 +30,9 @@ public:
     }
     [[nodiscard]] std::size_t depth() const { return levels_.size(); }
     // The names of the folders from the root down to the current one.
-    [[nodiscard]] const std::string& name_at(std::size_t level) const { return levels_[level].name; }
+    [[nodiscard]] const std::string& name_at(std::size_t level) const {
+        return levels_[level].name;
+    }
 
     // Enters the folder `name` of the current one. On failure (also when it
     // is a link, ELOOP, or not a folder, ENOTDIR) the cursor stays put.

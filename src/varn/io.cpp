@@ -4,7 +4,9 @@
 
 namespace varn::io {
 
-void fail(std::error_code ec, const std::string& what) { throw std::system_error(ec, what); }
+void fail(std::error_code ec, const std::string& what) {
+    throw std::system_error(ec, what);
+}
 
 void write_all(const os::Handle& h, const void* buf, std::size_t n, const std::string& path) {
     const char* p = static_cast<const char*>(buf);
@@ -50,7 +52,8 @@ std::uint64_t copy_range(const os::Handle& in, const std::string& in_path, const
                          std::size_t scratch_size) {
     std::uint64_t done = 0;
     while (done < n) {
-        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, scratch_size));
+        const auto chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(n - done, scratch_size));
         const std::size_t got = read_full(in, scratch, chunk, in_path);
         write_all(out, scratch, got, out_path);
         done += got;

@@ -17,9 +17,10 @@ inline std::string quoted_name(std::string_view name) {
         // the cuts are moved off UTF-8 continuation bytes.
         std::size_t head = keep, tail = name.size() - keep;
         while (head > 0 && (static_cast<unsigned char>(name[head]) & 0xC0) == 0x80) --head;
-        while (tail < name.size() && (static_cast<unsigned char>(name[tail]) & 0xC0) == 0x80) ++tail;
-        return "\"" + escape_name(name.substr(0, head)) + "…" + escape_name(name.substr(tail)) + "\" (" +
-               std::to_string(name.size()) + " bytes)";
+        while (tail < name.size() && (static_cast<unsigned char>(name[tail]) & 0xC0) == 0x80)
+            ++tail;
+        return "\"" + escape_name(name.substr(0, head)) + "…" + escape_name(name.substr(tail)) +
+               "\" (" + std::to_string(name.size()) + " bytes)";
     }
     return "\"" + escape_name(name) + "\"";
 }

@@ -17,7 +17,9 @@ FaultInjector& injector() {
 
 }  // namespace
 
-void set_fault_injector(FaultInjector f) { injector() = std::move(f); }
+void set_fault_injector(FaultInjector f) {
+    injector() = std::move(f);
+}
 
 namespace detail {
 
@@ -38,8 +40,12 @@ bool admit(Call c, std::error_code& ec, std::size_t* n) {
 
 }  // namespace detail
 
-std::string parent_path(const std::string& path) { return path::parent_path(path, native_path_rule); }
-std::string file_name(const std::string& path) { return path::file_name(path, native_path_rule); }
+std::string parent_path(const std::string& path) {
+    return path::parent_path(path, native_path_rule);
+}
+std::string file_name(const std::string& path) {
+    return path::file_name(path, native_path_rule);
+}
 std::string join(const std::string& dir, const std::string& name) {
     return path::join(dir, name, native_path_rule);
 }
@@ -60,8 +66,9 @@ void create_directories(const std::string& path, std::error_code& ec) {
     if (ec == std::errc::file_exists) {
         // Made meanwhile by someone else, or something that is no folder.
         Info again = stat(path, true, sec);
-        ec = !sec && again.kind == Kind::directory ? std::error_code()
-                                                     : std::make_error_code(std::errc::not_a_directory);
+        ec = !sec && again.kind == Kind::directory
+                 ? std::error_code()
+                 : std::make_error_code(std::errc::not_a_directory);
     }
 }
 

@@ -20,8 +20,9 @@ namespace {
 
 using detail::admit;
 
-void set_errno(std::error_code& ec) { ec.assign(errno, std::system_category()); }
-
+void set_errno(std::error_code& ec) {
+    ec.assign(errno, std::system_category());
+}
 
 Kind kind_of(mode_t m) {
     if (S_ISREG(m)) return Kind::regular;
@@ -40,7 +41,9 @@ Info info_of(const struct stat& st) {
     return i;
 }
 
-std::string proc_fd(const Handle& h) { return "/proc/self/fd/" + std::to_string(h.get()); }
+std::string proc_fd(const Handle& h) {
+    return "/proc/self/fd/" + std::to_string(h.get());
+}
 
 // A path or name as the system takes it, or null with `ec` set when it holds
 // a NUL, where the system would cut it short. Every path and name reaches
@@ -87,7 +90,9 @@ Handle open_path(const std::string& path, int flags, mode_t mode, std::error_cod
 
 }  // namespace
 
-native_t Handle::invalid() { return -1; }
+native_t Handle::invalid() {
+    return -1;
+}
 
 void Handle::reset() {
     if (h_ >= 0) ::close(h_);
@@ -97,7 +102,7 @@ void Handle::reset() {
 Info stat(const std::string& path, bool follow, std::error_code& ec) {
     const char* p = c_path(path, ec);
     if (p == nullptr) return {};
-    struct stat st{};
+    struct stat st {};
     int r = sys(Call::stat, ec, nullptr, [&] { return follow ? ::stat(p, &st) : ::lstat(p, &st); });
     return r != 0 ? Info{} : info_of(st);
 }
@@ -125,7 +130,7 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
     if (ec) return h;
     // The file is named later through /proc (see link_unnamed); without
     // /proc (a chroot, a minimal container) it could never be named.
-    struct stat st{};
+    struct stat st {};
     std::error_code sec;
     if (sys(Call::stat, sec, nullptr, [&] { return ::stat(proc_fd(h).c_str(), &st); }) != 0) {
         h.reset();
@@ -192,11 +197,21 @@ bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code&
         entry.name.assign(name);
         entry.ino = static_cast<std::uint64_t>(e->d_ino);
         switch (e->d_type) {
-            case DT_REG: entry.kind = Kind::regular; break;
-            case DT_DIR: entry.kind = Kind::directory; break;
-            case DT_LNK: entry.kind = Kind::symlink; break;
-            case DT_UNKNOWN: entry.kind = Kind::none; break;
-            default: entry.kind = Kind::other; break;
+            case DT_REG:
+                entry.kind = Kind::regular;
+                break;
+            case DT_DIR:
+                entry.kind = Kind::directory;
+                break;
+            case DT_LNK:
+                entry.kind = Kind::symlink;
+                break;
+            case DT_UNKNOWN:
+                entry.kind = Kind::none;
+                break;
+            default:
+                entry.kind = Kind::other;
+                break;
         }
         out.push_back(std::move(entry));
     }
@@ -205,15 +220,16 @@ bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code&
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
     const char* n = c_name(name, ec);
     if (n == nullptr) return {};
-    struct stat st{};
+    struct stat st {};
     int r = sys(Call::stat, ec, nullptr,
                 [&] { return ::fstatat(dir.get(), n, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW); });
     return r != 0 ? Info{} : info_of(st);
 }
 
 Handle open_parent(const Handle& dir, std::error_code& ec) {
-    return Handle(sys(Call::open, ec, nullptr,
-                      [&] { return ::openat(dir.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    return Handle(sys(Call::open, ec, nullptr, [&] {
+        return ::openat(dir.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }));
 }
 
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
@@ -229,7 +245,8 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     const char* n = c_name(name, ec);
     if (n == nullptr) return {};
-    return Handle(sys(Call::open, ec, nullptr, [&] { return ::openat(dir.get(), n, O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+    return Handle(sys(Call::open, ec, nullptr,
+                      [&] { return ::openat(dir.get(), n, O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
 }
 
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
@@ -256,12 +273,14 @@ void rename_at(const Handle& dir, const std::string& from, const std::string& to
                std::error_code& ec) {
     const char* a = c_name(from, ec);
     const char* b = a != nullptr ? c_name(to, ec) : nullptr;
-    if (b != nullptr) sys(Call::rename, ec, nullptr, [&] { return ::renameat(dir.get(), a, dir.get(), b); });
+    if (b != nullptr)
+        sys(Call::rename, ec, nullptr, [&] { return ::renameat(dir.get(), a, dir.get(), b); });
 }
 
 Info fstat(const Handle& h, std::error_code& ec) {
-    struct stat st{};
-    return sys(Call::stat, ec, nullptr, [&] { return ::fstat(h.get(), &st); }) != 0 ? Info{} : info_of(st);
+    struct stat st {};
+    return sys(Call::stat, ec, nullptr, [&] { return ::fstat(h.get(), &st); }) != 0 ? Info{}
+                                                                                    : info_of(st);
 }
 
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
@@ -274,7 +293,8 @@ std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error
 
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                       std::error_code& ec) {
-    return sys(Call::write, ec, &n, [&] { return ::pwrite(h.get(), buf, n, static_cast<off_t>(offset)); });
+    return sys(Call::write, ec, &n,
+               [&] { return ::pwrite(h.get(), buf, n, static_cast<off_t>(offset)); });
 }
 
 void fsync(const Handle& h, std::error_code& ec) {
@@ -283,7 +303,8 @@ void fsync(const Handle& h, std::error_code& ec) {
 
 void start_writeback(const Handle& h, std::uint64_t offset, std::uint64_t length) {
 #ifdef __linux__
-    ::sync_file_range(h.get(), static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(h.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
 #else
     (void)h, (void)offset, (void)length;
 #endif

@@ -43,27 +43,40 @@ std::error_code error_from(DWORD e) {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME: return {ENOENT, std::generic_category()};
+        case ERROR_BAD_NET_NAME:
+            return {ENOENT, std::generic_category()};
         case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS: return {EEXIST, std::generic_category()};
+        case ERROR_FILE_EXISTS:
+            return {EEXIST, std::generic_category()};
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return {EACCES, std::generic_category()};
+        case ERROR_LOCK_VIOLATION:
+            return {EACCES, std::generic_category()};
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return {ENOSPC, std::generic_category()};
-        case ERROR_DIRECTORY: return {ENOTDIR, std::generic_category()};
-        case ERROR_DIR_NOT_EMPTY: return {ENOTEMPTY, std::generic_category()};
-        case ERROR_NOT_SUPPORTED: return {ENOTSUP, std::generic_category()};
+        case ERROR_HANDLE_DISK_FULL:
+            return {ENOSPC, std::generic_category()};
+        case ERROR_DIRECTORY:
+            return {ENOTDIR, std::generic_category()};
+        case ERROR_DIR_NOT_EMPTY:
+            return {ENOTEMPTY, std::generic_category()};
+        case ERROR_NOT_SUPPORTED:
+            return {ENOTSUP, std::generic_category()};
         case ERROR_INVALID_NAME:
         case ERROR_BAD_PATHNAME:
-        case ERROR_INVALID_PARAMETER: return {EINVAL, std::generic_category()};
-        case ERROR_FILENAME_EXCED_RANGE: return {ENAMETOOLONG, std::generic_category()};
-        case ERROR_CANT_RESOLVE_FILENAME: return {ELOOP, std::generic_category()};
-        default: return {static_cast<int>(e), std::system_category()};
+        case ERROR_INVALID_PARAMETER:
+            return {EINVAL, std::generic_category()};
+        case ERROR_FILENAME_EXCED_RANGE:
+            return {ENAMETOOLONG, std::generic_category()};
+        case ERROR_CANT_RESOLVE_FILENAME:
+            return {ELOOP, std::generic_category()};
+        default:
+            return {static_cast<int>(e), std::system_category()};
     }
 }
 
-std::error_code last_error() { return error_from(::GetLastError()); }
+std::error_code last_error() {
+    return error_from(::GetLastError());
+}
 
 std::error_code status_error(NTSTATUS s) {
     if (s == status_file_is_a_directory) return {EISDIR, std::generic_category()};
@@ -141,7 +154,8 @@ std::wstring system_path(const std::string& path, std::error_code& ec) {
     std::wstring w = wide(path, ec);
     if (ec) return {};
     if (w.empty()) w = L".";
-    if (w.size() >= 4 && w[0] == L'\\' && w[1] == L'\\' && (w[2] == L'?' || w[2] == L'.') && w[3] == L'\\')
+    if (w.size() >= 4 && w[0] == L'\\' && w[1] == L'\\' && (w[2] == L'?' || w[2] == L'.') &&
+        w[3] == L'\\')
         return w;
     DWORD n = ::GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
     std::wstring full;
@@ -155,10 +169,11 @@ std::wstring system_path(const std::string& path, std::error_code& ec) {
         return {};
     }
     full.resize(n);
-    if (full.size() >= 4 && full[0] == L'\\' && full[1] == L'\\' && (full[2] == L'?' || full[2] == L'.') &&
-        full[3] == L'\\')
+    if (full.size() >= 4 && full[0] == L'\\' && full[1] == L'\\' &&
+        (full[2] == L'?' || full[2] == L'.') && full[3] == L'\\')
         return full;  // a device such as \\.\NUL
-    if (full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\') return L"\\\\?\\UNC\\" + full.substr(2);
+    if (full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\')
+        return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
 
@@ -178,7 +193,8 @@ Info info_of(HANDLE h, std::error_code& ec) {
     }
     FILE_ATTRIBUTE_TAG_INFO tag{};
     DWORD reparse = 0;
-    if (::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) reparse = tag.ReparseTag;
+    if (::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag))
+        reparse = tag.ReparseTag;
     Info i;
     i.kind = kind_of(bhi.dwFileAttributes, reparse);
     i.size = (static_cast<std::uint64_t>(bhi.nFileSizeHigh) << 32) | bhi.nFileSizeLow;
@@ -216,8 +232,9 @@ Handle open_path(Call c, const std::string& path, DWORD access, DWORD dispositio
 Handle nt_open(HANDLE root, std::wstring w, ACCESS_MASK access, ULONG disposition, ULONG options,
                std::error_code& ec, ULONG attributes = FILE_ATTRIBUTE_NORMAL);
 
-Handle open_at(Call c, const Handle& dir, const std::string& name, ACCESS_MASK access, ULONG disposition,
-               ULONG options, std::error_code& ec, ULONG attributes = FILE_ATTRIBUTE_NORMAL) {
+Handle open_at(Call c, const Handle& dir, const std::string& name, ACCESS_MASK access,
+               ULONG disposition, ULONG options, std::error_code& ec,
+               ULONG attributes = FILE_ATTRIBUTE_NORMAL) {
     if (!admit_call(c, ec)) return {};
     std::wstring w = wide(name, ec);
     if (ec) return {};
@@ -241,8 +258,8 @@ Handle nt_open(HANDLE root, std::wstring w, ACCESS_MASK access, ULONG dispositio
     InitializeObjectAttributes(&oa, &us, OBJ_CASE_INSENSITIVE, root, nullptr);
     IO_STATUS_BLOCK io{};
     HANDLE h = INVALID_HANDLE_VALUE;
-    NTSTATUS s = ::NtCreateFile(&h, access | SYNCHRONIZE, &oa, &io, nullptr, attributes, share_all, disposition,
-                                options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    NTSTATUS s = ::NtCreateFile(&h, access | SYNCHRONIZE, &oa, &io, nullptr, attributes, share_all,
+                                disposition, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
     if (s < 0) {
         ec = status_error(s);
         return {};
@@ -261,8 +278,9 @@ std::error_code rename_open(HANDLE h, HANDLE dir, const std::wstring& name, bool
     info->FileNameLength = static_cast<DWORD>(bytes);
     std::copy(name.begin(), name.end(), info->FileName);
     IO_STATUS_BLOCK io{};
-    const NTSTATUS s = ::NtSetInformationFile(h, &io, info, static_cast<ULONG>(buf.size()),
-                                              static_cast<FILE_INFORMATION_CLASS>(10));  // FileRenameInformation
+    const NTSTATUS s =
+        ::NtSetInformationFile(h, &io, info, static_cast<ULONG>(buf.size()),
+                               static_cast<FILE_INFORMATION_CLASS>(10));  // FileRenameInformation
     return s < 0 ? status_error(s) : std::error_code();
 }
 
@@ -286,7 +304,8 @@ bool list_handle(HANDLE dir, std::vector<DirEntry>& out, std::error_code& ec) {
                 DirEntry d;
                 d.name = narrow(e->FileName, len);
                 // For a reparse point the EA size holds its tag.
-                const DWORD tag = (e->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? e->EaSize : 0;
+                const DWORD tag =
+                    (e->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? e->EaSize : 0;
                 d.kind = kind_of(e->FileAttributes, tag);
                 d.ino = static_cast<std::uint64_t>(e->FileId.QuadPart);
                 out.push_back(std::move(d));
@@ -306,7 +325,9 @@ bool set_delete_on_close(HANDLE h, bool on) {
 
 }  // namespace
 
-native_t Handle::invalid() { return INVALID_HANDLE_VALUE; }
+native_t Handle::invalid() {
+    return INVALID_HANDLE_VALUE;
+}
 
 void Handle::reset() {
     if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
@@ -334,7 +355,8 @@ Handle open_read(const std::string& path, std::error_code& ec) {
 }
 
 Handle open_dir(const std::string& path, std::error_code& ec) {
-    Handle h = open_path(Call::open, path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+    Handle h = open_path(Call::open, path,
+                         FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, ec);
     if (ec) return {};
     const DWORD attributes = attributes_of(h.get(), ec);
@@ -451,12 +473,13 @@ bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code&
 }
 
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
-    Handle h = open_at(Call::stat, dir, name, FILE_READ_ATTRIBUTES, FILE_OPEN, follow ? 0 : FILE_OPEN_REPARSE_POINT,
-                       ec);
+    Handle h = open_at(Call::stat, dir, name, FILE_READ_ATTRIBUTES, FILE_OPEN,
+                       follow ? 0 : FILE_OPEN_REPARSE_POINT, ec);
     if (ec) return {};
     Info i = info_of(h.get(), ec);
     // Unlike the walk, extraction treats a junction as the link it is.
-    if (!ec && !follow && (attributes_of(h.get(), ec) & FILE_ATTRIBUTE_REPARSE_POINT) != 0) i.kind = Kind::symlink;
+    if (!ec && !follow && (attributes_of(h.get(), ec) & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        i.kind = Kind::symlink;
     return ec ? Info{} : i;
 }
 
@@ -489,13 +512,15 @@ Handle open_parent(const Handle& dir, std::error_code& ec) {
     }
     nt.resize(cut);
     if (std::count(nt.begin(), nt.end(), L'\\') < 3) nt += L'\\';
-    return nt_open(nullptr, std::move(nt), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, FILE_OPEN,
+    return nt_open(nullptr, std::move(nt),
+                   FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, FILE_OPEN,
                    FILE_DIRECTORY_FILE, ec);
 }
 
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    Handle h = open_at(Call::open, dir, name, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
-                       FILE_OPEN, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, ec);
+    Handle h =
+        open_at(Call::open, dir, name, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                FILE_OPEN, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, ec);
     if (ec) return {};
     const DWORD attributes = attributes_of(h.get(), ec);
     if (ec) return {};
@@ -511,25 +536,27 @@ Handle open_read_at(const Handle& dir, const std::string& name, std::error_code&
 }
 
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    open_at(Call::mkdir, dir, name, FILE_LIST_DIRECTORY, FILE_CREATE, FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
-            ec);
+    open_at(Call::mkdir, dir, name, FILE_LIST_DIRECTORY, FILE_CREATE,
+            FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, ec);
 }
 
 // FILE_CREATE fails on anything already there, a link included, which is
 // never followed.
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    return open_at(Call::open, dir, name, GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
-                   ec);
+    return open_at(Call::open, dir, name, GENERIC_WRITE, FILE_CREATE,
+                   FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, ec);
 }
 
 // Removes the file or link `name`; a link to a folder goes as the link, and
 // the folder it names stays. A real folder is refused, as unlink does.
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) {
-    Handle h = open_at(Call::unlink, dir, name, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, FILE_OPEN_REPARSE_POINT, ec);
+    Handle h = open_at(Call::unlink, dir, name, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN,
+                       FILE_OPEN_REPARSE_POINT, ec);
     if (ec) return;
     const DWORD attributes = attributes_of(h.get(), ec);
     if (ec) return;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         ec.assign(EISDIR, std::generic_category());
         return;
     }
@@ -538,8 +565,10 @@ void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) 
 
 // Renames `from` to `to` in `dir`, both by handle: `from` is opened as
 // itself (never through a link) and renamed within the folder `dir` holds.
-void rename_at(const Handle& dir, const std::string& from, const std::string& to, std::error_code& ec) {
-    Handle h = open_at(Call::rename, dir, from, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, FILE_OPEN_REPARSE_POINT, ec);
+void rename_at(const Handle& dir, const std::string& from, const std::string& to,
+               std::error_code& ec) {
+    Handle h = open_at(Call::rename, dir, from, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN,
+                       FILE_OPEN_REPARSE_POINT, ec);
     if (ec) return;
     std::wstring w = wide(to, ec);
     if (ec) return;
@@ -621,7 +650,8 @@ void truncate(const Handle& h, std::uint64_t size, std::error_code& ec) {
     if (!admit_call(Call::write, ec)) return;
     FILE_END_OF_FILE_INFO info{};
     info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-    if (!::SetFileInformationByHandle(h.get(), FileEndOfFileInfo, &info, sizeof info)) ec = last_error();
+    if (!::SetFileInformationByHandle(h.get(), FileEndOfFileInfo, &info, sizeof info))
+        ec = last_error();
 }
 
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec) {
@@ -635,7 +665,9 @@ std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code&
     return now.QuadPart;
 }
 
-void set_mode(const Handle&, unsigned, std::error_code& ec) { ec.clear(); }
+void set_mode(const Handle&, unsigned, std::error_code& ec) {
+    ec.clear();
+}
 
 }  // namespace varn::os
 

@@ -34,7 +34,8 @@ PendingArchive::PendingArchive(std::string dest, const os::Info& existing)
     std::error_code ec;
     handle_ = os::open_unnamed(dir_, ec);
     if (ec == std::errc::not_supported) {
-        std::string temp = try_temp_names([&](const std::string& name) { handle_ = os::create_exclusive(name, ec); }, ec);
+        std::string temp = try_temp_names(
+            [&](const std::string& name) { handle_ = os::create_exclusive(name, ec); }, ec);
         if (!ec) temp_ = std::move(temp);
     }
     if (ec) io::fail(ec, "Cannot write " + dest_);
@@ -75,7 +76,8 @@ void PendingArchive::commit() {
             return;
         }
         if (ec != std::errc::not_supported) io::fail(ec, "Cannot write " + dest_);
-        std::string temp = try_temp_names([&](const std::string& name) { os::link_unnamed(handle_, name, ec); }, ec);
+        std::string temp = try_temp_names(
+            [&](const std::string& name) { os::link_unnamed(handle_, name, ec); }, ec);
         if (ec) io::fail(ec, "Cannot write " + dest_);
         temp_ = std::move(temp);
     }

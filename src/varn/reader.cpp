@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "io.hpp"
-#include "reader_access.hpp"
 #include "message.hpp"
 #include "os.hpp"
+#include "reader_access.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
 #include "wire.hpp"
@@ -25,7 +25,7 @@ struct ArchiveReader::Impl {
     std::string name;            // the current record's name, for messages
     bool seekable = false;       // a regular file, not a pipe
     std::unique_ptr<char[]> buf{new char[buffer_size]};
-    std::size_t begin = 0;       // unread bytes are buf[begin, end)
+    std::size_t begin = 0;  // unread bytes are buf[begin, end)
     std::size_t end = 0;
 
     // Takes up to `n` bytes; fewer only at the end of the file.
@@ -86,9 +86,15 @@ ArchiveReader::ArchiveReader(const std::string& path) : impl_(std::make_unique<I
 
 ArchiveReader::~ArchiveReader() = default;
 
-std::uint32_t ArchiveReader::count() const { return impl_->count; }
-const std::string& ArchiveReader::path() const { return impl_->path; }
-const os::Handle& ReaderAccess::handle(const ArchiveReader& r) { return r.impl_->in; }
+std::uint32_t ArchiveReader::count() const {
+    return impl_->count;
+}
+const std::string& ArchiveReader::path() const {
+    return impl_->path;
+}
+const os::Handle& ReaderAccess::handle(const ArchiveReader& r) {
+    return r.impl_->in;
+}
 
 RecordHeader ArchiveReader::next() {
     Impl& m = *impl_;
@@ -97,11 +103,10 @@ RecordHeader ArchiveReader::next() {
     if (m.take(field, 4) != 4) m.incomplete("name length");
     const std::uint32_t name_len = wire::get_u32(field);
     if (name_len > MAX_NAME_LENGTH)
-        throw InvalidValueError("Invalid archive " + m.path + ": the name of record " +
-                                std::to_string(m.index + 1) + " of " + std::to_string(m.count) +
-                                " is said to be " + std::to_string(name_len) +
-                                " bytes long, more than any path (at most " +
-                                std::to_string(MAX_NAME_LENGTH) + ")");
+        throw InvalidValueError(
+            "Invalid archive " + m.path + ": the name of record " + std::to_string(m.index + 1) +
+            " of " + std::to_string(m.count) + " is said to be " + std::to_string(name_len) +
+            " bytes long, more than any path (at most " + std::to_string(MAX_NAME_LENGTH) + ")");
 
     // Grow the name only as its bytes arrive, so a lying length costs
     // nothing beyond what the file really holds.
@@ -142,7 +147,9 @@ std::uint64_t ArchiveReader::skip_data() {
         os::Info info = os::fstat(m.in, ec);
         std::int64_t at = ec ? -1 : os::seek_relative(m.in, 0, ec);
         if (ec) io::fail(ec, "Cannot read " + m.path);
-        std::uint64_t left = info.size > static_cast<std::uint64_t>(at) ? info.size - static_cast<std::uint64_t>(at) : 0;
+        std::uint64_t left = info.size > static_cast<std::uint64_t>(at)
+                                 ? info.size - static_cast<std::uint64_t>(at)
+                                 : 0;
         std::uint64_t step = std::min(left, m.pending);
         os::seek_relative(m.in, static_cast<std::int64_t>(step), ec);
         if (ec) io::fail(ec, "Cannot read " + m.path);
@@ -152,7 +159,10 @@ std::uint64_t ArchiveReader::skip_data() {
     while (m.pending > 0) {
         // A pipe cannot seek: read past the data instead.
         m.begin = 0;
-        m.end = io::read_full(m.in, m.buf.get(), static_cast<std::size_t>(std::min<std::uint64_t>(m.pending, Impl::buffer_size)), m.path);
+        m.end = io::read_full(
+            m.in, m.buf.get(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(m.pending, Impl::buffer_size)),
+            m.path);
         if (m.end == 0) break;
         k = m.end;
         m.begin = k;

@@ -85,7 +85,8 @@ std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os:
                 io::fail(ec, "Cannot list " + os::join(root_path, rel));
             }
             if (!visit(std::move(rel))) {
-                if (!cursor.up(ec)) io::fail(ec, "Cannot list " + os::join(root_path, stack.back().rel));
+                if (!cursor.up(ec))
+                    io::fail(ec, "Cannot list " + os::join(root_path, stack.back().rel));
             }
         } else {
             stack.pop_back();

@@ -10,8 +10,8 @@
 namespace varn {
 
 struct Entry {
-    std::string name;     // entry name: relative, "/"-separated
-    std::uint64_t size;   // as found by the walk
+    std::string name;    // entry name: relative, "/"-separated
+    std::uint64_t size;  // as found by the walk
 };
 
 // Collects every regular file beneath the folder `root` (whose path, for

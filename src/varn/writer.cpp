@@ -4,10 +4,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <stdexcept>
-#include <vector>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "io.hpp"
 #include "varn/varn.hpp"
@@ -102,7 +102,8 @@ public:
         push(std::move(job));
     }
 
-    void put_small_file(std::string header, os::Handle in, const std::string& path, std::uint64_t size) {
+    void put_small_file(std::string header, os::Handle in, const std::string& path,
+                        std::uint64_t size) {
         Job job(Job::Kind::file);
         job.bytes = std::move(header);
         job.file = std::move(in);
@@ -259,8 +260,11 @@ private:
                 written_ += job.size;
                 kick_writeback();
                 break;
-            case Job::Kind::patch: patch(job.size); break;
-            case Job::Kind::stop: break;
+            case Job::Kind::patch:
+                patch(job.size);
+                break;
+            case Job::Kind::stop:
+                break;
         }
     }
 
@@ -325,8 +329,8 @@ private:
     std::mutex mutex_;
     std::condition_variable work_;  // jobs to do
     std::condition_variable room_;  // room in the queue, a free block, or a failure
-    std::vector<Job> batch_;  // the caller's, not yet handed over
-    std::vector<Job> jobs_;   // handed over, not yet taken
+    std::vector<Job> batch_;        // the caller's, not yet handed over
+    std::vector<Job> jobs_;         // handed over, not yet taken
     std::vector<std::unique_ptr<char[]>> free_blocks_;
     std::exception_ptr error_;
     bool failed_ = false;
@@ -345,8 +349,9 @@ void ArchiveWriter::begin(std::uint32_t count) {
     impl_->put_bytes(std::move(head), false);
 }
 
-void ArchiveWriter::add_record(const std::string& name, os::Handle source, const std::string& source_path,
-                               std::uint64_t size, const ChunkObserver& on_chunk) {
+void ArchiveWriter::add_record(const std::string& name, os::Handle source,
+                               const std::string& source_path, std::uint64_t size,
+                               const ChunkObserver& on_chunk) {
     std::string header(4 + name.size() + 8, '\0');
     auto* p = reinterpret_cast<unsigned char*>(header.data());
     wire::put_u32(p, static_cast<std::uint32_t>(name.size()));
@@ -360,7 +365,8 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source, const
     std::uint64_t done = 0;
     while (done < size) {
         auto block = impl_->take_block();
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, Impl::block_size));
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size - done, Impl::block_size));
         const std::size_t got = io::read_full(source, block.get(), want, source_path);
         done += got;
         impl_->put_block(std::move(block), got);
@@ -370,6 +376,8 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source, const
     if (done != size) impl_->patch_length(done);
 }
 
-std::uint64_t ArchiveWriter::finish() { return impl_->finish(); }
+std::uint64_t ArchiveWriter::finish() {
+    return impl_->finish();
+}
 
 }  // namespace varn

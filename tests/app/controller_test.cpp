@@ -22,11 +22,11 @@
 #include <map>
 #include <thread>
 
-#include "support/temp_dir.hpp"
 #include "app_support.hpp"
-#include "os.hpp"
 #include "converter_app.hpp"
+#include "os.hpp"
 #include "paths.hpp"
+#include "support/temp_dir.hpp"
 #include "theme.hpp"
 #include "worker_link.hpp"
 
@@ -46,10 +46,14 @@ protected:
     std::vector<QString> statuses;
 
     void SetUp() override {
-        QObject::connect(&app._prog_var, &BoundReal::changed, [this](double v) { bar.push_back(v); });
-        QObject::connect(&app._status_var, &BoundText::changed, [this](const QString& s) { statuses.push_back(s); });
+        QObject::connect(&app._prog_var, &BoundReal::changed,
+                         [this](double v) { bar.push_back(v); });
+        QObject::connect(&app._status_var, &BoundText::changed,
+                         [this](const QString& s) { statuses.push_back(s); });
     }
-    void TearDown() override { EXPECT_TRUE(wait_until([&] { return idle(); })); }
+    void TearDown() override {
+        EXPECT_TRUE(wait_until([&] { return idle(); }));
+    }
     fs::path dir(const char* rel = "") const { return fs::path(tmp.path().toStdString()) / rel; }
     bool idle() const { return !app.controller().running() && app._convert_btn->isEnabled(); }
     QColor status_colour() const { return app._status_lbl->palette().color(QPalette::WindowText); }
@@ -63,8 +67,9 @@ protected:
 TEST_F(Controller, EmptyFormWarnsMissingSourceAndNamesTheArchive) {
     app._convert_btn->click();
     EXPECT_EQ(app._name_var.get(), "archive");
-    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{
-                                  {"warning", "Missing source", "Please select a source file or folder."}}));
+    EXPECT_EQ(dialogs->boxes,
+              (std::vector<FakeDialogs::Box>{
+                  {"warning", "Missing source", "Please select a source file or folder."}}));
     EXPECT_FALSE(app.controller().running());
 }
 
@@ -74,8 +79,9 @@ TEST_F(Controller, MissingDestinationWarnsAfterWritingTheNameBack) {
     app._name_var.set("photos.varn ");
     app._convert_btn->click();
     EXPECT_EQ(app._name_var.get(), "photos");
-    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{
-                                  {"warning", "Missing destination", "Please select a destination folder."}}));
+    EXPECT_EQ(dialogs->boxes,
+              (std::vector<FakeDialogs::Box>{
+                  {"warning", "Missing destination", "Please select a destination folder."}}));
 }
 
 TEST_F(Controller, BrowseFillsAnEmptyNameOnly) {
@@ -99,7 +105,8 @@ TEST_F(Controller, BrowseChoosesByTypeAndMatchesEveryFile) {
     dialogs->answers = {"/data/report.pdf", "/out"};
     app._browse_source();
     app._browse_dest();
-    EXPECT_EQ(dialogs->asked, (std::vector<QString>{"Select source file | All files (*)", "Select destination folder"}));
+    EXPECT_EQ(dialogs->asked, (std::vector<QString>{"Select source file | All files (*)",
+                                                    "Select destination folder"}));
     EXPECT_EQ(app._name_var.get(), "report");
     EXPECT_EQ(app._dest_var.get(), "/out");
 }
@@ -111,12 +118,14 @@ TEST_F(Controller, MissingSourceEndsInTheErrorStatusAndBox) {
     convert_and_wait();
     EXPECT_EQ(app._status_var.get(), "Error: Source not found: " + missing);
     EXPECT_EQ(status_colour(), QColor(CLR_ERROR));
-    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{{"error", "Error", "Source not found: " + missing}}));
+    EXPECT_EQ(dialogs->boxes,
+              (std::vector<FakeDialogs::Box>{{"error", "Error", "Source not found: " + missing}}));
     EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
 }
 
 TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
-    for (const char* f : {"a.txt", "b.txt", "c/d.txt", "e.txt"}) varn::test::write_file(dir("src") / f, f);
+    for (const char* f : {"a.txt", "b.txt", "c/d.txt", "e.txt"})
+        varn::test::write_file(dir("src") / f, f);
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     app._prog_var.set(0.3);  // a leftover from an earlier run
@@ -134,10 +143,12 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
     const QString out = QString::fromStdString((dir("out") / "src.varn").string());
     EXPECT_EQ(bar, (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
     EXPECT_EQ(statuses, (std::vector<QString>{"Starting \u2026", "Packing  a.txt", "Packing  b.txt",
-                                              "Packing  c/d.txt", "Packing  e.txt", "Packing  Complete",
-                                              "Done  \u2192  " + out}));
+                                              "Packing  c/d.txt", "Packing  e.txt",
+                                              "Packing  Complete", "Done  \u2192  " + out}));
     EXPECT_EQ(status_colour(), QColor(CLR_SUCCESS));
-    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{{"information", "Success", "Archive created:\n" + out}}));
+    EXPECT_EQ(
+        dialogs->boxes,
+        (std::vector<FakeDialogs::Box>{{"information", "Success", "Archive created:\n" + out}}));
     EXPECT_TRUE(fs::exists(out.toStdString()));
     EXPECT_EQ(app._name_var.get(), "src");
 
@@ -184,12 +195,14 @@ TEST_F(Controller, EnterInAnEntryPressesConvert) {
 // --- faults --------------------------------------------------------------------
 
 TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
-    for (const char* f : {"a.txt", "b.txt", "c.txt"}) varn::test::write_file(dir("src") / f, std::string(1000, 'x'));
+    for (const char* f : {"a.txt", "b.txt", "c.txt"})
+        varn::test::write_file(dir("src") / f, std::string(1000, 'x'));
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     // The output's file system is full.
-    varn::os::set_fault_injector(
-        [](varn::os::Call c) { return c == varn::os::Call::write ? varn::os::Fault{ENOSPC} : varn::os::Fault{}; });
+    varn::os::set_fault_injector([](varn::os::Call c) {
+        return c == varn::os::Call::write ? varn::os::Fault{ENOSPC} : varn::os::Fault{};
+    });
     convert_and_wait();
     varn::os::set_fault_injector({});
     const QString out = QString::fromStdString((dir("out") / "src.varn").string());
@@ -213,7 +226,9 @@ long resident_kib() {
 }
 
 TEST_F(Controller, TwoHundredConversionsKeepMemoryFlat) {
-    for (int i = 0; i < 20; ++i) varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".txt"), std::string(4096, 'x'));
+    for (int i = 0; i < 20; ++i)
+        varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".txt"),
+                               std::string(4096, 'x'));
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     convert_and_wait();  // the first run settles what stays allocated
@@ -240,7 +255,8 @@ protected:
         QMimeData data;
         if (!urls.isEmpty()) data.setUrls(urls);
         if (!text.isEmpty()) data.setText(text);
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QCoreApplication::sendEvent(&app, &enter);
         if (!enter.isAccepted()) return false;
         QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -364,10 +380,9 @@ TEST(CloseWhileConverting, EndsAtOnceAndLeavesNothing) {
     const fs::path root(tmp.path().toStdString());
     fs::create_directories(root / "src");
     fs::create_directories(root / "out");
-    {
-        std::ofstream big(root / "src" / "big.bin");
-    }
-    fs::resize_file(root / "src" / "big.bin", std::uintmax_t{64} << 30);  // sparse: costs no disk until read
+    { std::ofstream big(root / "src" / "big.bin"); }
+    fs::resize_file(root / "src" / "big.bin",
+                    std::uintmax_t{64} << 30);  // sparse: costs no disk until read
     varn::test::write_file(root / "src" / "small.txt", "s");
 
     QProcess p;

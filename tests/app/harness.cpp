@@ -71,13 +71,13 @@ int main(int argc, char** argv) {
         auto clock = std::make_shared<QElapsedTimer>();
         auto longest = std::make_shared<qint64>(0);
         clock->start();
-        QObject::connect(ticker, &QTimer::timeout, [clock, longest] {
-            *longest = std::max(*longest, clock->restart());
-        });
+        QObject::connect(ticker, &QTimer::timeout,
+                         [clock, longest] { *longest = std::max(*longest, clock->restart()); });
         ticker->start(10);
         // The exit status tells the outcome: 0 success (or closed), 1 error.
         QObject::connect(&app, &QApplication::lastWindowClosed, [&, longest] {
-            std::fprintf(stderr, "longest event-loop stall: %lld ms\n", static_cast<long long>(*longest));
+            std::fprintf(stderr, "longest event-loop stall: %lld ms\n",
+                         static_cast<long long>(*longest));
             std::fflush(nullptr);
             std::_Exit(dialogs->status == 2 ? 0 : dialogs->status);
         });

@@ -9,7 +9,6 @@
 namespace parvello::test {
 namespace {
 
-
 TEST(Paths, Stem) {
     struct Case {
         QString path;
@@ -73,7 +72,8 @@ TEST(Paths, JoinOutput) {
         {"/", "a.varn", P, "/a.varn"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(join_output(c.folder, c.name, c.rule), c.joined) << c.folder.toStdString() << " + " << c.name.toStdString();
+        EXPECT_EQ(join_output(c.folder, c.name, c.rule), c.joined)
+            << c.folder.toStdString() << " + " << c.name.toStdString();
 }
 
 TEST(Paths, NameNormalisation) {

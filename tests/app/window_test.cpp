@@ -218,13 +218,18 @@ TEST(IconPath, ResourceFolderBesideTheProgramOrInstalled) {
     };
     const Case cases[] = {
         {"build tree: the icon beside the program", {"build/icon_converter.ico"}, "build", "build"},
-        {"installed", {"usr/share/parvello-converter/icon_converter.ico"}, "usr/bin",
+        {"installed",
+         {"usr/share/parvello-converter/icon_converter.ico"},
+         "usr/bin",
          "usr/share/parvello-converter"},
         {"the icon beside the program wins over an installed folder",
          {"usr/bin/icon_converter.ico", "usr/share/parvello-converter/icon_converter.ico"},
-         "usr/bin", "usr/bin"},
+         "usr/bin",
+         "usr/bin"},
         {"installed folder without the icon is still the resource folder",
-         {"usr/share/parvello-converter/"}, "usr/bin", "usr/share/parvello-converter"},
+         {"usr/share/parvello-converter/"},
+         "usr/bin",
+         "usr/share/parvello-converter"},
         {"neither: the program's folder", {"usr/bin/"}, "usr/bin", "usr/bin"},
     };
     for (const Case& c : cases) {
@@ -243,7 +248,8 @@ TEST(IconPath, ResourceFolderBesideTheProgramOrInstalled) {
         QDir().mkpath(dir.filePath(QString::fromUtf8(c.program)));
         const QString found = find_base_dir(dir.filePath(QString::fromUtf8(c.program)),
                                             QStringLiteral("../share/parvello-converter"));
-        EXPECT_EQ(QDir::cleanPath(found), QDir::cleanPath(dir.filePath(QString::fromUtf8(c.expected))));
+        EXPECT_EQ(QDir::cleanPath(found),
+                  QDir::cleanPath(dir.filePath(QString::fromUtf8(c.expected))));
     }
 }
 

@@ -65,8 +65,8 @@ Result run(const std::vector<std::string>& args, const TempDir& tmp) {
     const fs::path err = tmp.path() / ("stderr-" + std::to_string(runs) + ".txt");
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     auto open = [&](const wchar_t* p, DWORD access, DWORD disposition) {
-        return ::CreateFileW(p, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, disposition,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        return ::CreateFileW(p, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     HANDLE in_h = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
     HANDLE out_h = open(out.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
@@ -126,18 +126,23 @@ Result shell(const std::string& script, const TempDir& tmp) {
 }
 
 // Runs varn with `args`, after the shell commands `prefix`.
-Result run(const std::vector<std::string>& args, const TempDir& tmp, const std::string& prefix = "") {
+Result run(const std::vector<std::string>& args, const TempDir& tmp,
+           const std::string& prefix = "") {
     std::string cmd = prefix + quote(VARN_EXE);
     for (const std::string& a : args) cmd += " " + quote(a);
     return shell(cmd + " </dev/null", tmp);
 }
 
 // A path quoted for the shell.
-std::string sh(const fs::path& p) { return quote(p.string()); }
+std::string sh(const fs::path& p) {
+    return quote(p.string());
+}
 #endif
 
 // A path as the UTF-8 text varn takes.
-std::string q(const fs::path& p) { return utf8(p); }
+std::string q(const fs::path& p) {
+    return utf8(p);
+}
 
 TEST(Cli, CreateListExtractRoundTrip) {
     TempDir tmp;
@@ -173,8 +178,8 @@ TEST(Cli, CreateListExtractRoundTrip) {
 // command line.
 TEST(Cli, NamesBeyondOneCodePage) {
     TempDir tmp;
-    const std::string folder = "\xf0\x9d\x84\x9e-\xd0\x9f\xd1\x80\xd0\xb8";      // U+1D11E, Cyrillic
-    const std::string file = "\xe6\x97\xa5\xe6\x9c\xac-\xf0\x9f\x98\x80.txt";    // CJK, U+1F600
+    const std::string folder = "\xf0\x9d\x84\x9e-\xd0\x9f\xd1\x80\xd0\xb8";    // U+1D11E, Cyrillic
+    const std::string file = "\xe6\x97\xa5\xe6\x9c\xac-\xf0\x9f\x98\x80.txt";  // CJK, U+1F600
     write_file(tmp.path() / u8(folder) / u8(file), "x");
     const fs::path archive = tmp.path() / u8(file + ".varn");
     EXPECT_EQ(run({"create", q(tmp.path() / u8(folder)), q(archive)}, tmp).status, 0);
@@ -225,9 +230,11 @@ TEST(Cli, WindowsRefusesNamesItWouldChange) {
         Result r = run({"extract", q(tmp.path() / "a.varn"), q(dest)}, tmp);
 #ifdef _WIN32
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("varn: Refusing entry \"" + escape_name(c.name) + "\": ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind("varn: Refusing entry \"" + escape_name(c.name) + "\": ", 0), 0u)
+            << r.err;
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
-        EXPECT_EQ(tree(dest), (std::vector<std::pair<std::string, std::string>>{{"first.txt", "1"}}));
+        EXPECT_EQ(tree(dest),
+                  (std::vector<std::pair<std::string, std::string>>{{"first.txt", "1"}}));
 #else
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(read_file(dest / c.name), "x");
@@ -247,13 +254,18 @@ TEST(Cli, LyingLengthsFitInLittleMemory) {
     std::string data_lie = archive_bytes({{"x", ""}});
     data_lie[data_lie.size() - 1] = '\x80';
     write_file(tmp.path() / "data.varn", data_lie + "tail");
-    write_file(tmp.path() / "name.varn", std::string("VARN\x01\0\0\0\xff\xff\xff\xff" "abc", 15));
-    write_file(tmp.path() / "name50.varn", std::string("VARN\x01\0\0\0\x80\xf0\xfa\x02", 12) +
-                                               std::string(1 << 20, 'n'));
-    auto limited = [&](const std::vector<std::string>& args) { return run(args, tmp, "ulimit -v 262144; "); };
+    write_file(tmp.path() / "name.varn", std::string("VARN\x01\0\0\0\xff\xff\xff\xff"
+                                                     "abc",
+                                                     15));
+    write_file(tmp.path() / "name50.varn",
+               std::string("VARN\x01\0\0\0\x80\xf0\xfa\x02", 12) + std::string(1 << 20, 'n'));
+    auto limited = [&](const std::vector<std::string>& args) {
+        return run(args, tmp, "ulimit -v 262144; ");
+    };
     Result x = limited({"extract", q(tmp.path() / "data.varn"), q(tmp.path() / "d")});
     EXPECT_EQ(x.status, 1) << x.err;
-    EXPECT_NE(x.err.find("is cut short: 4 of 9223372036854775808 bytes"), std::string::npos) << x.err;
+    EXPECT_NE(x.err.find("is cut short: 4 of 9223372036854775808 bytes"), std::string::npos)
+        << x.err;
     EXPECT_FALSE(fs::exists(tmp.path() / "d" / "x"));
     Result l = limited({"list", q(tmp.path() / "data.varn")});
     EXPECT_EQ(l.status, 1);
@@ -271,7 +283,8 @@ TEST(Cli, LyingLengthsFitInLittleMemory) {
 TEST(Cli, ArchiveNameIsUsedAsGiven) {
     TempDir tmp;
     write_file(tmp.path() / "f.txt", "f");
-    EXPECT_EQ(run({"-q", "create", q(tmp.path() / "f.txt"), q(tmp.path() / "plain")}, tmp).status, 0);
+    EXPECT_EQ(run({"-q", "create", q(tmp.path() / "f.txt"), q(tmp.path() / "plain")}, tmp).status,
+              0);
     EXPECT_TRUE(fs::exists(tmp.path() / "plain"));
     EXPECT_FALSE(fs::exists(tmp.path() / "plain.varn"));
 }
@@ -286,23 +299,37 @@ TEST(Cli, FailuresAndUsage) {
         std::string err;  // exact standard error, or empty to skip
     };
     const std::vector<Case> cases = {
-        {{"create", q(tmp.path() / "nope"), q(tmp.path() / "x.varn")}, 1,
+        {{"create", q(tmp.path() / "nope"), q(tmp.path() / "x.varn")},
+         1,
          "varn: Source not found: " + (tmp.path() / "nope").string() + "\n"},
-        {{"create", q(tmp.path() / "empty"), q(tmp.path() / "x.varn")}, 1,
+        {{"create", q(tmp.path() / "empty"), q(tmp.path() / "x.varn")},
+         1,
          "varn: No files found to compress.\n"},
         {{"list", q(tmp.path() / "junk")}, 1, "varn: Not a valid VARN file (bad magic bytes).\n"},
-        {{"list", q(tmp.path() / "missing")}, 1,
-         "varn: Cannot open " + (tmp.path() / "missing").string() + ": No such file or directory\n"},
+        {{"list", q(tmp.path() / "missing")},
+         1,
+         "varn: Cannot open " + (tmp.path() / "missing").string() +
+             ": No such file or directory\n"},
         {{}, 2, "varn: A subcommand is required\nRun 'varn --help' for usage.\n"},
-        {{"create", "only-one-arg"}, 2, "varn: ARCHIVE is required\nRun 'varn --help' for usage.\n"},
+        {{"create", "only-one-arg"},
+         2,
+         "varn: ARCHIVE is required\nRun 'varn --help' for usage.\n"},
         {{"frobnicate"}, 2, "varn: unknown command frobnicate\nRun 'varn --help' for usage.\n"},
         {{"-x", "list", "a"}, 2, "varn: unknown option -x\nRun 'varn --help' for usage.\n"},
-        {{"create", "--frob", "a", "b"}, 2, "varn: unknown option --frob\nRun 'varn --help' for usage.\n"},
+        {{"create", "--frob", "a", "b"},
+         2,
+         "varn: unknown option --frob\nRun 'varn --help' for usage.\n"},
         // An empty path would mean the working folder.
-        {{"create", "", q(tmp.path() / "x.varn")}, 2, "varn: SOURCE must not be empty\nRun 'varn --help' for usage.\n"},
-        {{"create", q(tmp.path() / "junk"), ""}, 2, "varn: ARCHIVE must not be empty\nRun 'varn --help' for usage.\n"},
+        {{"create", "", q(tmp.path() / "x.varn")},
+         2,
+         "varn: SOURCE must not be empty\nRun 'varn --help' for usage.\n"},
+        {{"create", q(tmp.path() / "junk"), ""},
+         2,
+         "varn: ARCHIVE must not be empty\nRun 'varn --help' for usage.\n"},
         {{"list", ""}, 2, "varn: ARCHIVE must not be empty\nRun 'varn --help' for usage.\n"},
-        {{"extract", q(tmp.path() / "junk"), ""}, 2, "varn: FOLDER must not be empty\nRun 'varn --help' for usage.\n"},
+        {{"extract", q(tmp.path() / "junk"), ""},
+         2,
+         "varn: FOLDER must not be empty\nRun 'varn --help' for usage.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -328,11 +355,13 @@ TEST(Cli, ProgressLineOnlyOnATerminal) {
         const std::string out = tmp.str("tty.txt");
         std::string line = quote(VARN_EXE);
         for (const std::string& a : args) line += " " + quote(a);
-        const std::string cmd = "script -qec " + quote(line) + " /dev/null >" + quote(out) + " 2>&1 </dev/null";
+        const std::string cmd =
+            "script -qec " + quote(line) + " /dev/null >" + quote(out) + " 2>&1 </dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         return read_file(out);
     };
-    const std::string shown = on_terminal({"create", q(tmp.path() / "src"), q(tmp.path() / "a.varn")});
+    const std::string shown =
+        on_terminal({"create", q(tmp.path() / "src"), q(tmp.path() / "a.varn")});
     EXPECT_NE(shown.find("3/3 100% 3 B/3 B"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Complete"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\033[K"), std::string::npos);
@@ -359,19 +388,23 @@ TEST(Cli, ListFromAPipeAndCutShort) {
     GTEST_SKIP() << "reads /dev/stdin through a shell pipe";
 #else
     TempDir tmp;
-    const std::string full = archive_bytes({{"a.txt", "alpha"}, {"big.bin", std::string(3 << 20, 'b')}, {"z", "zz"}});
+    const std::string full =
+        archive_bytes({{"a.txt", "alpha"}, {"big.bin", std::string(3 << 20, 'b')}, {"z", "zz"}});
     write_file(tmp.path() / "a.varn", full);
     write_file(tmp.path() / "cut.varn", full.substr(0, full.size() - 1));
-    Result piped = shell("cat " + sh(tmp.path() / "a.varn") + " | " + quote(VARN_EXE) + " list /dev/stdin", tmp);
+    Result piped = shell(
+        "cat " + sh(tmp.path() / "a.varn") + " | " + quote(VARN_EXE) + " list /dev/stdin", tmp);
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, "5\ta.txt\n3145728\tbig.bin\n2\tz\n");
-    for (const std::string& how : {"cat " + sh(tmp.path() / "cut.varn") + " | " + quote(VARN_EXE) + " list /dev/stdin",
-                                   quote(VARN_EXE) + " list " + sh(tmp.path() / "cut.varn")}) {
+    for (const std::string& how :
+         {"cat " + sh(tmp.path() / "cut.varn") + " | " + quote(VARN_EXE) + " list /dev/stdin",
+          quote(VARN_EXE) + " list " + sh(tmp.path() / "cut.varn")}) {
         SCOPED_TRACE(how);
         Result r = shell(how, tmp);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "5\ta.txt\n3145728\tbig.bin\n");
-        EXPECT_NE(r.err.find("the data of record 3 of 3 (\"z\") is cut short: 1 of 2 bytes"), std::string::npos)
+        EXPECT_NE(r.err.find("the data of record 3 of 3 (\"z\") is cut short: 1 of 2 bytes"),
+                  std::string::npos)
             << r.err;
     }
 #endif
@@ -394,7 +427,8 @@ TEST(Cli, UnreadableFolderFailsForAnOrdinaryUser) {
                    "setpriv --reuid=65534 --regid=65534 --clear-groups ");
     fs::permissions(tmp.path() / "src" / "locked", fs::perms::owner_all);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "varn: Cannot list " + (tmp.path() / "src" / "locked").string() + ": Permission denied\n");
+    EXPECT_EQ(r.err, "varn: Cannot list " + (tmp.path() / "src" / "locked").string() +
+                         ": Permission denied\n");
     EXPECT_FALSE(fs::exists(tmp.path() / "a.varn"));
 #endif
 }
@@ -414,9 +448,10 @@ TEST(Cli, CreateWorksWithoutProc) {
     write_file(tmp.path() / "src" / "a.txt", "a");
     write_file(tmp.path() / "b.varn", "old");
     const std::string hide = "mount -t tmpfs none /proc && ";
-    Result r = shell("unshare --mount sh -c \"" + hide + quote(VARN_EXE) + " create " + sh(tmp.path() / "src") + " " +
-                         sh(tmp.path() / "a.varn") + " && " + quote(VARN_EXE) + " create " + sh(tmp.path() / "src") +
-                         " " + sh(tmp.path() / "b.varn") + "\"",
+    Result r = shell("unshare --mount sh -c \"" + hide + quote(VARN_EXE) + " create " +
+                         sh(tmp.path() / "src") + " " + sh(tmp.path() / "a.varn") + " && " +
+                         quote(VARN_EXE) + " create " + sh(tmp.path() / "src") + " " +
+                         sh(tmp.path() / "b.varn") + "\"",
                      tmp);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(tmp.path() / "a.varn"), archive_bytes({{"a.txt", "a"}}));

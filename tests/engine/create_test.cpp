@@ -32,7 +32,8 @@ TEST_F(Create, WorkedExampleIsByteExact) {
     create_varn(src().string(), out().string());
 
     std::string expected("VARN\x02\x00\x00\x00", 8);
-    expected += std::string("\x05\x00\x00\x00", 4) + "a.txt" + std::string("\x03\0\0\0\0\0\0\0", 8) + "abc";
+    expected +=
+        std::string("\x05\x00\x00\x00", 4) + "a.txt" + std::string("\x03\0\0\0\0\0\0\0", 8) + "abc";
     expected += std::string("\x09\x00\x00\x00", 4) + "sub/b.bin" + std::string(8, '\0');
     EXPECT_EQ(read_file(out()).size(), 49u);
     EXPECT_EQ(read_file(out()), expected);
@@ -111,9 +112,8 @@ TEST_F(Create, NewArchiveGetsOrdinaryPermissions) {
     mode_t old = ::umask(022);
     create_varn(src().string(), out().string());
     ::umask(old);
-    EXPECT_EQ(fs::status(out()).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                  fs::perms::others_read);
+    EXPECT_EQ(fs::status(out()).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::group_read | fs::perms::others_read);
 #endif
 }
 
@@ -128,7 +128,8 @@ TEST_F(Create, ProgressReportsEachFileThenComplete) {
                     // The archive appears only once it is complete.
                     EXPECT_EQ(fs::exists(out()), n == "Complete");
                 });
-    EXPECT_EQ(reports, (std::vector<Report>{{0, 3, "a"}, {1, 3, "b"}, {2, 3, "c/d"}, {3, 3, "Complete"}}));
+    EXPECT_EQ(reports,
+              (std::vector<Report>{{0, 3, "a"}, {1, 3, "b"}, {2, 3, "c/d"}, {3, 3, "Complete"}}));
 }
 
 // --- errors -----------------------------------------------------------------
@@ -141,13 +142,14 @@ TEST_F(Create, ErrorsBeforeAnythingIsCreated) {
         bool not_found;
     };
     std::vector<Case> cases = {
-        {(tmp.path() / "missing").string(), "Source not found: " + (tmp.path() / "missing").string(), true},
+        {(tmp.path() / "missing").string(),
+         "Source not found: " + (tmp.path() / "missing").string(), true},
         {src().string(), "No files found to compress.", false},
     };
     if (can_make_symlinks()) {  // not under wine
         fs::create_symlink(tmp.path() / "nowhere", tmp.path() / "dangling");
-        cases.push_back(
-            {(tmp.path() / "dangling").string(), "Source not found: " + (tmp.path() / "dangling").string(), true});
+        cases.push_back({(tmp.path() / "dangling").string(),
+                         "Source not found: " + (tmp.path() / "dangling").string(), true});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -168,9 +170,8 @@ TEST_F(Create, ErrorsBeforeAnythingIsCreated) {
 TEST_F(Create, UnlistableSourceFolderHasNoFiles) {
     write_file(src() / "a.txt", "a");
     InjectorGuard guard;
-    os::set_fault_injector([](os::Call c) {
-        return c == os::Call::list ? os::Fault{EACCES} : os::Fault{};
-    });
+    os::set_fault_injector(
+        [](os::Call c) { return c == os::Call::list ? os::Fault{EACCES} : os::Fault{}; });
     try {
         create_varn(src().string(), out().string());
         FAIL() << "no error";
@@ -244,15 +245,17 @@ TEST_F(CreateFailure, FileRemovedBeforeItIsRead) {
 
 TEST_F(CreateFailure, FileReplacedByAFolderBeforeItIsRead) {
     try {
-        create_varn(src().string(), out().string(), [&](std::uint64_t d, std::uint64_t, const std::string&) {
-            if (d == 1) {
-                fs::remove(src() / "b.txt");
-                fs::create_directory(src() / "b.txt");
-            }
-        });
+        create_varn(src().string(), out().string(),
+                    [&](std::uint64_t d, std::uint64_t, const std::string&) {
+                        if (d == 1) {
+                            fs::remove(src() / "b.txt");
+                            fs::create_directory(src() / "b.txt");
+                        }
+                    });
         FAIL() << "no error";
     } catch (const std::system_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot read " + (src() / "b.txt").string() + ": Is a directory");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read " + (src() / "b.txt").string() + ": Is a directory");
     }
     expect_old_archive_intact();
 }
@@ -262,15 +265,17 @@ TEST_F(CreateFailure, FileReplacedByAPipeDoesNotHang) {
     GTEST_SKIP() << "Windows folders hold no pipes or devices";
 #else
     try {
-        create_varn(src().string(), out().string(), [&](std::uint64_t d, std::uint64_t, const std::string&) {
-            if (d == 1) {
-                fs::remove(src() / "b.txt");
-                ASSERT_EQ(::mkfifo((src() / "b.txt").c_str(), 0600), 0);
-            }
-        });
+        create_varn(src().string(), out().string(),
+                    [&](std::uint64_t d, std::uint64_t, const std::string&) {
+                        if (d == 1) {
+                            fs::remove(src() / "b.txt");
+                            ASSERT_EQ(::mkfifo((src() / "b.txt").c_str(), 0600), 0);
+                        }
+                    });
         FAIL() << "no error";
     } catch (const InvalidValueError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot read " + (src() / "b.txt").string() + ": not a regular file");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read " + (src() / "b.txt").string() + ": not a regular file");
     }
     expect_old_archive_intact();
 #endif
@@ -282,12 +287,13 @@ TEST_F(CreateFailure, SingleFileReplacedByAPipeDoesNotHang) {
 #else
     const fs::path file = src() / "b.txt";
     try {
-        create_varn(file.string(), out().string(), [&](std::uint64_t d, std::uint64_t, const std::string&) {
-            if (d == 0) {
-                fs::remove(file);
-                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-            }
-        });
+        create_varn(file.string(), out().string(),
+                    [&](std::uint64_t d, std::uint64_t, const std::string&) {
+                        if (d == 0) {
+                            fs::remove(file);
+                            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                        }
+                    });
         FAIL() << "no error";
     } catch (const InvalidValueError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot read " + file.string() + ": not a regular file");
@@ -316,14 +322,14 @@ TEST_F(CreateFailure, CallbackThatRaises) {
 
 TEST_F(CreateFailure, FullDiskWhileWriting) {
     InjectorGuard guard;
-    os::set_fault_injector([](os::Call c) {
-        return c == os::Call::write ? os::Fault{ENOSPC} : os::Fault{};
-    });
+    os::set_fault_injector(
+        [](os::Call c) { return c == os::Call::write ? os::Fault{ENOSPC} : os::Fault{}; });
     try {
         create_varn(src().string(), out().string());
         FAIL() << "no error";
     } catch (const std::system_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot write " + out().string() + ": No space left on device");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write " + out().string() + ": No space left on device");
     }
     os::set_fault_injector({});
     expect_old_archive_intact();
@@ -372,15 +378,22 @@ protected:
         os::set_fault_injector({});
         std::size_t stored = std::min(initial, changed);
         EXPECT_EQ(read_file(out()),
-                  archive_bytes({{"f.bin", std::string(stored, 'x')},
-                                 {"g.txt", "after"}}));
+                  archive_bytes({{"f.bin", std::string(stored, 'x')}, {"g.txt", "after"}}));
     }
 };
 
-TEST_F(ChangingFile, SmallFileShrinks) { run(1000, 10); }
-TEST_F(ChangingFile, LargeFileShrinks) { run(3 << 20, 5); }
-TEST_F(ChangingFile, SmallFileGrows) { run(10, 1000); }
-TEST_F(ChangingFile, LargeFileGrows) { run(3 << 20, 4 << 20); }
+TEST_F(ChangingFile, SmallFileShrinks) {
+    run(1000, 10);
+}
+TEST_F(ChangingFile, LargeFileShrinks) {
+    run(3 << 20, 5);
+}
+TEST_F(ChangingFile, SmallFileGrows) {
+    run(10, 1000);
+}
+TEST_F(ChangingFile, LargeFileGrows) {
+    run(3 << 20, 4 << 20);
+}
 
 }  // namespace
 }  // namespace varn::test

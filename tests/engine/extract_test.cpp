@@ -21,9 +21,11 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 std::vector<std::string> everything(const fs::path& top) {
     std::vector<std::string> out;
     const fs::path root = long_path(top);
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        out.push_back(relative_name(it->path(), root) +
-                      (it->is_symlink() ? "@" : it->is_directory() ? "/" : ""));
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        out.push_back(relative_name(it->path(), root) + (it->is_symlink()     ? "@"
+                                                         : it->is_directory() ? "/"
+                                                                              : ""));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -66,9 +68,10 @@ TEST_F(Extract, RoundTripKeepsEveryByte) {
 // Windows) and names that no ANSI code page holds pack and unpack unchanged.
 TEST_F(Extract, NamesBeyondOneCodePageRoundTrip) {
     const std::vector<std::string> names = {
-        "\xf0\x9d\x84\x9e.txt",                                          // U+1D11E
-        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82-\xe6\x97\xa5\xe6\x9c\xac.txt",  // Cyrillic, CJK
-        "\xf0\x9f\x98\x80/\xce\xb1\xce\xb2\xce\xb3/\xe2\x82\xac.bin",             // U+1F600, Greek, Euro
+        "\xf0\x9d\x84\x9e.txt",                                                           // U+1D11E
+        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82-\xe6\x97\xa5\xe6\x9c\xac.txt",  // Cyrillic,
+                                                                                          // CJK
+        "\xf0\x9f\x98\x80/\xce\xb1\xce\xb2\xce\xb3/\xe2\x82\xac.bin",  // U+1F600, Greek, Euro
     };
     const fs::path src = tmp.path() / "src";
     Records expected;
@@ -119,20 +122,24 @@ TEST_F(Extract, ProgressReportsEachRecordThenComplete) {
             EXPECT_FALSE(fs::exists(dest() / n));
         }
     });
-    EXPECT_EQ(reports, (std::vector<Report>{{0, 3, "a"}, {1, 3, "b/c"}, {2, 3, "d"}, {3, 3, "Complete"}}));
+    EXPECT_EQ(reports,
+              (std::vector<Report>{{0, 3, "a"}, {1, 3, "b/c"}, {2, 3, "d"}, {3, 3, "Complete"}}));
 }
 
 TEST_F(Extract, EmptyArchiveReportsOnlyComplete) {
     write_archive({});
     std::vector<Report> reports;
-    extract([&](std::uint64_t d, std::uint64_t t, const std::string& n) { reports.emplace_back(d, t, n); });
+    extract([&](std::uint64_t d, std::uint64_t t, const std::string& n) {
+        reports.emplace_back(d, t, n);
+    });
     EXPECT_EQ(reports, (std::vector<Report>{{0, 0, "Complete"}}));
     EXPECT_TRUE(fs::is_directory(dest()));
     EXPECT_TRUE(fs::is_empty(dest()));
 }
 
 TEST_F(Extract, BadMagicStillCreatesTheDestination) {
-    for (const std::string& bytes : {std::string("ZIP!\x01\0\0\0", 8), std::string("VA"), std::string()}) {
+    for (const std::string& bytes :
+         {std::string("ZIP!\x01\0\0\0", 8), std::string("VA"), std::string()}) {
         SCOPED_TRACE(bytes.size());
         fs::remove_all(dest());
         write_file(archive(), bytes);
@@ -154,14 +161,18 @@ TEST_F(Extract, MissingArchiveIsASystemError) {
 TEST_F(Extract, NamesAreSplitAtBothSeparators) {
     write_archive({{"./c.txt", "c"}, {"c//d.txt", "d"}, {"a\\b.txt", "b"}, {"x/y/z.txt", "z"}});
     extract();
-    EXPECT_EQ(tree(dest()), (Records{{"a/b.txt", "b"}, {"c.txt", "c"}, {"c/d.txt", "d"}, {"x/y/z.txt", "z"}}));
+    EXPECT_EQ(tree(dest()),
+              (Records{{"a/b.txt", "b"}, {"c.txt", "c"}, {"c/d.txt", "d"}, {"x/y/z.txt", "z"}}));
 }
 
 // Entries that differ only in letter case name one file on Windows, where
 // the later replaces the earlier, folders included; elsewhere they are
 // different files.
 TEST_F(Extract, NamesDifferingOnlyInCase) {
-    write_archive({{"Readme.txt", "first"}, {"sub/A.txt", "a"}, {"README.txt", "second"}, {"SUB/a.txt", "b"}});
+    write_archive({{"Readme.txt", "first"},
+                   {"sub/A.txt", "a"},
+                   {"README.txt", "second"},
+                   {"SUB/a.txt", "b"}});
     extract();
     Records found = tree(dest());
 #ifdef _WIN32
@@ -170,7 +181,10 @@ TEST_F(Extract, NamesDifferingOnlyInCase) {
         for (char& ch : name) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
     EXPECT_EQ(found, (Records{{"readme.txt", "second"}, {"sub/a.txt", "b"}}));
 #else
-    EXPECT_EQ(found, (Records{{"README.txt", "second"}, {"Readme.txt", "first"}, {"SUB/a.txt", "b"}, {"sub/A.txt", "a"}}));
+    EXPECT_EQ(found, (Records{{"README.txt", "second"},
+                              {"Readme.txt", "first"},
+                              {"SUB/a.txt", "b"},
+                              {"sub/A.txt", "a"}}));
 #endif
 }
 
@@ -231,7 +245,8 @@ TEST_F(Extract, FilesGetOrdinaryPermissions) {
 // cut short; the records before the cut are unpacked whole and the cut one
 // leaves nothing behind.
 TEST_F(Extract, TruncatedAtEveryOffset) {
-    const Records records{{"one.txt", "first"}, {"sub/two.txt", "second!"}, {"three", "third data"}};
+    const Records records{
+        {"one.txt", "first"}, {"sub/two.txt", "second!"}, {"three", "third data"}};
     const std::string full = archive_bytes(records);
     std::vector<std::size_t> record_end;  // offset where each record ends
     for (std::size_t i = 1; i <= records.size(); ++i)
@@ -263,7 +278,8 @@ TEST_F(Extract, CutDataNamesTheRecord) {
         extract();
         FAIL() << "no error";
     } catch (const InvalidValueError& e) {
-        EXPECT_NE(std::string(e.what()).find("the data of record 2 of 2 (\"b/c.bin\") is cut short: 6 of 10 bytes"),
+        EXPECT_NE(std::string(e.what()).find(
+                      "the data of record 2 of 2 (\"b/c.bin\") is cut short: 6 of 10 bytes"),
                   std::string::npos)
             << e.what();
     }
@@ -289,7 +305,8 @@ TEST_F(Extract, IncompleteFieldsAreNamed) {
             extract();
             FAIL() << "no error";
         } catch (const InvalidValueError& e) {
-            EXPECT_NE(std::string(e.what()).find("the " + c.field + " "), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("the " + c.field + " "), std::string::npos)
+                << e.what();
         }
     }
 }
@@ -302,7 +319,8 @@ TEST_F(Extract, NameThatIsNotUtf8) {
 
 TEST_F(Extract, LyingLengthsCostNoMemory) {
     // Name lengths beyond any path are refused before anything is read.
-    for (std::uint32_t len : {MAX_NAME_LENGTH + 1, std::uint32_t{50'000'000}, std::uint32_t{0xffffffff}}) {
+    for (std::uint32_t len :
+         {MAX_NAME_LENGTH + 1, std::uint32_t{50'000'000}, std::uint32_t{0xffffffff}}) {
         std::string lie("VARN\x01\0\0\0", 8);
         for (int i = 0; i < 4; ++i) lie += static_cast<char>(len >> (8 * i));
         write_file(archive(), lie + "abc");
@@ -310,8 +328,9 @@ TEST_F(Extract, LyingLengthsCostNoMemory) {
             extract();
             FAIL() << "no error";
         } catch (const InvalidValueError& e) {
-            EXPECT_NE(std::string(e.what()).find("is said to be " + std::to_string(len) + " bytes long"),
-                      std::string::npos)
+            EXPECT_NE(
+                std::string(e.what()).find("is said to be " + std::to_string(len) + " bytes long"),
+                std::string::npos)
                 << e.what();
         }
     }
@@ -386,10 +405,23 @@ TEST_F(Attack, HostileNamesAreRefused) {
     std::string climb;
     for (int i = 0; i < 40; ++i) climb += "../";
     const std::vector<std::string> names = {
-        "../sentinel.txt", "a/../../sentinel.txt", "/x.txt", "\\x.txt", "//server/share/x.txt",
-        "C:/x.txt", "C:x.txt", "1:x.txt", "..", "a/..", "..\\sentinel.txt", "\\\\?\\C:\\x",
-        climb + "tmp/x", "ok/../../../sentinel.txt", (tmp.path() / "sentinel.txt").string(),
-        std::string("..\0x/sentinel.txt", 17), std::string("..\0/escape/x", 12),
+        "../sentinel.txt",
+        "a/../../sentinel.txt",
+        "/x.txt",
+        "\\x.txt",
+        "//server/share/x.txt",
+        "C:/x.txt",
+        "C:x.txt",
+        "1:x.txt",
+        "..",
+        "a/..",
+        "..\\sentinel.txt",
+        "\\\\?\\C:\\x",
+        climb + "tmp/x",
+        "ok/../../../sentinel.txt",
+        (tmp.path() / "sentinel.txt").string(),
+        std::string("..\0x/sentinel.txt", 17),
+        std::string("..\0/escape/x", 12),
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

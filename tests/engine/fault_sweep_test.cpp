@@ -18,16 +18,18 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 
 struct FaultKind {
     const char* name;
-    int error;          // errno to fail with, or 0 for a short transfer
+    int error;           // errno to fail with, or 0 for a short transfer
     bool transfer_only;  // applies to read and write only
 };
 
 const std::vector<FaultKind> fault_kinds = {
-    {"ENOSPC", ENOSPC, false}, {"EIO", EIO, false},  {"EACCES", EACCES, false},
+    {"ENOSPC", ENOSPC, false}, {"EIO", EIO, false}, {"EACCES", EACCES, false},
     {"EINTR", EINTR, false},   {"short", 0, true},
 };
 
-bool is_transfer(os::Call c) { return c == os::Call::read || c == os::Call::write; }
+bool is_transfer(os::Call c) {
+    return c == os::Call::read || c == os::Call::write;
+}
 
 // Counts the calls the injector sees and answers the `at`-th with `kind`.
 class Injector {
@@ -109,7 +111,8 @@ TEST(FaultSweep, Create) {
     const fs::path src = tmp.path() / "src";
     std::string big(1536 << 10, 'b');  // beyond the write buffer: streamed in chunks
     for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
-    const Records files{{"a.txt", "alpha"}, {"big.bin", big}, {"sub/c.txt", ""}, {"sub/d.txt", "delta"}};
+    const Records files{
+        {"a.txt", "alpha"}, {"big.bin", big}, {"sub/c.txt", ""}, {"sub/d.txt", "delta"}};
     for (const auto& [name, data] : files) write_file(src / name, data);
     const fs::path dest = tmp.path() / "out" / "a.varn";
     const std::string reference = archive_bytes(files);
@@ -152,7 +155,8 @@ TEST(FaultSweep, Extract) {
     TempDir tmp;
     std::string big(2600 << 10, 'x');  // beyond the read buffer: streamed in chunks
     for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = static_cast<char>(i / 1000);
-    const Records records{{"a.txt", "alpha"}, {"deep/er/b.bin", big}, {"deep/c.txt", "gamma"}, {"d.txt", ""}};
+    const Records records{
+        {"a.txt", "alpha"}, {"deep/er/b.bin", big}, {"deep/c.txt", "gamma"}, {"d.txt", ""}};
     const fs::path archive = tmp.path() / "in.varn";
     write_file(archive, archive_bytes(records));
     write_file(tmp.path() / "sentinel.txt", "untouched");
@@ -180,10 +184,12 @@ TEST(FaultSweep, Extract) {
             EXPECT_EQ(read_file(tmp.path() / "sentinel.txt"), "untouched");
             if (!fs::exists(dest)) {  // creating the destination itself failed
                 EXPECT_TRUE(failed);
-                EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"in.varn", "sentinel.txt"}));
+                EXPECT_EQ(names_in(tmp.path()),
+                          (std::vector<std::string>{"in.varn", "sentinel.txt"}));
                 return;
             }
-            EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"dest", "in.varn", "sentinel.txt"}));
+            EXPECT_EQ(names_in(tmp.path()),
+                      (std::vector<std::string>{"dest", "in.varn", "sentinel.txt"}));
             int partial = 0;
             for (const auto& [name, data] : tree(dest)) {
                 ASSERT_TRUE(expected.count(name)) << name;

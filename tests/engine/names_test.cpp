@@ -9,22 +9,25 @@ namespace varn {
 namespace {
 
 std::vector<std::string> sorted(std::vector<std::string> v, PathRule rule) {
-    sort_entries(v, [](const std::string& s) -> const std::string& { return s; }, rule);
+    sort_entries(
+        v, [](const std::string& s) -> const std::string& { return s; }, rule);
     return v;
 }
 
 TEST(SortOrder, PosixComparesComponentsByCodePoint) {
-    EXPECT_EQ(sorted({"sub.txt", "sub/b.bin", "9.txt", "10.txt", "a.txt", "B.txt", "_b.txt", "c.txt"},
-                     PathRule::posix),
-              (std::vector<std::string>{"10.txt", "9.txt", "B.txt", "_b.txt", "a.txt", "c.txt",
-                                        "sub/b.bin", "sub.txt"}));
+    EXPECT_EQ(
+        sorted({"sub.txt", "sub/b.bin", "9.txt", "10.txt", "a.txt", "B.txt", "_b.txt", "c.txt"},
+               PathRule::posix),
+        (std::vector<std::string>{"10.txt", "9.txt", "B.txt", "_b.txt", "a.txt", "c.txt",
+                                  "sub/b.bin", "sub.txt"}));
 }
 
 TEST(SortOrder, WindowsIgnoresLetterCase) {
-    EXPECT_EQ(sorted({"sub.txt", "sub/b.bin", "9.txt", "10.txt", "c.txt", "B.txt", "a.txt", "_b.txt"},
-                     PathRule::windows),
-              (std::vector<std::string>{"10.txt", "9.txt", "_b.txt", "a.txt", "B.txt", "c.txt",
-                                        "sub/b.bin", "sub.txt"}));
+    EXPECT_EQ(
+        sorted({"sub.txt", "sub/b.bin", "9.txt", "10.txt", "c.txt", "B.txt", "a.txt", "_b.txt"},
+               PathRule::windows),
+        (std::vector<std::string>{"10.txt", "9.txt", "_b.txt", "a.txt", "B.txt", "c.txt",
+                                  "sub/b.bin", "sub.txt"}));
 }
 
 TEST(SortOrder, WindowsNamesEqualAfterFoldingKeepAFixedOrder) {
@@ -36,16 +39,16 @@ TEST(SortOrder, WindowsNamesEqualAfterFoldingKeepAFixedOrder) {
 TEST(SortOrder, WindowsFoldsBeyondAsciiAndComparesCodePointsNotUtf16Units) {
     // Ä folds to ä; U+FF21 (fullwidth A, 3 UTF-8 bytes) sorts before U+1F600
     // (an emoji, a surrogate pair in UTF-16 whose units would sort first).
-    EXPECT_EQ(sorted({"\xf0\x9f\x98\x80", "\xef\xbc\xa1", "\xc3\x84x", "\xc3\xa4y"}, PathRule::windows),
-              (std::vector<std::string>{"\xc3\x84x", "\xc3\xa4y", "\xef\xbc\xa1",
-                                        "\xf0\x9f\x98\x80"}));
+    EXPECT_EQ(
+        sorted({"\xf0\x9f\x98\x80", "\xef\xbc\xa1", "\xc3\x84x", "\xc3\xa4y"}, PathRule::windows),
+        (std::vector<std::string>{"\xc3\x84x", "\xc3\xa4y", "\xef\xbc\xa1", "\xf0\x9f\x98\x80"}));
 }
 
 TEST(FoldCase, UsesTheUnicodeDefaultMapping) {
     EXPECT_EQ(fold_case("ABC"), "abc");
-    EXPECT_EQ(fold_case("\xc3\x84"), "\xc3\xa4");                  // Ä -> ä
-    EXPECT_EQ(fold_case("\xce\xa3"), "\xcf\x83");                  // Σ -> σ
-    EXPECT_EQ(fold_case("\xc4\xb0"), "i\xcc\x87");                 // İ -> i + combining dot
+    EXPECT_EQ(fold_case("\xc3\x84"), "\xc3\xa4");   // Ä -> ä
+    EXPECT_EQ(fold_case("\xce\xa3"), "\xcf\x83");   // Σ -> σ
+    EXPECT_EQ(fold_case("\xc4\xb0"), "i\xcc\x87");  // İ -> i + combining dot
 }
 
 TEST(FoldCase, BytesThatAreNotUtf8PassUnchangedAndAreUncased) {
@@ -113,16 +116,17 @@ TEST(Utf8, ValidityAndEscapes) {
 }
 
 TEST(EntryNames, UnsafeNamesAreRefused) {
-    for (const char* name : {"../x.txt", "a/../x.txt", "/x.txt", "\\x.txt", "//server/share/x.txt",
-                             "C:/x.txt", "C:x.txt", "1:x.txt", "..", "a/..", "..\\x", "\\\\?\\C:\\x",
-                             "a\\..\\..\\b"}) {
+    for (const char* name :
+         {"../x.txt", "a/../x.txt", "/x.txt", "\\x.txt", "//server/share/x.txt", "C:/x.txt",
+          "C:x.txt", "1:x.txt", "..", "a/..", "..\\x", "\\\\?\\C:\\x", "a\\..\\..\\b"}) {
         EXPECT_FALSE(unsafe_name_reason(name, PathRule::posix).empty()) << name;
     }
     // The system ends a name at a NUL, so "..\0x" would act as "..".
-    for (const std::string& name : {std::string("..\0one", 6), std::string("a/..\0/x", 7), std::string("x\0", 2)})
+    for (const std::string& name :
+         {std::string("..\0one", 6), std::string("a/..\0/x", 7), std::string("x\0", 2)})
         EXPECT_FALSE(unsafe_name_reason(name, PathRule::posix).empty()) << escape_name(name);
-    for (const char* name : {"a.txt", "./c.txt", "c//d.txt", "a\\b.txt", "docs/", "...", "..a", "a..",
-                             ".", ""}) {
+    for (const char* name :
+         {"a.txt", "./c.txt", "c//d.txt", "a\\b.txt", "docs/", "...", "..a", "a..", ".", ""}) {
         EXPECT_TRUE(unsafe_name_reason(name, PathRule::posix).empty()) << name;
     }
 }

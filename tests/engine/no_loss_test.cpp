@@ -55,7 +55,8 @@ void make_deep_tree(const fs::path& root, int depth, const std::string& name,
     for (int level = 0; level <= depth; ++level) {
         for (int at : files_at) {
             if (at != level) continue;
-            int f = ::openat(dir, ("file" + std::to_string(level)).c_str(), O_WRONLY | O_CREAT, 0644);
+            int f =
+                ::openat(dir, ("file" + std::to_string(level)).c_str(), O_WRONLY | O_CREAT, 0644);
             ASSERT_GE(f, 0);
             const std::string bytes = "level " + std::to_string(level);
             ASSERT_EQ(::write(f, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -82,7 +83,9 @@ Records records_of(const fs::path& archive) {
 }
 
 // Removes a tree deeper than the system's path limit.
-void remove_deep(const fs::path& p) { std::system(("rm -rf '" + p.string() + "'").c_str()); }
+void remove_deep(const fs::path& p) {
+    std::system(("rm -rf '" + p.string() + "'").c_str());
+}
 #endif
 
 TEST(Depth, TreesDeeperThanThePathLimitRoundTripWithFewDescriptors) {
@@ -154,7 +157,8 @@ TEST_F(Walk, SubFolderThatCannotBeListedIsAnError) {
             create_varn(src().string(), out().string());
             FAIL() << "no error";
         } catch (const std::system_error& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot list " + (src() / "locked").string() + ": " + c.text);
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot list " + (src() / "locked").string() + ": " + c.text);
         }
         os::set_fault_injector({});
         EXPECT_EQ(read_file(out()), "old archive");
@@ -188,7 +192,8 @@ TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
             FAIL() << "no error";
         } catch (const InvalidValueError& e) {
             EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(escape_name((src() / c.name).string())), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find(escape_name((src() / c.name).string())),
+                      std::string::npos)
                 << e.what();
         }
         EXPECT_FALSE(fs::exists(out().parent_path()));
@@ -239,7 +244,8 @@ TEST_F(Replace, FailedRecordKeepsTheOldFileAndLeavesNothing) {
         write_file(archive(), c.bytes);
         InjectorGuard guard;
         os::set_fault_injector([&](os::Call call) {
-            return call == os::Call::write && c.write_error != 0 ? os::Fault{c.write_error} : os::Fault{};
+            return call == os::Call::write && c.write_error != 0 ? os::Fault{c.write_error}
+                                                                 : os::Fault{};
         });
         EXPECT_ANY_THROW(extract_varn(archive().string(), dest().string()));
         os::set_fault_injector({});

@@ -37,8 +37,8 @@ TEST(PathGrammar, DriveAndRoot) {
         {"\\\\server\\share\\x", W, 14, 15},
         {"//server/share/x", W, 14, 15},
         {"\\\\server", W, 8, 8},
-        {"\\\\server\\", W, 0, 1},   // no share's name: no drive
-        {"\\\\\\x", W, 0, 1},        // three separators: no server
+        {"\\\\server\\", W, 0, 1},  // no share's name: no drive
+        {"\\\\\\x", W, 0, 1},       // three separators: no server
         {"\\\\", W, 2, 2},
         {"\\\\?\\C:\\x", W, 6, 7},
         {"\\\\?\\C:", W, 6, 6},

@@ -44,7 +44,9 @@ std::vector<std::string> names_in(const fs::path& dir) {
     return out;
 }
 
-InjectorGuard::~InjectorGuard() { os::set_fault_injector({}); }
+InjectorGuard::~InjectorGuard() {
+    os::set_fault_injector({});
+}
 
 void write_file(const fs::path& path, const std::string& bytes) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());

@@ -36,7 +36,9 @@ inline std::string utf8(const fs::path& p) {
 
 // A path from UTF-8 text. (On Windows a path made from a std::string is read
 // in the ANSI code page.)
-inline fs::path u8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+inline fs::path u8(const std::string& s) {
+    return fs::path(std::u8string(s.begin(), s.end()));
+}
 
 // `p` in a form the standard library can follow past 260 characters on
 // Windows (\\?\ and absolute); `p` itself elsewhere.

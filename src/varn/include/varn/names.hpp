@@ -12,7 +12,6 @@
 
 namespace varn {
 
-
 bool is_valid_utf8(std::string_view s);
 
 // `s` with control characters, backslashes and bytes that are not UTF-8

@@ -20,7 +20,9 @@ constexpr bool is_separator(char c, PathRule rule) {
 }
 
 // The separator the platform writes between components.
-constexpr char preferred_separator(PathRule rule) { return rule == PathRule::windows ? '\\' : '/'; }
+constexpr char preferred_separator(PathRule rule) {
+    return rule == PathRule::windows ? '\\' : '/';
+}
 
 // Length of the drive at the start of `p`, without the separator after it:
 // 2 for "C:\x", 14 for "\\server\share\x", 6 for "\\?\C:\x"; 0 when there is

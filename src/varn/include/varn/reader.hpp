@@ -8,8 +8,8 @@
 namespace varn {
 
 struct RecordHeader {
-    std::string name;     // valid UTF-8, as stored
-    std::uint64_t size;   // data length as declared
+    std::string name;    // valid UTF-8, as stored
+    std::uint64_t size;  // data length as declared
 };
 
 class ArchiveReader {

@@ -64,13 +64,11 @@ public:
 // Throws NotFoundError, InvalidValueError, EncodingError, std::range_error and
 // std::system_error (file-system failures, naming the path).
 void create_varn(const std::string& source, const std::string& dest,
-                 const ProgressCallback& progress = {},
-                 const ByteProgressCallback& bytes = {});
+                 const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {});
 
 // Unpacks every record of the archive `source` into the folder `dest`, which
 // is created if needed. Nothing outside `dest` is ever created or replaced.
 void extract_varn(const std::string& source, const std::string& dest,
-                  const ProgressCallback& progress = {},
-                  const ByteProgressCallback& bytes = {});
+                  const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {});
 
 }  // namespace varn
