@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "parvello_version.hpp"
+
 class QApplication;
 class QFrame;
 class QGridLayout;
@@ -21,7 +23,7 @@ namespace parvello {
 class BoundText;
 
 inline constexpr const char* APP_NAME = "Parvello Converter";
-inline constexpr const char* VERSION = "1.0.0";
+inline constexpr const char* VERSION = PARVELLO_VERSION;
 
 inline constexpr const char* CLR_BG = "#f0f2f6";
 inline constexpr const char* CLR_SURFACE = "#ffffff";

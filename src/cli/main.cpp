@@ -23,13 +23,14 @@
 #include <unistd.h>
 #endif
 
+#include "parvello_version.hpp"
 #include "varn/names.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
 
 namespace {
 
-constexpr const char* version = "1.0.0";
+constexpr const char* version = PARVELLO_VERSION;
 
 // A byte count as people read it: 512 B, 3.4 MiB, 2.0 GiB.
 std::string human(double bytes) {
