@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "message.hpp"
 #include "os.hpp"
 #include "reader_access.hpp"
+#include "text.hpp"
 #include "varn/names.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
@@ -116,12 +116,8 @@ public:
 
 private:
     std::string temp_name() const {
-        static thread_local std::mt19937_64 rng{std::random_device{}()};
-        static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-        std::string suffix;
-        for (int i = 0; i < 10; ++i) suffix += digits[rng() % 36];
         // Kept short so that a long name still has a temporary one that fits.
-        return ".varn-" + suffix + ".tmp";
+        return ".varn-" + random_suffix(10) + ".tmp";
     }
 
     const os::Handle& dir_;

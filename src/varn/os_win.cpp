@@ -21,11 +21,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "os.hpp"
 #include "os_fault.hpp"
+#include "text.hpp"
 #include "varn/path_grammar.hpp"
 
 namespace varn::os {
@@ -127,21 +127,7 @@ std::string narrow(const wchar_t* w, std::size_t len) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint32_t>(w[i + 1]) - 0xDC00);
             ++i;
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        append_utf8(out, static_cast<char32_t>(c));
     }
     return out;
 }
@@ -373,12 +359,8 @@ Handle open_dir(const std::string& path, std::error_code& ec) {
 // does also when the process is killed. link_unnamed clears the mark as it
 // names the file.
 Handle open_unnamed(const std::string& dir, std::error_code& ec) {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = ".varn-";
-        for (int i = 0; i < 12; ++i) name += digits[rng() % 36];
-        name += ".tmp";
+        const std::string name = ".varn-" + random_suffix(12) + ".tmp";
         const std::string path = join(dir, name);
         Handle h = open_path(Call::open, path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, ec);

@@ -1,18 +1,13 @@
 #include "pending_archive.hpp"
 
-#include <random>
-
 #include "io.hpp"
+#include "text.hpp"
 
 namespace varn {
 namespace {
 
 std::string temp_name(const std::string& dir, const std::string& dest) {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
-    for (int i = 0; i < 10; ++i) suffix += digits[rng() % 36];
-    return os::join(dir, "." + os::file_name(dest) + "." + suffix + ".tmp");
+    return os::join(dir, "." + os::file_name(dest) + "." + random_suffix(10) + ".tmp");
 }
 
 }  // namespace
