@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "os.hpp"
@@ -29,6 +30,11 @@ public:
         return depth() == 0 ? root_ : current_;
     }
     [[nodiscard]] std::size_t depth() const { return levels_.size(); }
+    // The current folder's device and file number; (0, 0) for the root.
+    [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> id() const {
+        if (levels_.empty()) return {0, 0};
+        return {levels_.back().dev, levels_.back().ino};
+    }
     // The names of the folders from the root down to the current one.
     [[nodiscard]] const std::string& name_at(std::size_t level) const {
         return levels_[level].name;

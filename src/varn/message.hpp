@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "varn/names.hpp"
+#include "varn/varn.hpp"
 
 namespace varn {
 
@@ -23,6 +24,11 @@ inline std::string quoted_name(std::string_view name) {
                "\" (" + std::to_string(name.size()) + " bytes)";
     }
     return "\"" + escape_name(name) + "\"";
+}
+
+// Refuses to unpack the entry `name`, saying why.
+[[noreturn]] inline void refuse_entry(std::string_view name, std::string_view why) {
+    throw InvalidValueError("Refusing entry " + quoted_name(name) + ": " + std::string(why));
 }
 
 }  // namespace varn

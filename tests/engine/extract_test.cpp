@@ -206,6 +206,53 @@ TEST_F(Extract, LaterRecordReplacesEarlierOne) {
     EXPECT_EQ(tree(dest()), (Records{{"a.txt", "second"}}));
 }
 
+// Files of different folders are written side by side; the order of records
+// must still decide, whichever folders the records jump between.
+TEST_F(Extract, RecordsJumpingBetweenFoldersKeepTheirOrder) {
+    Records records;
+    for (int round = 0; round < 3; ++round)
+        for (int f = 0; f < 40; ++f)
+            records.push_back({"f" + std::to_string(f) + "/x", "round " + std::to_string(round)});
+    records.push_back({"f3/x", "last"});
+    records.push_back({"f5", "a file"});       // beside the folder f5
+    records.push_back({"f5/x/y", "blocked"});  // f5/x is a file
+    write_archive(records);
+    try {
+        extract();
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::not_a_directory);
+    }
+    for (int f = 0; f < 40; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(read_file(dest() / ("f" + std::to_string(f)) / "x"), f == 3 ? "last" : "round 2");
+    }
+    EXPECT_EQ(read_file(dest() / "f5" / "x"), "round 2");
+}
+
+// When one file fails, the files before it are all written and the failure
+// thrown is the earliest one, whichever folder was written first.
+TEST_F(Extract, EarliestFailureWinsAndEarlierFilesAreWritten) {
+    Records records;
+    for (int i = 0; i < 300; ++i)
+        records.push_back({"f" + std::to_string(i % 30) + "/n" + std::to_string(i), "data"});
+    fs::create_directories(dest() / "f7" / "n187");  // record 187 meets a folder
+    fs::create_directories(dest() / "f8" / "n248");  // and record 248 another
+    write_archive(records);
+    try {
+        extract();
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::is_a_directory);
+        EXPECT_NE(std::string(e.what()).find("n187"), std::string::npos) << e.what();
+    }
+    for (int i = 0; i < 187; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read_file(dest() / ("f" + std::to_string(i % 30)) / ("n" + std::to_string(i))),
+                  "data");
+    }
+}
+
 TEST_F(Extract, NameWithNoComponentTargetsTheDestinationItself) {
     for (const char* name : {"", "./.", "/"}) {
         SCOPED_TRACE(name);
