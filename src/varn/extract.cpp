@@ -89,41 +89,50 @@ void extract_varn(const std::string& source, const std::string& dest,
         const std::uint64_t total_bytes = archive.kind == os::Kind::regular ? archive.size : 0;
         FileWriter files(archive, total_bytes);
 
-        for (std::uint32_t i = 0; i < count; ++i) {
-            RecordHeader rec = reader.next();
-            if (progress) progress(i, count, rec.name);
-            std::string_view why = unsafe_name_reason(rec.name);
-            if (!why.empty()) refuse_entry(rec.name, why);
-            std::vector<std::string_view> parts = name_components(rec.name);
-            if (parts.empty())
-                io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + root);
-            const std::string leaf(parts.back());
-            parts.pop_back();
-            enter_folders(cursor, parts, root, rec.name, files);
-            std::string target_path = os::join(path_of(root, parts, parts.size()), leaf);
-            if (rec.size <= FileWriter::small_record) {
-                std::string data;
-                reader.read_data(data);
-                files.add(folder_of(cursor), leaf, std::move(target_path), rec.name,
-                          std::move(data));
-                if (bytes) bytes({rec.size, rec.size, done_bytes += rec.size, total_bytes});
-                continue;
+        try {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                RecordHeader rec = reader.next();
+                if (progress) progress(i, count, rec.name);
+                std::string_view why = unsafe_name_reason(rec.name);
+                if (!why.empty()) refuse_entry(rec.name, why);
+                std::vector<std::string_view> parts = name_components(rec.name);
+                if (parts.empty())
+                    io::fail(std::make_error_code(std::errc::is_a_directory),
+                             "Cannot write " + root);
+                const std::string leaf(parts.back());
+                parts.pop_back();
+                enter_folders(cursor, parts, root, rec.name, files);
+                std::string target_path = os::join(path_of(root, parts, parts.size()), leaf);
+                if (rec.size <= FileWriter::small_record) {
+                    std::string data;
+                    reader.read_data(data);
+                    files.add(folder_of(cursor), leaf, std::move(target_path), rec.name,
+                              std::move(data));
+                    if (bytes) bytes({rec.size, rec.size, done_bytes += rec.size, total_bytes});
+                    continue;
+                }
+                // A large record: the caller reads its blocks while the helper
+                // writes them.
+                files.open_large(folder_of(cursor), leaf, std::move(target_path), rec.name,
+                                 rec.size);
+                std::uint64_t file_done = 0;
+                while (file_done < rec.size) {
+                    auto block = files.take_block();
+                    const auto n = static_cast<std::size_t>(
+                        std::min<std::uint64_t>(rec.size - file_done, FileWriter::block_size));
+                    reader.read_chunk(block.get(), n);
+                    file_done += n;
+                    files.add_block(std::move(block), n);
+                    if (bytes) bytes({file_done, rec.size, done_bytes + file_done, total_bytes});
+                }
+                files.commit_large();
+                done_bytes += rec.size;
             }
-            // A large record: the caller reads its blocks while the helper
-            // writes them.
-            files.open_large(folder_of(cursor), leaf, std::move(target_path), rec.name, rec.size);
-            std::uint64_t file_done = 0;
-            while (file_done < rec.size) {
-                auto block = files.take_block();
-                const auto n = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(rec.size - file_done, FileWriter::block_size));
-                reader.read_chunk(block.get(), n);
-                file_done += n;
-                files.add_block(std::move(block), n);
-                if (bytes) bytes({file_done, rec.size, done_bytes + file_done, total_bytes});
-            }
-            files.commit_large();
-            done_bytes += rec.size;
+        } catch (...) {
+            // The files before the failed record are written first, and a
+            // failure of one of them is the earlier failure.
+            files.drain();
+            throw;
         }
         files.drain();
     }

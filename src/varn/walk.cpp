@@ -1,5 +1,11 @@
 #include "walk.hpp"
 
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 #include "folder_cursor.hpp"
@@ -19,40 +25,49 @@ std::string child(const std::string& rel, const std::string& name) {
     return rel.empty() ? name : rel + "/" + name;
 }
 
-struct Frame {
-    std::string rel;                   // the folder, relative to the root
-    std::vector<std::string> folders;  // its sub-folders still to visit
-    std::size_t next = 0;
-};
+std::vector<std::string_view> components(const std::string& rel) {
+    std::vector<std::string_view> parts;
+    if (rel.empty()) return parts;
+    std::string_view rest(rel);
+    for (std::size_t slash; (slash = rest.find('/')) != std::string_view::npos;) {
+        parts.push_back(rest.substr(0, slash));
+        rest.remove_prefix(slash + 1);
+    }
+    parts.push_back(rest);
+    return parts;
+}
 
-}  // namespace
+// The folders still to list, shared by the threads that walk. Each thread
+// takes the folder found last, so that it mostly steps down from where its
+// cursor stands.
+class Walk {
+public:
+    Walk(const std::string& root_path, const os::Info& excluded)
+        : root_path_(root_path), excluded_(excluded) {}
 
-std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os::Info& excluded) {
-    std::vector<Entry> files;
-    FolderCursor cursor(std::move(root));
-    std::vector<os::DirEntry> listing;
-    std::vector<Frame> stack;
-
-    // Lists the cursor's folder into a new frame, adding its files.
-    auto visit = [&](std::string rel) -> bool {
+    // Lists the folder `rel` where `cursor` stands: adds its files to
+    // `files` and its sub-folders to the folders to list. Returns false
+    // when it vanished, or when it is the root and cannot be listed.
+    bool list(FolderCursor& cursor, const std::string& rel, std::vector<Entry>& files,
+              std::vector<os::DirEntry>& listing) {
         listing.clear();
         std::error_code ec;
         if (!os::list_dir_at(cursor.handle(), listing, ec)) {
             if (rel.empty()) return false;  // the root itself: nothing to pack
             if (vanished(ec)) return false;
-            io::fail(ec, "Cannot list " + os::join(root_path, rel));
+            io::fail(ec, "Cannot list " + os::join(root_path_, rel));
         }
-        Frame frame{rel, {}, 0};
+        std::vector<std::string> folders;
         for (os::DirEntry& d : listing) {
             if (d.kind == os::Kind::directory) {
-                frame.folders.push_back(std::move(d.name));
+                folders.push_back(child(rel, d.name));
                 continue;
             }
             if (d.kind == os::Kind::other) continue;
             os::Info own = os::stat_at(cursor.handle(), d.name, ec);
             if (ec) {
                 if (vanished(ec)) continue;
-                io::fail(ec, "Cannot list " + os::join(root_path, child(rel, d.name)));
+                io::fail(ec, "Cannot list " + os::join(root_path_, child(rel, d.name)));
             }
             if (own.kind == os::Kind::symlink) {
                 // A link counts as what it points to; links to folders and
@@ -61,39 +76,117 @@ std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os:
                 if (ec) continue;
                 if (own.kind != os::Kind::regular) continue;
             } else if (own.kind == os::Kind::directory) {
-                frame.folders.push_back(std::move(d.name));
+                folders.push_back(child(rel, d.name));
                 continue;
             } else if (own.kind != os::Kind::regular) {
                 continue;
             }
-            if (own.same_file(excluded)) continue;
+            if (own.same_file(excluded_)) continue;
             files.push_back({child(rel, d.name), own.size});
         }
-        stack.push_back(std::move(frame));
+        std::lock_guard lock(mutex_);
+        // Pushed in reverse so that they are taken in the order listed.
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+            todo_.push_back(std::move(*it));
+        if (!folders.empty()) more_.notify_all();
         return true;
-    };
+    }
 
-    if (!visit(std::string())) return files;
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        std::error_code ec;
-        if (top.next < top.folders.size()) {
-            const std::string& name = top.folders[top.next++];
-            std::string rel = child(top.rel, name);
-            if (!cursor.down(name, ec)) {
-                if (vanished(ec)) continue;
-                io::fail(ec, "Cannot list " + os::join(root_path, rel));
+    // Lists folders until none are left (or another thread failed).
+    void work(FolderCursor& cursor, std::vector<Entry>& files) {
+        std::vector<os::DirEntry> listing;
+        for (;;) {
+            std::string rel;
+            {
+                std::unique_lock lock(mutex_);
+                more_.wait(lock, [this] { return failed_ || !todo_.empty() || busy_ == 0; });
+                if (failed_ || todo_.empty()) return;
+                rel = std::move(todo_.back());
+                todo_.pop_back();
+                ++busy_;
             }
-            if (!visit(std::move(rel))) {
-                if (!cursor.up(ec))
-                    io::fail(ec, "Cannot list " + os::join(root_path, stack.back().rel));
+            try {
+                if (enter(cursor, rel)) list(cursor, rel, files, listing);
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                if (!error_) error_ = std::current_exception();
+                failed_ = true;
+                more_.notify_all();
+                return;
             }
-        } else {
-            stack.pop_back();
-            if (!stack.empty() && !cursor.up(ec))
-                io::fail(ec, "Cannot list " + os::join(root_path, stack.back().rel));
+            std::lock_guard lock(mutex_);
+            if (--busy_ == 0 && todo_.empty()) more_.notify_all();
         }
     }
+
+    // Throws the failure of any thread.
+    void rethrow() {
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    // Moves the cursor to the folder `rel`; false when it vanished.
+    bool enter(FolderCursor& cursor, const std::string& rel) {
+        const std::vector<std::string_view> parts = components(rel);
+        std::error_code ec;
+        std::size_t at = cursor.common_prefix(parts, ec);
+        for (; !ec && at < parts.size(); ++at) cursor.down(std::string(parts[at]), ec);
+        if (!ec) return true;
+        if (vanished(ec)) return false;
+        io::fail(ec, "Cannot list " + os::join(root_path_, rel));
+    }
+
+    const std::string& root_path_;
+    const os::Info& excluded_;
+    std::mutex mutex_;
+    std::condition_variable more_;  // folders to list, the last one listed, or a failure
+    std::vector<std::string> todo_;
+    int busy_ = 0;  // threads listing a folder
+    bool failed_ = false;
+    std::exception_ptr error_;
+};
+
+// A second handle on the root for a second thread, when the path still
+// names the same folder.
+os::Handle second_root(const os::Handle& root, const std::string& root_path) {
+    std::error_code ec;
+    const os::Info first = os::fstat(root, ec);
+    if (ec) return {};
+    os::Handle again = os::open_dir(root_path, ec);
+    if (ec) return {};
+    const os::Info second = os::fstat(again, ec);
+    if (ec || !second.same_file(first)) return {};
+    return again;
+}
+
+}  // namespace
+
+std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os::Info& excluded) {
+    std::vector<Entry> files;
+    Walk w(root_path, excluded);
+    os::Handle other_root = second_root(root, root_path);
+    FolderCursor cursor(std::move(root));
+    std::vector<os::DirEntry> listing;
+    if (!w.list(cursor, std::string(), files, listing)) return files;
+
+    // Two threads list the folders beneath, each with its own cursor.
+    std::vector<Entry> other_files;
+    std::thread helper;
+    if (other_root.valid()) {
+        try {
+            helper = std::thread([&] {
+                FolderCursor other(std::move(other_root));
+                w.work(other, other_files);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: one walks alone.
+        }
+    }
+    w.work(cursor, files);
+    if (helper.joinable()) helper.join();
+    w.rethrow();
+    files.insert(files.end(), std::make_move_iterator(other_files.begin()),
+                 std::make_move_iterator(other_files.end()));
     return files;
 }
 

@@ -207,27 +207,28 @@ TEST_F(Extract, LaterRecordReplacesEarlierOne) {
 }
 
 // Files of different folders are written side by side; the order of records
-// must still decide, whichever folders the records jump between.
+// must still decide, whichever folders the records jump between, and the
+// failure thrown is that of the earliest record that fails, whether it
+// fails writing a file or making a folder.
 TEST_F(Extract, RecordsJumpingBetweenFoldersKeepTheirOrder) {
     Records records;
     for (int round = 0; round < 3; ++round)
         for (int f = 0; f < 40; ++f)
             records.push_back({"f" + std::to_string(f) + "/x", "round " + std::to_string(round)});
     records.push_back({"f3/x", "last"});
-    records.push_back({"f5", "a file"});       // beside the folder f5
-    records.push_back({"f5/x/y", "blocked"});  // f5/x is a file
+    records.push_back({"f5", "a file"});       // fails: f5 is a folder
+    records.push_back({"f5/x/y", "blocked"});  // would fail too: f5/x is a file
     write_archive(records);
     try {
         extract();
         FAIL() << "no error";
     } catch (const std::system_error& e) {
-        EXPECT_EQ(e.code(), std::errc::not_a_directory);
+        EXPECT_EQ(e.code(), std::errc::is_a_directory) << e.what();
     }
     for (int f = 0; f < 40; ++f) {
         SCOPED_TRACE(f);
         EXPECT_EQ(read_file(dest() / ("f" + std::to_string(f)) / "x"), f == 3 ? "last" : "round 2");
     }
-    EXPECT_EQ(read_file(dest() / "f5" / "x"), "round 2");
 }
 
 // When one file fails, the files before it are all written and the failure
