@@ -112,7 +112,9 @@ void extract_varn(const std::string& source, const std::string& dest,
                     continue;
                 }
                 // A large record: the caller reads its blocks while the helper
-                // writes them.
+                // writes them. (copy_file_range into the preallocated file,
+                // on one thread, measured about a tenth slower than reading
+                // through a buffer: bench/probe.cpp.)
                 files.open_large(folder_of(cursor), leaf, std::move(target_path), rec.name,
                                  rec.size);
                 std::uint64_t file_done = 0;

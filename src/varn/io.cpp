@@ -47,19 +47,4 @@ std::size_t read_full(const os::Handle& h, void* buf, std::size_t n, const std::
     return got;
 }
 
-std::uint64_t copy_range(const os::Handle& in, const std::string& in_path, const os::Handle& out,
-                         const std::string& out_path, std::uint64_t n, char* scratch,
-                         std::size_t scratch_size) {
-    std::uint64_t done = 0;
-    while (done < n) {
-        const auto chunk =
-            static_cast<std::size_t>(std::min<std::uint64_t>(n - done, scratch_size));
-        const std::size_t got = read_full(in, scratch, chunk, in_path);
-        write_all(out, scratch, got, out_path);
-        done += got;
-        if (got < chunk) break;  // the input ended
-    }
-    return done;
-}
-
 }  // namespace varn::io

@@ -21,13 +21,5 @@ void pwrite_all(const os::Handle& h, const void* buf, std::size_t n, std::uint64
                 const std::string& path);
 // Reads until `n` bytes are in or the file ends; returns the bytes read.
 std::size_t read_full(const os::Handle& h, void* buf, std::size_t n, const std::string& path);
-// Copies up to `n` bytes from the current offset of `in` to that of `out`
-// through `scratch`, a chunk at a time, so memory does not grow with `n`.
-// (Copying inside the kernel with copy_file_range measured slower here, and
-// unaligned archive offsets rule out shared blocks.) Stops early only at the
-// end of `in`; returns the bytes copied.
-std::uint64_t copy_range(const os::Handle& in, const std::string& in_path, const os::Handle& out,
-                         const std::string& out_path, std::uint64_t n, char* scratch,
-                         std::size_t scratch_size);
 
 }  // namespace varn::io

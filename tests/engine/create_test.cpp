@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <unistd.h>
@@ -393,6 +395,24 @@ TEST_F(ChangingFile, SmallFileGrows) {
 }
 TEST_F(ChangingFile, LargeFileGrows) {
     run(3 << 20, 4 << 20);
+}
+
+// A file that crosses the line between small and large files after the
+// walk measured it, before it is opened, is packed whole as it is then.
+TEST_F(Create, FileThatChangesClassAfterTheWalkIsPackedAsItIsThen) {
+    const std::pair<std::size_t, std::size_t> cases[] = {{10, 3 << 20}, {3 << 20, 10}};
+    for (const auto& [walked, opened] : cases) {
+        SCOPED_TRACE(std::to_string(walked) + " -> " + std::to_string(opened));
+        write_file(src() / "a.bin", std::string(walked, 'a'));
+        write_file(src() / "b.txt", "after");
+        create_varn(src().string(), out().string(),
+                    [&](std::uint64_t d, std::uint64_t, const std::string&) {
+                        if (d == 0) fs::resize_file(src() / "a.bin", opened);
+                    });
+        std::string expected(opened, '\0');
+        std::fill_n(expected.begin(), std::min(walked, opened), 'a');
+        EXPECT_EQ(read_file(out()), archive_bytes({{"a.bin", expected}, {"b.txt", "after"}}));
+    }
 }
 
 }  // namespace
