@@ -79,7 +79,12 @@ private:
 constexpr std::size_t batch_files = 32;
 constexpr std::size_t batch_limit = std::size_t{2} << 20;
 constexpr int block_count = 4;
-constexpr std::size_t lane_count = 2;
+// One lane more than there are cores, two to four: creating files often
+// waits inside the kernel, and a spare lane keeps the cores busy meanwhile
+// (three lanes measured about a tenth faster than two on two cores).
+std::size_t lane_count() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() + 1, 2, 4);
+}
 constexpr std::size_t last_sweep = 4096;
 constexpr std::uint64_t none = UINT64_MAX;
 
@@ -120,7 +125,8 @@ struct FileWriter::Lane {
 FileWriter::FileWriter(const os::Info& archive, std::uint64_t total_bytes)
     : archive_(archive), total_bytes_(total_bytes) {
     for (int i = 0; i < block_count; ++i) free_blocks_.emplace_back(new char[block_size]);
-    for (std::size_t i = 0; i < lane_count; ++i) lanes_.push_back(std::make_unique<Lane>());
+    for (std::size_t i = 0, n = lane_count(); i < n; ++i)
+        lanes_.push_back(std::make_unique<Lane>());
     for (auto& lane : lanes_) lane->thread = std::thread([this, l = lane.get()] { run(*l); });
 }
 

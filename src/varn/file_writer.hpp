@@ -27,7 +27,8 @@ struct Folder {
     std::uint64_t ino = 0;
 };
 
-// Writes files on a few helper threads ("lanes"). All files of one folder
+// Writes files on a few helper threads ("lanes": one more than the cores,
+// two to four). All files of one folder
 // go to the same lane, in the order they are added, so a later record of
 // a name replaces an earlier one as it would written one after the other;
 // different folders are written side by side. Small records are handed over
