@@ -13,6 +13,9 @@ namespace varn {
 // is long, so that a hostile name cannot flood a message.
 inline std::string quoted_name(std::string_view name) {
     constexpr std::size_t keep = 120;  // characters kept at each end
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about
+    // "literal" + std::string&& at -O3.
+    std::string out = "\"";
     if (name.size() > 4 * keep) {
         // Cut the raw bytes first so that escaping a huge name costs little;
         // the cuts are moved off UTF-8 continuation bytes.
@@ -20,10 +23,17 @@ inline std::string quoted_name(std::string_view name) {
         while (head > 0 && (static_cast<unsigned char>(name[head]) & 0xC0) == 0x80) --head;
         while (tail < name.size() && (static_cast<unsigned char>(name[tail]) & 0xC0) == 0x80)
             ++tail;
-        return "\"" + escape_name(name.substr(0, head)) + "…" + escape_name(name.substr(tail)) +
-               "\" (" + std::to_string(name.size()) + " bytes)";
+        out += escape_name(name.substr(0, head));
+        out += "…";
+        out += escape_name(name.substr(tail));
+        out += "\" (";
+        out += std::to_string(name.size());
+        out += " bytes)";
+        return out;
     }
-    return "\"" + escape_name(name) + "\"";
+    out += escape_name(name);
+    out += '"';
+    return out;
 }
 
 // Refuses to unpack the entry `name`, saying why.
