@@ -17,9 +17,11 @@ struct Entry {
 // Collects every regular file beneath the folder `root` (whose path, for
 // messages, is `root_path`); links to files count, under their own names.
 // Links to folders are not descended and broken links are dropped, as is
-// `excluded` (the archive about to be replaced). Descends relative to each
-// folder's handle, so depth is bounded only by the file system, holding two
-// descriptors. A folder or file that vanishes during the walk is passed
+// `excluded` (the archive about to be replaced). Two threads list folders
+// side by side, each descending relative to each folder's handle with a
+// cursor of its own, so depth is bounded only by the file system, holding
+// two descriptors a thread. The files come in no particular order. A folder
+// or file that vanishes during the walk is passed
 // over; any other failure to list a folder beneath the root throws
 // std::system_error naming it. When the root itself cannot be listed, the
 // result is empty.
