@@ -7,7 +7,14 @@ namespace varn {
 namespace {
 
 std::string temp_name(const std::string& dir, const std::string& dest) {
-    return os::join(dir, "." + os::file_name(dest) + "." + random_suffix(10) + ".tmp");
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about
+    // "literal" + std::string&& at -O3.
+    std::string name = ".";
+    name += os::file_name(dest);
+    name += '.';
+    name += random_suffix(10);
+    name += ".tmp";
+    return os::join(dir, name);
 }
 
 }  // namespace
