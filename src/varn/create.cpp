@@ -89,27 +89,18 @@ void check_entries(const Source& s, const std::string& source) {
     }
 }
 
-// Splits an entry name into its folders and its file name.
-std::vector<std::string_view> folders_of(std::string_view name, std::string_view& leaf) {
-    std::vector<std::string_view> parts;
-    std::size_t at = 0;
-    for (std::size_t slash; (slash = name.find('/', at)) != std::string_view::npos; at = slash + 1)
-        parts.push_back(name.substr(at, slash - at));
-    leaf = name.substr(at);
-    return parts;
-}
-
 // Opens an entry's file, relative to its folder, without blocking on a file
 // swapped for a pipe since the walk; refuses anything but a regular file.
 os::Handle open_entry(FolderCursor& cursor, const Entry& e, const std::string& path,
                       os::Info& info) {
-    std::string_view leaf;
-    const std::vector<std::string_view> parts = folders_of(e.name, leaf);
+    const std::string_view name(e.name);
+    const std::size_t slash = name.rfind('/');
+    const std::string leaf(slash == std::string_view::npos ? name : name.substr(slash + 1));
     std::error_code ec;
-    std::size_t at = cursor.common_prefix(parts, ec);
-    for (; !ec && at < parts.size(); ++at) cursor.down(std::string(parts[at]), ec);
-    if (ec) io::fail(ec, "Cannot open " + path);
-    os::Handle in = os::open_read_at(cursor.handle(), std::string(leaf), ec);
+    const auto parts =
+        entry_components(name.substr(0, slash == std::string_view::npos ? 0 : slash));
+    if (!cursor.move_to(parts, ec)) io::fail(ec, "Cannot open " + path);
+    os::Handle in = os::open_read_at(cursor.handle(), leaf, ec);
     if (ec) io::fail(ec, "Cannot open " + path);
     info = os::fstat(in, ec);
     if (ec) io::fail(ec, "Cannot read " + path);

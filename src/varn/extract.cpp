@@ -30,8 +30,7 @@ std::string path_of(const std::string& root, const std::vector<std::string_view>
 }
 
 Folder folder_of(const FolderCursor& cursor) {
-    const auto [dev, ino] = cursor.id();
-    return {cursor.shared(), dev, ino};
+    return {cursor.shared(), cursor.id()};
 }
 
 // Moves `cursor` to the folders `parts` beneath the destination, creating

@@ -135,7 +135,7 @@ FileWriter::~FileWriter() {
 }
 
 FileWriter::Lane& FileWriter::lane_of(const Folder& folder) {
-    const std::uint64_t h = (folder.ino ^ (folder.dev << 32)) * 0x9E3779B97F4A7C15ull;
+    const std::uint64_t h = IdHash()(folder.id) * 0x9E3779B97F4A7C15ull;
     return *lanes_[(h >> 32) % lanes_.size()];
 }
 
@@ -153,7 +153,7 @@ void FileWriter::add(const Folder& folder, std::string leaf, std::string path, s
         std::erase_if(last_,
                       [](const auto& kv) { return kv.second.lane->done.load() >= kv.second.seq; });
     }
-    last_[{folder.dev, folder.ino}] = {&lane, lane.queued};
+    last_[folder.id] = {&lane, lane.queued};
 }
 
 void FileWriter::open_large(const Folder& folder, std::string leaf, std::string path,
@@ -165,7 +165,7 @@ void FileWriter::open_large(const Folder& folder, std::string leaf, std::string 
     job.entry = std::move(entry);
     job.size = size;
     large_lane_ = &lane_of(folder);
-    large_folder_ = {folder.dev, folder.ino};
+    large_folder_ = folder.id;
     enqueue(*large_lane_, std::move(job), false);
 }
 
@@ -194,7 +194,7 @@ void FileWriter::commit_large() {
 }
 
 void FileWriter::settle(const Folder& folder) {
-    const auto it = last_.find({folder.dev, folder.ino});
+    const auto it = last_.find(folder.id);
     if (it == last_.end()) return;
     const Last last = it->second;
     last_.erase(it);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "folder_cursor.hpp"
 #include "os.hpp"
 
 namespace varn {
@@ -23,8 +24,7 @@ namespace varn {
 // the same folder.
 struct Folder {
     std::shared_ptr<const os::Handle> handle;
-    std::uint64_t dev = 0;
-    std::uint64_t ino = 0;
+    FolderId id;
 };
 
 // Writes files on a few helper threads ("lanes": one more than the cores,
@@ -88,7 +88,7 @@ private:
     const std::uint64_t total_bytes_;
     std::vector<std::unique_ptr<Lane>> lanes_;
     Lane* large_lane_ = nullptr;  // the lane of the large file being added
-    std::pair<std::uint64_t, std::uint64_t> large_folder_;
+    FolderId large_folder_;
     std::uint64_t next_index_ = 0;
 
     // The last job queued in each folder, for settle(); entries whose job is
@@ -97,12 +97,12 @@ private:
         Lane* lane;
         std::uint64_t seq;
     };
-    struct KeyHash {
-        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& k) const noexcept {
-            return std::hash<std::uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    struct IdHash {
+        std::size_t operator()(const FolderId& id) const noexcept {
+            return std::hash<std::uint64_t>()(id.first * 0x9E3779B97F4A7C15ull ^ id.second);
         }
     };
-    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Last, KeyHash> last_;
+    std::unordered_map<FolderId, Last, IdHash> last_;
 
     std::mutex blocks_mutex_;
     std::condition_variable block_freed_;

@@ -64,4 +64,10 @@ std::size_t FolderCursor::common_prefix(const std::vector<std::string_view>& par
     return keep;
 }
 
+bool FolderCursor::move_to(const std::vector<std::string_view>& parts, std::error_code& ec) {
+    std::size_t at = common_prefix(parts, ec);
+    for (; !ec && at < parts.size(); ++at) down(std::string(parts[at]), ec);
+    return !ec;
+}
+
 }  // namespace varn

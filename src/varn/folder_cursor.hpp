@@ -18,6 +18,9 @@
 
 namespace varn {
 
+// A folder's identity: its device and file number.
+using FolderId = std::pair<std::uint64_t, std::uint64_t>;
+
 class FolderCursor {
 public:
     explicit FolderCursor(os::Handle root);
@@ -30,8 +33,8 @@ public:
         return depth() == 0 ? root_ : current_;
     }
     [[nodiscard]] std::size_t depth() const { return levels_.size(); }
-    // The current folder's device and file number; (0, 0) for the root.
-    [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> id() const {
+    // The current folder's identity; (0, 0) for the root.
+    [[nodiscard]] FolderId id() const {
         if (levels_.empty()) return {0, 0};
         return {levels_.back().dev, levels_.back().ino};
     }
@@ -55,6 +58,10 @@ public:
     // Moves up until the current folder is the first `n` of `parts`, then
     // returns how many of `parts` the cursor already stands in.
     std::size_t common_prefix(const std::vector<std::string_view>& parts, std::error_code& ec);
+    // Moves to the folders `parts` beneath the root, taking the shortest way
+    // from where the cursor stands. On failure the cursor stands somewhere
+    // on the way.
+    bool move_to(const std::vector<std::string_view>& parts, std::error_code& ec);
 
 private:
     struct Level {

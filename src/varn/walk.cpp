@@ -25,18 +25,6 @@ std::string child(const std::string& rel, const std::string& name) {
     return rel.empty() ? name : rel + "/" + name;
 }
 
-std::vector<std::string_view> components(const std::string& rel) {
-    std::vector<std::string_view> parts;
-    if (rel.empty()) return parts;
-    std::string_view rest(rel);
-    for (std::size_t slash; (slash = rest.find('/')) != std::string_view::npos;) {
-        parts.push_back(rest.substr(0, slash));
-        rest.remove_prefix(slash + 1);
-    }
-    parts.push_back(rest);
-    return parts;
-}
-
 // The folders still to list, shared by the threads that walk. Each thread
 // takes the folder found last, so that it mostly steps down from where its
 // cursor stands.
@@ -127,11 +115,8 @@ public:
 private:
     // Moves the cursor to the folder `rel`; false when it vanished.
     bool enter(FolderCursor& cursor, const std::string& rel) {
-        const std::vector<std::string_view> parts = components(rel);
         std::error_code ec;
-        std::size_t at = cursor.common_prefix(parts, ec);
-        for (; !ec && at < parts.size(); ++at) cursor.down(std::string(parts[at]), ec);
-        if (!ec) return true;
+        if (cursor.move_to(entry_components(rel), ec)) return true;
         if (vanished(ec)) return false;
         io::fail(ec, "Cannot list " + os::join(root_path_, rel));
     }
@@ -160,6 +145,17 @@ os::Handle second_root(const os::Handle& root, const std::string& root_path) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> entry_components(std::string_view name) {
+    std::vector<std::string_view> parts;
+    if (name.empty()) return parts;
+    for (std::size_t slash; (slash = name.find('/')) != std::string_view::npos;) {
+        parts.push_back(name.substr(0, slash));
+        name.remove_prefix(slash + 1);
+    }
+    parts.push_back(name);
+    return parts;
+}
 
 std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os::Info& excluded) {
     std::vector<Entry> files;

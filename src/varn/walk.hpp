@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os.hpp"
@@ -13,6 +14,9 @@ struct Entry {
     std::string name;    // entry name: relative, "/"-separated
     std::uint64_t size;  // as found by the walk
 };
+
+// The components of a relative "/"-separated name (none for "").
+std::vector<std::string_view> entry_components(std::string_view name);
 
 // Collects every regular file beneath the folder `root` (whose path, for
 // messages, is `root_path`); links to files count, under their own names.
