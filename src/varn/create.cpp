@@ -114,7 +114,9 @@ os::Handle open_entry(FolderCursor& cursor, const Entry& e, const std::string& p
 }  // namespace
 
 void create_varn(const std::string& source, const std::string& dest,
-                 const ProgressCallback& progress, const ByteProgressCallback& bytes) {
+                 const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                 std::stop_token stop, const ScanCallback& scan) {
+    (void)scan;
     std::error_code ec;
     os::Info existing = os::stat(dest, true, ec);
     if (ec) existing = {};
@@ -144,6 +146,7 @@ void create_varn(const std::string& source, const std::string& dest,
         std::uint64_t done_bytes = 0;
         for (std::uint32_t i = 0; i < total; ++i) {
             const Entry& e = src.entries[i];
+            if (stop.stop_requested()) throw CancelledError();
             if (progress) progress(i, total, e.name);
             const std::string path = src.path_of(e, source.empty() ? "." : source);
             os::Info info;

@@ -67,7 +67,8 @@ void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& pa
 }  // namespace
 
 void extract_varn(const std::string& source, const std::string& dest,
-                  const ProgressCallback& progress, const ByteProgressCallback& bytes) {
+                  const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                  std::stop_token stop) {
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
     os::create_directories(root, ec);
@@ -90,6 +91,7 @@ void extract_varn(const std::string& source, const std::string& dest,
 
         try {
             for (std::uint32_t i = 0; i < count; ++i) {
+                if (stop.stop_requested()) throw CancelledError();
                 RecordHeader rec = reader.next();
                 if (progress) progress(i, count, rec.name);
                 std::string_view why = unsafe_name_reason(rec.name);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,23 @@ struct ByteProgress {
 };
 using ByteProgressCallback = std::function<void(const ByteProgress&)>;
 
+// The optional report of a folder's walk, before the first file is packed:
+// the files and bytes found so far. Called on the caller's thread, at most a
+// few times a second, and once when the walk is over. It leaves the
+// ProgressCallback reports exactly as they are.
+struct ScanReport {
+    std::uint64_t files;
+    std::uint64_t bytes;
+};
+using ScanCallback = std::function<void(const ScanReport&)>;
+
+// The operation was cancelled through its stop token. Its message is
+// "Cancelled".
+class CancelledError : public std::runtime_error {
+public:
+    CancelledError() : std::runtime_error("Cancelled") {}
+};
+
 // The source to pack does not exist (or its kind cannot be read).
 class NotFoundError : public std::runtime_error {
 public:
@@ -60,15 +78,23 @@ public:
 
 // Packs `source` (a file, or a folder with everything beneath it) into the
 // archive `dest`. The archive appears at `dest` only once it is complete; on
-// failure an existing file there keeps its bytes.
-// Throws NotFoundError, InvalidValueError, EncodingError, std::range_error and
-// std::system_error (file-system failures, naming the path).
+// failure or cancel an existing file there keeps its bytes, and no temporary
+// file is left.
+// A stop requested on `stop` ends the operation with CancelledError; it is
+// checked during the walk, between files and between blocks of a file.
+// Throws NotFoundError, InvalidValueError, EncodingError, std::range_error,
+// CancelledError and std::system_error (file-system failures, naming the
+// path).
 void create_varn(const std::string& source, const std::string& dest,
-                 const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {});
+                 const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {},
+                 std::stop_token stop = {}, const ScanCallback& scan = {});
 
 // Unpacks every record of the archive `source` into the folder `dest`, which
 // is created if needed. Nothing outside `dest` is ever created or replaced.
+// A stop requested on `stop` ends it with CancelledError: the records already
+// complete stay, the one in progress is removed, and no temporary file is left.
 void extract_varn(const std::string& source, const std::string& dest,
-                  const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {});
+                  const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {},
+                  std::stop_token stop = {});
 
 }  // namespace varn
