@@ -225,7 +225,7 @@ TEST(Cli, WindowsRefusesNamesItWouldChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(escape_name(c.name));
         const fs::path dest = tmp.path() / "d";
-        fs::remove_all(dest);
+        remove_tree(dest);
         write_file(tmp.path() / "a.varn", archive_bytes({{"first.txt", "1"}, {c.name, "x"}}));
         Result r = run({"extract", q(tmp.path() / "a.varn"), q(dest)}, tmp);
 #ifdef _WIN32

@@ -141,7 +141,7 @@ TEST_F(Extract, BadMagicStillCreatesTheDestination) {
     for (const std::string& bytes :
          {std::string("ZIP!\x01\0\0\0", 8), std::string("VA"), std::string()}) {
         SCOPED_TRACE(bytes.size());
-        fs::remove_all(dest());
+        remove_tree(dest());
         write_file(archive(), bytes);
         try {
             extract();
@@ -301,7 +301,7 @@ TEST_F(Extract, TruncatedAtEveryOffset) {
         record_end.push_back(archive_bytes(Records(records.begin(), records.begin() + i)).size());
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
         SCOPED_TRACE(cut);
-        fs::remove_all(dest());
+        remove_tree(dest());
         write_file(archive(), full.substr(0, cut));
         EXPECT_THROW(extract(), InvalidValueError);
         Records whole;
@@ -313,7 +313,7 @@ TEST_F(Extract, TruncatedAtEveryOffset) {
         }
     }
     write_file(archive(), full);
-    fs::remove_all(dest());
+    remove_tree(dest());
     EXPECT_NO_THROW(extract());
 }
 
@@ -473,7 +473,7 @@ TEST_F(Attack, HostileNamesAreRefused) {
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        fs::remove_all(dest());
+        remove_tree(dest());
         try {
             write_archive({{"first.txt", "1"}, {name, "evil"}});
             extract();

@@ -175,7 +175,7 @@ TEST(FaultSweep, Extract) {
     const std::size_t runs = sweep(
         total,
         [&] {
-            fs::remove_all(dest);
+            remove_tree(dest);
             extract_varn(archive.string(), dest.string());
         },
         [&](bool failed) {

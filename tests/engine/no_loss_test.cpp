@@ -184,7 +184,7 @@ TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(src());
+        remove_tree(src());
         write_file(src() / "fine.txt", "f");
         write_file(src() / c.name, "x");
         try {
@@ -199,7 +199,7 @@ TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
         EXPECT_FALSE(fs::exists(out().parent_path()));
     }
     // A colon further in is an ordinary character here, and comes back.
-    fs::remove_all(src());
+    remove_tree(src());
     write_file(src() / "sub" / "C:x", "c");
     create_varn(src().string(), out().string());
     extract_varn(out().string(), tmp.str("dest"));

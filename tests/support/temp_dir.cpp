@@ -1,11 +1,20 @@
 #include "support/temp_dir.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 #include "os.hpp"
 #include "wire.hpp"
@@ -28,12 +37,60 @@ TempDir::~TempDir() {
     std::error_code ec;
 #ifdef _WIN32
     // The \\?\ form reaches past 260 characters.
-    fs::remove_all(long_path(path_), ec);
+    try {
+        remove_tree(long_path(path_));
+    } catch (const std::exception&) {
+        // Left behind in the temporary folder; a destructor does not throw.
+    }
 #else
     fs::remove_all(path_, ec);
     // Trees deeper than the system's path limit need a remover that works
     // relative to each folder.
     if (ec || fs::exists(path_, ec)) std::system(("rm -rf '" + path_.string() + "'").c_str());
+#endif
+}
+
+#ifdef _WIN32
+namespace {
+
+// Whether `p` is a folder to descend into: a folder that is no link or
+// junction (a reparse point is removed as itself).
+bool is_plain_folder(const fs::path& p) {
+    const DWORD a = ::GetFileAttributesW(p.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Removes what `dir` holds; entries that vanish meanwhile are passed over.
+void remove_beneath(const fs::path& dir) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(it->path());
+    for (const fs::path& p : entries) {
+        if (is_plain_folder(p)) remove_beneath(p);
+        fs::remove(p, ec);
+    }
+}
+
+}  // namespace
+#endif
+
+void remove_tree(const fs::path& path) {
+#ifdef _WIN32
+    // A file still held by another process (the console host of a child that
+    // has just ended, say) is only marked for deletion, and its folder cannot
+    // go until it is closed: such folders get a few more tries.
+    std::error_code ec;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (is_plain_folder(path)) remove_beneath(path);
+        fs::remove(path, ec);
+        if (!fs::exists(fs::symlink_status(path, ec))) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    throw std::runtime_error("cannot remove " + path.string());
+#else
+    fs::remove_all(path);
 #endif
 }
 

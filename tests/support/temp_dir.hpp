@@ -50,6 +50,15 @@ std::string relative_name(const fs::path& p, const fs::path& root);
 // Whether this system lets a test make symbolic links; wine cannot.
 bool can_make_symlinks();
 
+// Removes `path` with everything beneath it, never following a link or a
+// junction. Use it instead of std::filesystem::remove_all: on Windows,
+// libstdc++'s remove_all retries forever an entry that vanishes between the
+// listing and its removal (as a file does whose deletion was pending while
+// another process still held it). Here a vanished entry counts as removed,
+// and a folder whose entries are still pending deletion is waited for a
+// little. Throws when something remains.
+void remove_tree(const fs::path& path);
+
 // Writes `bytes` to `path`, creating its folders.
 void write_file(const fs::path& path, const std::string& bytes);
 std::string read_file(const fs::path& path);
