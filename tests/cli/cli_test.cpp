@@ -56,8 +56,9 @@ std::wstring quote_arg(const std::wstring& a) {
 
 // Runs varn with `args`, standard output and error into files, no input.
 // The C runtime writes text with CR LF line ends; they are compared as LF.
-// Each run has files of its own: under wine the console host may hold the
-// last run's a moment longer.
+// varn runs detached, with no console: a console host (wine's conhost.exe)
+// would be one more process to start, and it may hold the output files a
+// moment after varn has ended. Each run has files of its own all the same.
 Result run(const std::vector<std::string>& args, const TempDir& tmp) {
     static int runs = 0;
     ++runs;
@@ -82,7 +83,7 @@ Result run(const std::vector<std::string>& args, const TempDir& tmp) {
     si.hStdError = err_h;
     PROCESS_INFORMATION pi{};
     int status = -1;
-    if (::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+    if (::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                          nullptr, &si, &pi)) {
         ::WaitForSingleObject(pi.hProcess, INFINITE);
         DWORD code = 0;
