@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io.hpp"
+#include "pipeline.hpp"
 #include "varn/varn.hpp"
 #include "wire.hpp"
 
@@ -33,7 +34,16 @@ public:
             std::lock_guard lock(mutex_);
             wanted_ = offset;
         }
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable() && !alone_) {
+            if (!pipeline::serial()) thread_ = pipeline::try_start([this] { run(); });
+            alone_ = !thread_.joinable();
+        }
+        if (alone_) {
+            // No helper: the caller starts the writeback itself.
+            os::start_writeback(out_, started_, offset - started_);
+            started_ = offset;
+            return;
+        }
         wake_.notify_one();
     }
 
@@ -72,6 +82,7 @@ private:
     std::uint64_t wanted_ = 0;
     std::uint64_t started_ = 0;
     bool stop_ = false;
+    bool alone_ = false;  // no helper could be (or may be) started
     std::thread thread_;
 };
 
@@ -82,7 +93,11 @@ public:
     Impl(const os::Handle& out, std::string path)
         : out_(out), path_(std::move(path)), buf_(new char[buffer_size]), writeback_(out) {
         for (int i = 0; i < block_count; ++i) free_blocks_.emplace_back(new char[block_size]);
-        thread_ = std::thread([this] { run(); });
+        // Each small file waiting is open: up to three batches (the caller's,
+        // the queued one, the helper's) within the descriptors to spare.
+        batch_files_ = std::clamp<std::size_t>(pipeline::spare_descriptors() / 3, 1, 16);
+        // Without a helper thread the caller writes each job as it comes.
+        if (!pipeline::serial()) thread_ = pipeline::try_start([this] { run(); });
     }
 
     ~Impl() {
@@ -136,6 +151,11 @@ public:
     }
 
     std::uint64_t finish() {
+        if (!thread_.joinable()) {
+            flush();
+            writeback_.finish();
+            return offset();
+        }
         push(Job(Job::Kind::stop));
         thread_.join();
         writeback_.finish();
@@ -163,9 +183,14 @@ private:
     // Small files are handed over in batches, so that the threads wake each
     // other rarely; anything else goes at once, with the batch before it.
     void push(Job job) {
+        if (!thread_.joinable()) {
+            write(job);
+            if (job.block) free_blocks_.push_back(std::move(job.block));
+            return;
+        }
         const bool batched = job.kind == Job::Kind::file;
         batch_.push_back(std::move(job));
-        if (batched && batch_.size() < batch_files) return;
+        if (batched && batch_.size() < batch_files_) return;
         std::unique_lock lock(mutex_);
         const bool stop = batch_.back().kind == Job::Kind::stop;
         room_.wait(lock, [&] { return failed_ || stop || jobs_.empty(); });
@@ -313,7 +338,7 @@ private:
     static constexpr std::uint64_t writeback_step = std::uint64_t{32} << 20;
     static constexpr std::size_t buffer_size = std::size_t{1} << 20;
     static constexpr int block_count = 4;
-    static constexpr std::size_t batch_files = 16;
+    std::size_t batch_files_ = 16;
 
     // The helper's own state.
     const os::Handle& out_;
@@ -351,7 +376,7 @@ void ArchiveWriter::begin(std::uint32_t count) {
 
 void ArchiveWriter::add_record(const std::string& name, os::Handle source,
                                const std::string& source_path, std::uint64_t size,
-                               const ChunkObserver& on_chunk) {
+                               const ChunkObserver& on_chunk, const std::stop_token& stop) {
     std::string header(4 + name.size() + 8, '\0');
     auto* p = reinterpret_cast<unsigned char*>(header.data());
     wire::put_u32(p, static_cast<std::uint32_t>(name.size()));
@@ -364,6 +389,7 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source,
     impl_->put_bytes(std::move(header), true);
     std::uint64_t done = 0;
     while (done < size) {
+        if (stop.stop_requested()) throw CancelledError();
         auto block = impl_->take_block();
         const auto want =
             static_cast<std::size_t>(std::min<std::uint64_t>(size - done, Impl::block_size));
