@@ -475,23 +475,25 @@ void FileWriter::complete(std::uint64_t index, std::unique_ptr<TargetFile> file)
         file.reset();
         return;
     }
+    bool open = false;
     if (index != next_commit_ && file->holds_descriptor()) {
         if (parked_open_ >= open_cap_) {
             file->name_replacement();  // throws as a failure of this file
         } else {
+            open = true;
             ++parked_open_;
         }
     }
-    parked_.emplace(index, std::move(file));
+    parked_.emplace(index, Parked{std::move(file), open});
     advance_locked();
 }
 
 void FileWriter::advance_locked() {
     bool moved = false;
     while (!parked_.empty() && parked_.begin()->first == next_commit_) {
-        auto file = std::move(parked_.begin()->second);
+        auto file = std::move(parked_.begin()->second.file);
+        if (parked_.begin()->second.open) --parked_open_;
         parked_.erase(parked_.begin());
-        if (file->holds_descriptor() && parked_open_ > 0) --parked_open_;
         try {
             file->commit();
         } catch (...) {
@@ -513,8 +515,7 @@ bool FileWriter::fail_locked(std::uint64_t index, std::exception_ptr e, bool fil
     failure_ = std::move(e);
     failure_is_file_ = file;
     while (!parked_.empty() && std::prev(parked_.end())->first > index) {
-        if (std::prev(parked_.end())->second->holds_descriptor() && parked_open_ > 0)
-            --parked_open_;
+        if (std::prev(parked_.end())->second.open) --parked_open_;
         parked_.erase(std::prev(parked_.end()));
     }
     commit_moved_.notify_all();

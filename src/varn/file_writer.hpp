@@ -159,7 +159,11 @@ private:
     // at most open_cap_ of them.
     std::mutex commit_mutex_;
     std::condition_variable commit_moved_;  // a file in place, or a failure
-    std::map<std::uint64_t, std::unique_ptr<TargetFile>> parked_;
+    struct Parked {
+        std::unique_ptr<TargetFile> file;
+        bool open;  // counted among parked_open_
+    };
+    std::map<std::uint64_t, Parked> parked_;
     std::uint64_t next_commit_;
     std::size_t parked_open_ = 0;
     std::size_t open_cap_ = 1;
