@@ -145,7 +145,7 @@ void create_varn(const std::string& source, const std::string& dest,
 
     {
         PendingArchive archive(dest, existing);
-        std::uint64_t expected = 8;
+        std::uint64_t expected = wire::header_size;
         for (const Entry& e : src.entries) expected += record_size(e.name, e.size);
         // Sets aside space for the first part only, so that a huge sparse
         // file does not claim the disk long before it is read.

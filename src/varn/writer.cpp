@@ -266,11 +266,11 @@ private:
         switch (job.kind) {
             case Job::Kind::raw:
                 put(job.bytes.data(), job.bytes.size());
-                if (job.header) length_at_ = offset() - 8;
+                if (job.header) length_at_ = offset() - wire::data_length_bytes;
                 break;
             case Job::Kind::file: {
                 put(job.bytes.data(), job.bytes.size());
-                length_at_ = offset() - 8;
+                length_at_ = offset() - wire::data_length_bytes;
                 const auto n = static_cast<std::size_t>(job.size);
                 if (n > buffer_size - used_) flush();
                 const std::size_t got = io::read_full(job.file, buf_.get() + used_, n, job.path);
@@ -310,14 +310,15 @@ private:
 
     // Rewrites the data length of the last record.
     void patch(std::uint64_t length) {
-        unsigned char bytes[8];
+        unsigned char bytes[wire::data_length_bytes];
         wire::put_u64(bytes, length);
         if (length_at_ >= written_) {
-            std::memcpy(buf_.get() + (length_at_ - written_), bytes, 8);
+            std::memcpy(buf_.get() + (length_at_ - written_), bytes, sizeof bytes);
             return;
         }
-        if (length_at_ + 8 > written_) flush();  // straddles the file and the buffer
-        io::pwrite_all(out_, bytes, 8, length_at_, path_);
+        // It straddles the file and the buffer.
+        if (length_at_ + sizeof bytes > written_) flush();
+        io::pwrite_all(out_, bytes, sizeof bytes, length_at_, path_);
     }
 
     void flush() {
@@ -368,20 +369,13 @@ ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path)
 ArchiveWriter::~ArchiveWriter() = default;
 
 void ArchiveWriter::begin(std::uint32_t count) {
-    std::string head(MAGIC);
-    head.resize(8);
-    wire::put_u32(reinterpret_cast<unsigned char*>(head.data() + 4), count);
-    impl_->put_bytes(std::move(head), false);
+    impl_->put_bytes(wire::header(count), false);
 }
 
 void ArchiveWriter::add_record(const std::string& name, os::Handle source,
                                const std::string& source_path, std::uint64_t size,
                                const ChunkObserver& on_chunk, const std::stop_token& stop) {
-    std::string header(4 + name.size() + 8, '\0');
-    auto* p = reinterpret_cast<unsigned char*>(header.data());
-    wire::put_u32(p, static_cast<std::uint32_t>(name.size()));
-    std::memcpy(p + 4, name.data(), name.size());
-    wire::put_u64(p + 4 + name.size(), size);
+    std::string header = wire::record_head(name, size);
     if (size <= Impl::small_file) {
         impl_->put_small_file(std::move(header), std::move(source), source_path, size);
         return;

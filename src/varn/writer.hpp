@@ -18,6 +18,7 @@
 #include <string>
 
 #include "os.hpp"
+#include "wire.hpp"
 
 namespace varn {
 
@@ -56,9 +57,6 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The bytes a record of `name` with `size` data bytes takes.
-inline std::uint64_t record_size(const std::string& name, std::uint64_t size) {
-    return 4 + name.size() + 8 + size;
-}
+using wire::record_size;
 
 }  // namespace varn
