@@ -12,6 +12,7 @@
 #include "message.hpp"
 #include "os.hpp"
 #include "pending_archive.hpp"
+#include "tuning.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
 #include "walk.hpp"
@@ -19,8 +20,6 @@
 
 namespace varn {
 namespace {
-
-constexpr std::uint64_t preallocate_limit = std::uint64_t{256} << 20;
 
 // What is to be packed: the files' folder (the source folder, or the folder
 // that holds a single source file) and the entries beneath it.
@@ -149,7 +148,7 @@ void create_varn(const std::string& source, const std::string& dest,
         for (const Entry& e : src.entries) expected += record_size(e.name, e.size);
         // Sets aside space for the first part only, so that a huge sparse
         // file does not claim the disk long before it is read.
-        os::preallocate(archive.handle(), std::min(expected, preallocate_limit));
+        os::preallocate(archive.handle(), std::min(expected, tuning::preallocate_limit));
         ArchiveWriter out(archive.handle(), dest);
         out.begin(total);
         FolderCursor cursor(std::move(src.folder));

@@ -8,6 +8,7 @@
 #include "message.hpp"
 #include "pipeline.hpp"
 #include "text.hpp"
+#include "tuning.hpp"
 #include "varn/varn.hpp"
 
 namespace varn {
@@ -128,12 +129,12 @@ private:
 
 namespace {
 
-constexpr std::size_t batch_files = 32;
-constexpr std::size_t batch_limit = std::size_t{2} << 20;
-constexpr int block_count = 4;
+constexpr std::size_t batch_files = tuning::extract_batch_files;
+constexpr std::size_t batch_limit = tuning::extract_batch_bytes;
+constexpr int block_count = tuning::block_count;
 constexpr std::size_t last_sweep = 4096;
 // Files written ahead of the first one not yet in place.
-constexpr std::uint64_t max_ahead = 4096;
+constexpr std::uint64_t max_ahead = tuning::extract_ahead;
 constexpr std::uint64_t none = FileWriter::none;
 
 }  // namespace

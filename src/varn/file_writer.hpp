@@ -19,6 +19,7 @@
 
 #include "folder_cursor.hpp"
 #include "os.hpp"
+#include "tuning.hpp"
 
 namespace varn {
 
@@ -51,8 +52,8 @@ class TargetFile;
 // stay bounded, the folders within the process's descriptor limit.
 class FileWriter {
 public:
-    static constexpr std::uint64_t small_record = std::uint64_t{256} << 10;
-    static constexpr std::size_t block_size = std::size_t{1} << 20;
+    static constexpr std::uint64_t small_record = tuning::small_file;
+    static constexpr std::size_t block_size = tuning::block_size;
     static constexpr std::uint64_t none = UINT64_MAX;
 
     // The lanes to write on here: one more than the cores, two to four, fewer

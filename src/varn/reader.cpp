@@ -7,6 +7,7 @@
 #include "message.hpp"
 #include "os.hpp"
 #include "reader_access.hpp"
+#include "tuning.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
 #include "wire.hpp"
@@ -14,7 +15,7 @@
 namespace varn {
 
 struct ArchiveReader::Impl {
-    static constexpr std::size_t buffer_size = std::size_t{1} << 20;
+    static constexpr std::size_t buffer_size = tuning::block_size;
 
     os::Handle in;
     std::string path;

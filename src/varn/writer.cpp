@@ -11,6 +11,7 @@
 
 #include "io.hpp"
 #include "pipeline.hpp"
+#include "tuning.hpp"
 #include "varn/varn.hpp"
 #include "wire.hpp"
 
@@ -95,7 +96,8 @@ public:
         for (int i = 0; i < block_count; ++i) free_blocks_.emplace_back(new char[block_size]);
         // Each small file waiting is open: up to three batches (the caller's,
         // the queued one, the helper's) within the descriptors to spare.
-        batch_files_ = std::clamp<std::size_t>(pipeline::spare_descriptors() / 3, 1, 16);
+        batch_files_ = std::clamp<std::size_t>(pipeline::spare_descriptors() / 3, 1,
+                                               tuning::create_batch_files);
         // Without a helper thread the caller writes each job as it comes.
         if (!pipeline::serial()) thread_ = pipeline::try_start([this] { run(); });
     }
@@ -164,8 +166,8 @@ public:
         return offset();
     }
 
-    static constexpr std::size_t block_size = std::size_t{1} << 20;
-    static constexpr std::uint64_t small_file = std::uint64_t{256} << 10;
+    static constexpr std::size_t block_size = tuning::block_size;
+    static constexpr std::uint64_t small_file = tuning::small_file;
 
 private:
     struct Job {
@@ -336,10 +338,10 @@ private:
         synced_ = written_;
     }
 
-    static constexpr std::uint64_t writeback_step = std::uint64_t{32} << 20;
-    static constexpr std::size_t buffer_size = std::size_t{1} << 20;
-    static constexpr int block_count = 4;
-    std::size_t batch_files_ = 16;
+    static constexpr std::uint64_t writeback_step = tuning::writeback_step;
+    static constexpr std::size_t buffer_size = tuning::block_size;
+    static constexpr int block_count = tuning::block_count;
+    std::size_t batch_files_ = tuning::create_batch_files;
 
     // The helper's own state.
     const os::Handle& out_;
