@@ -12,6 +12,7 @@
 #include "message.hpp"
 #include "os.hpp"
 #include "pending_archive.hpp"
+#include "tuning.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
 #include "walk.hpp"
@@ -19,8 +20,6 @@
 
 namespace varn {
 namespace {
-
-constexpr std::uint64_t preallocate_limit = std::uint64_t{256} << 20;
 
 // What is to be packed: the files' folder (the source folder, or the folder
 // that holds a single source file) and the entries beneath it.
@@ -57,8 +56,18 @@ Source collect(const std::string& source, const os::Info& existing) {
     s.folder_path = root;
     os::Handle folder = os::open_dir(root, ec);
     if (!ec) {
+        // The walk and the packing each hold a handle on the folder: both
+        // must be the folder found, not one swapped in at that path since.
         s.folder = os::open_dir(root, ec);
-        if (!ec) s.entries = walk(std::move(folder), root, existing);
+        if (!ec) {
+            const os::Info a = os::fstat(folder, ec);
+            const os::Info b = ec ? os::Info{} : os::fstat(s.folder, ec);
+            if (ec) io::fail(ec, "Cannot open " + root);
+            if (!a.same_file(b) || !a.same_file(src))
+                io::fail(std::make_error_code(std::errc::no_such_file_or_directory),
+                         "Cannot open " + root + " (it changed while being opened)");
+            s.entries = walk(std::move(folder), root, existing);
+        }
     }
     // A source folder that cannot be opened has nothing to pack.
     sort_entries(
@@ -135,11 +144,11 @@ void create_varn(const std::string& source, const std::string& dest,
 
     {
         PendingArchive archive(dest, existing);
-        std::uint64_t expected = 8;
+        std::uint64_t expected = wire::header_size;
         for (const Entry& e : src.entries) expected += record_size(e.name, e.size);
         // Sets aside space for the first part only, so that a huge sparse
         // file does not claim the disk long before it is read.
-        os::preallocate(archive.handle(), std::min(expected, preallocate_limit));
+        os::preallocate(archive.handle(), std::min(expected, tuning::preallocate_limit));
         ArchiveWriter out(archive.handle(), dest);
         out.begin(total);
         FolderCursor cursor(std::move(src.folder));
@@ -159,11 +168,13 @@ void create_varn(const std::string& source, const std::string& dest,
                     bytes({file_done, size, done_bytes + file_done, total_bytes});
                 };
             }
-            out.add_record(e.name, std::move(in), path, info.size, on_chunk);
+            out.add_record(e.name, std::move(in), path, info.size, on_chunk, stop);
             if (on_chunk && reported != info.size) on_chunk(info.size);
             done_bytes += info.size;
         }
         const std::uint64_t size = out.finish();
+        // The last moment to cancel: the old archive is still in place.
+        if (stop.stop_requested()) throw CancelledError();
         if (size != expected) {
             // Files changed size since the walk: the space set aside differs.
             os::truncate(archive.handle(), size, ec);

@@ -2,6 +2,7 @@
 // component from a handle on the destination, never following a link, so no
 // name and no link already in the destination can lead a write outside it.
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,12 +34,50 @@ Folder folder_of(const FolderCursor& cursor) {
     return {cursor.shared(), cursor.id()};
 }
 
+// The folders an extraction made, each with the number of the record it
+// was made for, so that those of records undone can be removed again.
+class MadeFolders {
+public:
+    void add(std::uint64_t record, const std::vector<std::string_view>& parts, std::size_t n) {
+        std::vector<std::string> path;
+        for (std::size_t i = 0; i < n; ++i) path.emplace_back(parts[i]);
+        made_.push_back({record, std::move(path)});
+    }
+
+    // Forgets the folders of records below `record`, which are in place.
+    void keep_before(std::uint64_t record) {
+        while (!made_.empty() && made_.front().record < record) made_.pop_front();
+    }
+
+    // Removes the folders made for records after `record`, the last first;
+    // a folder that is not empty stays.
+    void undo_after(std::uint64_t record, FolderCursor& cursor) {
+        while (!made_.empty() && made_.back().record > record) {
+            std::vector<std::string>& path = made_.back().path;
+            const std::string leaf = std::move(path.back());
+            path.pop_back();
+            std::vector<std::string_view> parent(path.begin(), path.end());
+            std::error_code ec;
+            if (cursor.move_to(parent, ec)) os::remove_dir_at(cursor.handle(), leaf, ec);
+            made_.pop_back();
+        }
+    }
+
+private:
+    struct Made {
+        std::uint64_t record;
+        std::vector<std::string> path;
+    };
+    std::deque<Made> made_;
+};
+
 // Moves `cursor` to the folders `parts` beneath the destination, creating
 // those that are missing. A link where a folder is needed is refused. A
 // folder is made only once the files queued beside it are written, so that
 // the order of records holds (a file "docs" before a folder "docs").
 void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& parts,
-                   const std::string& root, const std::string& entry, FileWriter& files) {
+                   const std::string& root, const std::string& entry, FileWriter& files,
+                   MadeFolders& made, std::uint64_t record) {
     std::error_code ec;
     std::size_t i = cursor.common_prefix(parts, ec);
     if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
@@ -53,6 +92,7 @@ void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& pa
             os::mkdir_at(cursor.handle(), name, ec);
             if (ec && ec != std::errc::file_exists)
                 io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
+            if (!ec) made.add(record, parts, i + 1);
             if (cursor.down(name, ec)) continue;
         }
         std::error_code sec;
@@ -64,6 +104,97 @@ void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& pa
     }
 }
 
+bool no_space(const std::error_code& ec) {
+    if (ec == std::errc::no_space_on_device) return true;
+#ifdef EDQUOT
+    if (ec == std::error_code(EDQUOT, std::generic_category()) ||
+        ec == std::error_code(EDQUOT, std::system_category()))
+        return true;
+#endif
+    return false;
+}
+
+// One extraction: the archive read, the destination's cursor, the reports.
+struct Extraction {
+    const std::string& source;
+    const std::string& root;
+    const ProgressCallback& progress;
+    const ByteProgressCallback& bytes;
+    const std::stop_token& stop;
+    os::Info archive;
+    std::uint64_t total_bytes = 0;
+    std::unique_ptr<ArchiveReader> reader;
+    std::uint32_t count = 0;
+    std::uint32_t reported = 0;  // records whose progress has been reported
+    std::uint64_t done_bytes = 0;
+    MadeFolders made;
+
+    // Unpacks the records from `first` on, each handed to `files`.
+    void unpack(FolderCursor& cursor, std::uint32_t first, FileWriter& files) {
+        for (std::uint32_t i = first; i < count; ++i) {
+            if (stop.stop_requested()) throw CancelledError();
+            RecordHeader rec = reader->next();
+            const bool report = i >= reported;
+            if (report) reported = i + 1;
+            if (progress && report) progress(i, count, rec.name);
+            std::string_view why = unsafe_name_reason(rec.name);
+            if (!why.empty()) refuse_entry(rec.name, why);
+            std::vector<std::string_view> parts = name_components(rec.name);
+            if (parts.empty())
+                io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + root);
+            const std::string leaf(parts.back());
+            parts.pop_back();
+            if ((i & 1023) == 0) made.keep_before(files.committed());
+            enter_folders(cursor, parts, root, rec.name, files, made, i);
+            std::string target_path = os::join(path_of(root, parts, parts.size()), leaf);
+            if (rec.size <= FileWriter::small_record) {
+                std::string data;
+                reader->read_data(data);
+                files.add(folder_of(cursor), leaf, std::move(target_path), rec.name,
+                          std::move(data));
+                if (report) done_bytes += rec.size;
+                if (bytes && report) bytes({rec.size, rec.size, done_bytes, total_bytes});
+                continue;
+            }
+            // A large record: the caller reads its blocks while the helper
+            // writes them. (copy_file_range into the preallocated file,
+            // on one thread, measured about a tenth slower than reading
+            // through a buffer: bench/probe.cpp.)
+            files.open_large(folder_of(cursor), leaf, std::move(target_path), rec.name, rec.size);
+            std::uint64_t file_done = 0;
+            while (file_done < rec.size) {
+                if (stop.stop_requested()) throw CancelledError();
+                auto block = files.take_block();
+                const auto n = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(rec.size - file_done, FileWriter::block_size));
+                reader->read_chunk(block.get(), n);
+                file_done += n;
+                files.add_block(std::move(block), n);
+                if (bytes && report)
+                    bytes({file_done, rec.size, done_bytes + file_done, total_bytes});
+            }
+            files.commit_large();
+            if (report) done_bytes += rec.size;
+        }
+    }
+
+    // Reads the archive afresh up to record `record`.
+    void reopen_at(std::uint64_t record) {
+        auto again = std::make_unique<ArchiveReader>(source);
+        std::error_code ec;
+        const os::Info info = os::fstat(ReaderAccess::handle(*again), ec);
+        if (ec) io::fail(ec, "Cannot read " + source);
+        if (!info.same_file(archive))
+            io::fail(std::make_error_code(std::errc::no_such_file_or_directory),
+                     "Cannot read " + source);
+        for (std::uint64_t i = 0; i < record; ++i) {
+            again->next();
+            again->skip_data();
+        }
+        reader = std::move(again);
+    }
+};
+
 }  // namespace
 
 void extract_varn(const std::string& source, const std::string& dest,
@@ -74,73 +205,56 @@ void extract_varn(const std::string& source, const std::string& dest,
     os::create_directories(root, ec);
     if (ec) io::fail(ec, "Cannot create folder " + root);
 
-    std::uint32_t count = 0;
+    Extraction x{source, root, progress, bytes, stop, {}, 0, nullptr, 0, 0, 0, {}};
     {
-        ArchiveReader reader(source);
-        count = reader.count();
+        x.reader = std::make_unique<ArchiveReader>(source);
+        x.count = x.reader->count();
         os::Handle root_handle = os::open_dir(root, ec);
         if (ec) io::fail(ec, "Cannot open folder " + root);
-        const os::Info archive = os::fstat(ReaderAccess::handle(reader), ec);
+        x.archive = os::fstat(ReaderAccess::handle(*x.reader), ec);
         if (ec) io::fail(ec, "Cannot read " + source);
         FolderCursor cursor(std::move(root_handle));
-        std::uint64_t done_bytes = 0;
         // The data of all records is at most what the archive holds beyond
         // its header; a pipe's size is not known.
-        const std::uint64_t total_bytes = archive.kind == os::Kind::regular ? archive.size : 0;
-        FileWriter files(archive, total_bytes);
+        x.total_bytes = x.archive.kind == os::Kind::regular ? x.archive.size : 0;
 
-        try {
-            for (std::uint32_t i = 0; i < count; ++i) {
-                if (stop.stop_requested()) throw CancelledError();
-                RecordHeader rec = reader.next();
-                if (progress) progress(i, count, rec.name);
-                std::string_view why = unsafe_name_reason(rec.name);
-                if (!why.empty()) refuse_entry(rec.name, why);
-                std::vector<std::string_view> parts = name_components(rec.name);
-                if (parts.empty())
-                    io::fail(std::make_error_code(std::errc::is_a_directory),
-                             "Cannot write " + root);
-                const std::string leaf(parts.back());
-                parts.pop_back();
-                enter_folders(cursor, parts, root, rec.name, files);
-                std::string target_path = os::join(path_of(root, parts, parts.size()), leaf);
-                if (rec.size <= FileWriter::small_record) {
-                    std::string data;
-                    reader.read_data(data);
-                    files.add(folder_of(cursor), leaf, std::move(target_path), rec.name,
-                              std::move(data));
-                    if (bytes) bytes({rec.size, rec.size, done_bytes += rec.size, total_bytes});
-                    continue;
+        std::uint32_t first = 0;
+        std::size_t lanes = FileWriter::default_lanes();
+        for (;;) {
+            FileWriter files(x.archive, x.total_bytes, lanes, first);
+            try {
+                try {
+                    x.unpack(cursor, first, files);
+                } catch (...) {
+                    // The files before the failed record are written first,
+                    // and a failure of one of them is the earlier failure.
+                    files.abandon(std::current_exception());
                 }
-                // A large record: the caller reads its blocks while the helper
-                // writes them. (copy_file_range into the preallocated file,
-                // on one thread, measured about a tenth slower than reading
-                // through a buffer: bench/probe.cpp.)
-                files.open_large(folder_of(cursor), leaf, std::move(target_path), rec.name,
-                                 rec.size);
-                std::uint64_t file_done = 0;
-                while (file_done < rec.size) {
-                    auto block = files.take_block();
-                    const auto n = static_cast<std::size_t>(
-                        std::min<std::uint64_t>(rec.size - file_done, FileWriter::block_size));
-                    reader.read_chunk(block.get(), n);
-                    file_done += n;
-                    files.add_block(std::move(block), n);
-                    if (bytes) bytes({file_done, rec.size, done_bytes + file_done, total_bytes});
+                files.drain(stop);
+                break;
+            } catch (...) {
+                const std::uint64_t at = files.failed_file();
+                if (at == FileWriter::none) throw;
+                // The records after the failed one are undone, their folders
+                // too. Written side by side, later records may have taken
+                // the space the failed one needed: it is tried once more
+                // alone, and the rest follow one at a time, so that a full
+                // disk ends where writing one record at a time ends.
+                x.made.undo_after(at, cursor);
+                if (lanes == 0 || x.archive.kind != os::Kind::regular) throw;
+                try {
+                    throw;
+                } catch (const std::system_error& e) {
+                    if (!no_space(e.code())) throw;
                 }
-                files.commit_large();
-                done_bytes += rec.size;
+                x.reopen_at(at);
+                first = static_cast<std::uint32_t>(at);
+                lanes = 0;
             }
-        } catch (...) {
-            // The files before the failed record are written first, and a
-            // failure of one of them is the earlier failure.
-            files.drain();
-            throw;
         }
-        files.drain();
     }
 
-    if (progress) progress(count, count, "Complete");
+    if (progress) progress(x.count, x.count, "Complete");
 }
 
 }  // namespace varn

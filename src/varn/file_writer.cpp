@@ -1,92 +1,141 @@
 #include "file_writer.hpp"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "io.hpp"
 #include "message.hpp"
+#include "pipeline.hpp"
 #include "text.hpp"
+#include "tuning.hpp"
+#include "varn/varn.hpp"
 
 namespace varn {
-namespace {
 
 // The file one record is written to. A new file is created under its own
-// name; an existing one stays as it was until its replacement is complete,
-// which is written beside it under a hidden temporary name and then renamed
+// name. An existing one stays as it was until its replacement is complete
+// and every record before it is in place: the replacement is written beside
+// it as an unnamed file where the system has them (nothing stays behind
+// even after a kill), otherwise under a hidden temporary name, and renamed
 // over it (replacing a link there, never following it). Unless committed,
 // whatever was created is removed again.
 class TargetFile {
 public:
-    TargetFile(const os::Handle& dir, std::string name, std::string path, const std::string& entry,
-               const os::Info& archive)
-        : dir_(dir), name_(std::move(name)), path_(std::move(path)) {
+    TargetFile(std::shared_ptr<const os::Handle> dir, std::string name, std::string path,
+               const std::string& entry, const os::Info& archive)
+        : dir_(std::move(dir)), name_(std::move(name)), path_(std::move(path)) {
         std::error_code ec;
-        handle_ = os::create_at(dir_, name_, ec);
-        if (ec == std::errc::file_exists) {
-            std::error_code sec;
-            const os::Info there = os::stat_at(dir_, name_, sec);
-            if (!sec && there.same_file(archive))
-                refuse_entry(entry, "it would overwrite the archive being read");
-            if (!sec && there.kind == os::Kind::directory)
-                io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + path_);
-            for (int attempt = 0; attempt < 16; ++attempt) {
-                temp_ = temp_name();
-                handle_ = os::create_at(dir_, temp_, ec);
-                if (ec != std::errc::file_exists) break;
-            }
-            if (ec) temp_.clear();
+        handle_ = os::create_at(*dir_, name_, ec);
+        if (!ec) {
+            state_ = State::created;
+            return;
         }
+        if (ec != std::errc::file_exists) io::fail(ec, "Cannot write " + path_);
+        std::error_code sec;
+        const os::Info there = os::stat_at(*dir_, name_, sec);
+        if (!sec && there.same_file(archive))
+            refuse_entry(entry, "it would overwrite the archive being read");
+        if (!sec && there.kind == os::Kind::directory)
+            io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + path_);
+        handle_ = os::open_unnamed_at(*dir_, ec);
+        if (!ec) {
+            state_ = State::unnamed;
+            return;
+        }
+        if (ec != std::errc::not_supported) io::fail(ec, "Cannot write " + path_);
+        std::string temp = try_fresh_names(
+            temp_name,
+            [&](const std::string& n) {
+                std::error_code e;
+                handle_ = os::create_at(*dir_, n, e);
+                return e;
+            },
+            ec);
         if (ec) io::fail(ec, "Cannot write " + path_);
-        created_ = true;
+        temp_ = std::move(temp);
+        state_ = State::temp;
     }
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
 
     ~TargetFile() {
         handle_.reset();
-        if (!created_) return;
         std::error_code ec;
-        os::unlink_at(dir_, temp_.empty() ? name_ : temp_, ec);
+        if (state_ == State::created) os::unlink_at(*dir_, name_, ec);
+        if (state_ == State::temp) os::unlink_at(*dir_, temp_, ec);
     }
 
     [[nodiscard]] const os::Handle& handle() const { return handle_; }
     [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] bool holds_descriptor() const { return handle_.valid(); }
 
+    // All bytes are written: closes the file, which may report that they
+    // could not be stored. An unnamed replacement stays open until commit.
+    void finish() {
+        if (state_ != State::unnamed) close();
+    }
+
+    // Gives an unnamed replacement a hidden temporary name and closes it.
+    void name_replacement() {
+        if (state_ != State::unnamed) return;
+        std::error_code ec;
+        std::string temp = try_fresh_names(
+            temp_name,
+            [&](const std::string& n) {
+                std::error_code e;
+                os::link_unnamed_at(handle_, *dir_, n, e);
+                return e;
+            },
+            ec);
+        if (ec) io::fail(ec, "Cannot write " + path_);
+        temp_ = std::move(temp);
+        state_ = State::temp;
+        close();
+    }
+
+    // Puts the file in place.
     void commit() {
-        handle_.reset();
-        if (!temp_.empty()) {
+        name_replacement();
+        if (state_ == State::temp) {
             std::error_code ec;
-            os::rename_at(dir_, temp_, name_, ec);
+            os::rename_at(*dir_, temp_, name_, ec);
             if (ec) io::fail(ec, "Cannot write " + path_);
         }
-        created_ = false;
+        state_ = State::done;
     }
 
 private:
-    std::string temp_name() const {
+    enum class State { created, unnamed, temp, done };
+
+    static std::string temp_name() {
         // Kept short so that a long name still has a temporary one that fits.
         return ".varn-" + random_suffix(10) + ".tmp";
     }
 
-    const os::Handle& dir_;
+    void close() {
+        std::error_code ec;
+        os::close(handle_, ec);
+        if (ec) io::fail(ec, "Cannot write " + path_);
+    }
+
+    std::shared_ptr<const os::Handle> dir_;
     std::string name_;
     std::string path_;
-    std::string temp_;  // set when an existing file is being replaced
+    std::string temp_;  // the replacement's hidden name, once it has one
     os::Handle handle_;
-    bool created_ = false;
+    State state_ = State::done;
 };
 
-constexpr std::size_t batch_files = 32;
-constexpr std::size_t batch_limit = std::size_t{2} << 20;
-constexpr int block_count = 4;
-// One lane more than there are cores, two to four: creating files often
-// waits inside the kernel, and a spare lane keeps the cores busy meanwhile
-// (three lanes measured about a tenth faster than two on two cores).
-std::size_t lane_count() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency() + 1, 2, 4);
-}
+namespace {
+
+constexpr std::size_t batch_files = tuning::extract_batch_files;
+constexpr std::size_t batch_limit = tuning::extract_batch_bytes;
+constexpr int block_count = tuning::block_count;
 constexpr std::size_t last_sweep = 4096;
-constexpr std::uint64_t none = UINT64_MAX;
+// Files written ahead of the first one not yet in place.
+constexpr std::uint64_t max_ahead = tuning::extract_ahead;
+constexpr std::uint64_t none = FileWriter::none;
 
 }  // namespace
 
@@ -94,7 +143,7 @@ struct FileWriter::Job {
     enum class Kind { small, open_large, block, commit_large };
     Job(Kind k, std::uint64_t i) : kind(k), index(i) {}
     Kind kind;
-    std::uint64_t index;  // the file's place among the files added
+    std::uint64_t index;  // the file's number
     std::shared_ptr<const os::Handle> dir;
     std::string leaf, path, entry, data;
     std::uint64_t size = 0;
@@ -116,22 +165,56 @@ struct FileWriter::Lane {
     bool stop = false;
     std::atomic<std::uint64_t> done{0};  // jobs finished (written or passed over)
 
-    // The lane's own.
-    std::unique_ptr<TargetFile> large;  // the large file being written
-    std::shared_ptr<const os::Handle> large_dir;
+    // The lane's own: the large file being written.
+    std::unique_ptr<TargetFile> large;
     std::thread thread;
 };
 
-FileWriter::FileWriter(const os::Info& archive, std::uint64_t total_bytes)
-    : archive_(archive), total_bytes_(total_bytes) {
+std::size_t FileWriter::default_lanes() {
+    if (pipeline::serial()) return 0;
+    // One lane more than there are cores, two to four: creating files often
+    // waits inside the kernel, and a spare lane keeps the cores busy
+    // meanwhile (three lanes measured about a tenth faster than two on two
+    // cores). Each lane holds a file open, and the folders queued need a
+    // few descriptors more.
+    const std::size_t lanes =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency() + 1, 2, 4);
+    return std::min(lanes, pipeline::spare_descriptors() / 4);
+}
+
+FileWriter::FileWriter(const os::Info& archive, std::uint64_t total_bytes, std::size_t lanes,
+                       std::uint64_t first)
+    : archive_(archive), total_bytes_(total_bytes), next_index_(first), next_commit_(first) {
     for (int i = 0; i < block_count; ++i) free_blocks_.emplace_back(new char[block_size]);
-    for (std::size_t i = 0, n = lane_count(); i < n; ++i)
-        lanes_.push_back(std::make_unique<Lane>());
-    for (auto& lane : lanes_) lane->thread = std::thread([this, l = lane.get()] { run(*l); });
+    const std::size_t spare = pipeline::spare_descriptors();
+    const std::size_t left = spare > lanes ? spare - lanes : 1;
+    open_cap_ = std::clamp<std::size_t>(left / 4, 1, 64);
+    folder_budget_ = std::clamp<std::size_t>(left > open_cap_ ? left - open_cap_ : 1, 1, 1024);
+    for (std::size_t i = 0; i < lanes; ++i) lanes_.push_back(std::make_unique<Lane>());
+    // Nothing may throw once a thread runs: fewer threads start if the
+    // system has no more.
+    std::size_t started = 0;
+    for (; started < lanes_.size(); ++started) {
+        Lane* l = lanes_[started].get();
+        l->thread = pipeline::try_start([this, l] { run(*l); });
+        if (!l->thread.joinable()) break;
+    }
+    lanes_.resize(started);
 }
 
 FileWriter::~FileWriter() {
+    if (stopped_) return;
+    {
+        // Whatever was not drained is undone.
+        std::lock_guard lock(commit_mutex_);
+        fail_locked(large_open_ ? next_index_ - 1 : next_index_, nullptr, false);
+    }
     stop();
+}
+
+std::uint64_t FileWriter::committed() {
+    std::lock_guard lock(commit_mutex_);
+    return next_commit_;
 }
 
 FileWriter::Lane& FileWriter::lane_of(const Folder& folder) {
@@ -139,14 +222,48 @@ FileWriter::Lane& FileWriter::lane_of(const Folder& folder) {
     return *lanes_[(h >> 32) % lanes_.size()];
 }
 
+// Waits, before a file is added to `folder`, until it is few enough files
+// and folders ahead of the first file not yet in place.
+void FileWriter::make_room(const Folder& folder) {
+    if (lanes_.empty()) return;
+    const bool new_folder =
+        last_dir_.owner_before(folder.handle) || folder.handle.owner_before(last_dir_);
+    if (new_folder) {
+        last_dir_ = folder.handle;
+        marks_.emplace_back(next_index_, ++folder_seq_);
+    }
+    auto roomy = [&] {
+        while (marks_.size() > 1 && marks_[1].first <= next_commit_) marks_.pop_front();
+        const std::uint64_t folders = folder_seq_ - marks_.front().second + 1;
+        return next_index_ - next_commit_ < max_ahead && folders <= folder_budget_;
+    };
+    {
+        std::lock_guard lock(commit_mutex_);
+        if (failing() || roomy()) return;
+    }
+    for (auto& lane : lanes_) hand_over(*lane);
+    std::unique_lock lock(commit_mutex_);
+    commit_moved_.wait(lock, [&] { return failing() || roomy(); });
+    if (failing()) {
+        lock.unlock();
+        stop_and_throw();
+    }
+}
+
 void FileWriter::add(const Folder& folder, std::string leaf, std::string path, std::string entry,
                      std::string data) {
+    make_room(folder);
     Job job(Job::Kind::small, next_index_++);
     job.dir = folder.handle;
     job.leaf = std::move(leaf);
     job.path = std::move(path);
     job.entry = std::move(entry);
     job.data = std::move(data);
+    if (lanes_.empty()) {
+        run_job(inline_large_, job);
+        if (failing()) stop_and_throw();
+        return;
+    }
     Lane& lane = lane_of(folder);
     enqueue(lane, std::move(job), false);
     if (last_.size() >= last_sweep) {
@@ -158,12 +275,19 @@ void FileWriter::add(const Folder& folder, std::string leaf, std::string path, s
 
 void FileWriter::open_large(const Folder& folder, std::string leaf, std::string path,
                             std::string entry, std::uint64_t size) {
+    make_room(folder);
     Job job(Job::Kind::open_large, next_index_++);
     job.dir = folder.handle;
     job.leaf = std::move(leaf);
     job.path = std::move(path);
     job.entry = std::move(entry);
     job.size = size;
+    large_open_ = true;
+    if (lanes_.empty()) {
+        run_job(inline_large_, job);
+        if (failing()) stop_and_throw();
+        return;
+    }
     large_lane_ = &lane_of(folder);
     large_folder_ = folder.id;
     enqueue(*large_lane_, std::move(job), false);
@@ -171,8 +295,8 @@ void FileWriter::open_large(const Folder& folder, std::string leaf, std::string 
 
 std::unique_ptr<char[]> FileWriter::take_block() {
     std::unique_lock lock(blocks_mutex_);
-    block_freed_.wait(lock, [this] { return failed_at_ != none || !free_blocks_.empty(); });
-    if (failed_at_ != none) {
+    block_freed_.wait(lock, [this] { return failing() || !free_blocks_.empty(); });
+    if (failing()) {
         lock.unlock();
         stop_and_throw();
     }
@@ -185,11 +309,23 @@ void FileWriter::add_block(std::unique_ptr<char[]> block, std::size_t n) {
     Job job(Job::Kind::block, next_index_ - 1);
     job.block = std::move(block);
     job.size = n;
+    if (lanes_.empty()) {
+        run_job(inline_large_, job);
+        if (failing()) stop_and_throw();
+        return;
+    }
     enqueue(*large_lane_, std::move(job), true);
 }
 
 void FileWriter::commit_large() {
-    enqueue(*large_lane_, Job(Job::Kind::commit_large, next_index_ - 1), false);
+    large_open_ = false;
+    Job job(Job::Kind::commit_large, next_index_ - 1);
+    if (lanes_.empty()) {
+        run_job(inline_large_, job);
+        if (failing()) stop_and_throw();
+        return;
+    }
+    enqueue(*large_lane_, std::move(job), false);
     last_[large_folder_] = {large_lane_, large_lane_->queued};
 }
 
@@ -202,22 +338,35 @@ void FileWriter::settle(const Folder& folder) {
     if (lane.done >= last.seq) return;
     hand_over(lane);
     std::unique_lock lock(lane.mutex);
-    lane.idle.wait(lock, [&] { return failed_at_ != none || lane.done >= last.seq; });
-    if (failed_at_ != none) {
+    lane.idle.wait(lock, [&] { return failing() || lane.done >= last.seq; });
+    if (failing()) {
         lock.unlock();
         stop_and_throw();
     }
 }
 
-void FileWriter::drain() {
-    for (auto& lane : lanes_) hand_over(*lane);
-    for (auto& lane : lanes_) {
-        std::unique_lock lock(lane->mutex);
-        lane->idle.wait(lock,
-                        [&] { return failed_at_ != none || (lane->jobs.empty() && !lane->busy); });
+void FileWriter::drain(std::stop_token stop) {
+    {
+        // A cancel undoes the files not yet in place: the one in progress
+        // and those after it.
+        std::stop_callback on_stop(stop, [this] {
+            std::unique_lock lock(commit_mutex_);
+            const bool first =
+                fail_locked(next_commit_, std::make_exception_ptr(CancelledError()), false);
+            lock.unlock();
+            if (first) wake_all();
+        });
+        for (auto& lane : lanes_) hand_over(*lane);
+        std::unique_lock lock(commit_mutex_);
+        commit_moved_.wait(lock, [&] { return failing() || next_commit_ == next_index_; });
     }
-    if (failed_at_ != none) stop_and_throw();
+    if (failing()) stop_and_throw();
     last_.clear();
+}
+
+void FileWriter::abandon(std::exception_ptr e) {
+    failed(large_open_ ? next_index_ - 1 : next_index_, std::move(e), false);
+    stop_and_throw();
 }
 
 void FileWriter::enqueue(Lane& lane, Job job, bool hand_over_now) {
@@ -241,8 +390,8 @@ void FileWriter::enqueue(Lane& lane, Job job, bool hand_over_now) {
 void FileWriter::hand_over(Lane& lane) {
     if (lane.batch.empty()) return;
     std::unique_lock lock(lane.mutex);
-    lane.idle.wait(lock, [&] { return failed_at_ != none || lane.jobs.empty(); });
-    if (failed_at_ != none) {
+    lane.idle.wait(lock, [&] { return failing() || lane.jobs.empty(); });
+    if (failing()) {
         lock.unlock();
         stop_and_throw();
     }
@@ -251,30 +400,48 @@ void FileWriter::hand_over(Lane& lane) {
     lane.work.notify_one();
 }
 
-void FileWriter::write(Lane& lane, Job& job) {
+void FileWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
     switch (job.kind) {
         case Job::Kind::small: {
-            TargetFile target(*job.dir, job.leaf, job.path, job.entry, archive_);
-            io::write_all(target.handle(), job.data.data(), job.data.size(), job.path);
-            target.commit();
+            auto file = std::make_unique<TargetFile>(std::move(job.dir), job.leaf,
+                                                     std::move(job.path), job.entry, archive_);
+            io::write_all(file->handle(), job.data.data(), job.data.size(), file->path());
+            file->finish();
+            complete(job.index, std::move(file));
             break;
         }
         case Job::Kind::open_large:
-            lane.large =
-                std::make_unique<TargetFile>(*job.dir, job.leaf, job.path, job.entry, archive_);
-            lane.large_dir = std::move(job.dir);
+            large = std::make_unique<TargetFile>(std::move(job.dir), job.leaf, std::move(job.path),
+                                                 job.entry, archive_);
             // No more than the archive holds: a declared length may lie.
-            os::preallocate(lane.large->handle(), std::min(job.size, total_bytes_));
+            os::preallocate(large->handle(), std::min(job.size, total_bytes_));
             break;
         case Job::Kind::block:
-            io::write_all(lane.large->handle(), job.block.get(), static_cast<std::size_t>(job.size),
-                          lane.large->path());
+            io::write_all(large->handle(), job.block.get(), static_cast<std::size_t>(job.size),
+                          large->path());
             break;
         case Job::Kind::commit_large:
-            lane.large->commit();
-            lane.large.reset();
-            lane.large_dir.reset();
+            large->finish();
+            complete(job.index, std::move(large));
             break;
+    }
+}
+
+void FileWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job) {
+    // A file at or after one that failed is passed over, as is the rest of
+    // a large file whose start failed.
+    if (job.index < failed_at_.load()) {
+        try {
+            write(large, job);
+        } catch (...) {
+            failed(job.index, std::current_exception(), true);
+        }
+    }
+    job.dir.reset();
+    if (job.block) {
+        std::lock_guard relock(blocks_mutex_);
+        free_blocks_.push_back(std::move(job.block));
+        block_freed_.notify_all();
     }
 }
 
@@ -288,22 +455,7 @@ void FileWriter::run(Lane& lane) {
         lane.busy = true;
         lane.idle.notify_all();  // room for the next batch
         lock.unlock();
-        for (Job& job : jobs) {
-            // A file after one that failed is passed over, as is the rest of
-            // a large file whose start failed.
-            if (job.index < failed_at_) {
-                try {
-                    write(lane, job);
-                } catch (...) {
-                    failed(job.index, std::current_exception());
-                }
-            }
-            if (job.block) {
-                std::lock_guard relock(blocks_mutex_);
-                free_blocks_.push_back(std::move(job.block));
-                block_freed_.notify_all();
-            }
-        }
+        for (Job& job : jobs) run_job(lane.large, job);
         const std::size_t n = jobs.size();
         jobs.clear();
         lock.lock();
@@ -313,31 +465,97 @@ void FileWriter::run(Lane& lane) {
     }
     lock.unlock();
     lane.large.reset();  // removes a large file left uncommitted
-    lane.large_dir.reset();
 }
 
-void FileWriter::failed(std::uint64_t index, std::exception_ptr e) {
-    {
-        std::lock_guard lock(failure_mutex_);
-        if (index >= failed_at_) return;
-        failure_ = std::move(e);
-        failed_at_ = index;
+// A file is written: it goes in place once every file before it is, and is
+// undone when one before it failed.
+void FileWriter::complete(std::uint64_t index, std::unique_ptr<TargetFile> file) {
+    std::unique_lock lock(commit_mutex_);
+    if (index >= failed_at_.load()) {
+        lock.unlock();
+        file.reset();
+        return;
     }
-    // Wakes the caller, whatever it waits for.
+    bool open = false;
+    if (index != next_commit_ && file->holds_descriptor()) {
+        if (parked_open_ >= open_cap_) {
+            file->name_replacement();  // throws as a failure of this file
+        } else {
+            open = true;
+            ++parked_open_;
+        }
+    }
+    parked_.emplace(index, Parked{std::move(file), open});
+    advance_locked();
+}
+
+void FileWriter::advance_locked() {
+    bool moved = false;
+    while (!parked_.empty() && parked_.begin()->first == next_commit_) {
+        auto file = std::move(parked_.begin()->second.file);
+        if (parked_.begin()->second.open) --parked_open_;
+        parked_.erase(parked_.begin());
+        try {
+            file->commit();
+        } catch (...) {
+            fail_locked(next_commit_, std::current_exception(), true);
+            break;
+        }
+        ++next_commit_;
+        moved = true;
+    }
+    if (moved) commit_moved_.notify_all();
+}
+
+// Records the failure of file `index` unless an earlier one failed, and
+// undoes the files after it that wait to be put in place, the last first.
+// Returns whether it was the earliest so far.
+bool FileWriter::fail_locked(std::uint64_t index, std::exception_ptr e, bool file) {
+    if (index >= failed_at_.load()) return false;
+    failed_at_ = index;
+    failure_ = std::move(e);
+    failure_is_file_ = file;
+    while (!parked_.empty() && std::prev(parked_.end())->first > index) {
+        if (std::prev(parked_.end())->second.open) --parked_open_;
+        parked_.erase(std::prev(parked_.end()));
+    }
+    commit_moved_.notify_all();
+    return true;
+}
+
+void FileWriter::failed(std::uint64_t index, std::exception_ptr e, bool file) {
+    std::unique_lock lock(commit_mutex_);
+    const bool first = fail_locked(index, std::move(e), file);
+    lock.unlock();
+    if (first) wake_all();
+}
+
+// Wakes the caller, whatever it waits for.
+void FileWriter::wake_all() {
     for (auto& lane : lanes_) {
         { std::lock_guard lock(lane->mutex); }
         lane->idle.notify_all();
     }
     { std::lock_guard lock(blocks_mutex_); }
     block_freed_.notify_all();
+    { std::lock_guard lock(commit_mutex_); }
+    commit_moved_.notify_all();
 }
 
 void FileWriter::stop_and_throw() {
     stop();
-    std::lock_guard lock(failure_mutex_);
-    std::rethrow_exception(failure_);
+    std::exception_ptr e;
+    {
+        std::lock_guard lock(commit_mutex_);
+        e = failure_;
+        failed_file_ = failure_is_file_ ? failed_at_.load() : none;
+    }
+    if (e) std::rethrow_exception(e);
+    throw CancelledError();  // not reached: every failure has its error
 }
 
+// Lets the lanes write what is queued before the failed file (those files
+// go in place) and stops them; what remains is undone.
 void FileWriter::stop() {
     if (stopped_) return;
     stopped_ = true;
@@ -349,6 +567,10 @@ void FileWriter::stop() {
         lane->work.notify_one();
     }
     for (auto& lane : lanes_) lane->thread.join();
+    inline_large_.reset();
+    std::lock_guard lock(commit_mutex_);
+    while (!parked_.empty()) parked_.erase(std::prev(parked_.end()));
+    parked_open_ = 0;
 }
 
 }  // namespace varn

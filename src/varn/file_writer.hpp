@@ -1,21 +1,25 @@
 // Writing unpacked files on helper threads while the caller reads the
-// archive on.
+// archive on, with the effects put in place in the archive's order.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "folder_cursor.hpp"
 #include "os.hpp"
+#include "tuning.hpp"
 
 namespace varn {
 
@@ -27,30 +31,44 @@ struct Folder {
     FolderId id;
 };
 
-// Writes files on a few helper threads ("lanes": one more than the cores,
-// two to four). All files of one folder
-// go to the same lane, in the order they are added, so a later record of
-// a name replaces an earlier one as it would written one after the other;
-// different folders are written side by side. Small records are handed over
-// whole, in batches, so that the threads wake each other rarely; large ones
-// as a file opened, then blocks of its data from a few reused buffers, then
-// the file committed. The bytes waiting stay bounded.
+class TargetFile;
+
+// Writes files on a few helper threads ("lanes"), or on the caller's thread
+// when it has none. All files of one folder go to the same lane, in the
+// order they are added, so a later record of a name replaces an earlier one
+// as it would written one after the other; different folders are written
+// side by side. Small records are handed over whole, in batches, so that the
+// threads wake each other rarely; large ones as a file opened, then blocks
+// of its data from a few reused buffers, then the file committed.
 //
-// When a file fails, the files added before it are still written, those
-// after it are not (nor, where a lane had not reached them, left behind),
-// and the failure of the earliest file is what is thrown.
+// Each file is numbered in the order added (its record's place), and its
+// effect is put in place in that order: a new file is created under its own
+// name, but counts as done only once every file before it is; a replacement
+// of an existing file is written beside it (where the system can, as an
+// unnamed file) and renamed over it only then. When a file fails, the files
+// before it are still written; every file after it is undone (a file it
+// created removed, a replacement never renamed), and the failure of the
+// earliest file is what is thrown. The bytes, files and folders waiting
+// stay bounded, the folders within the process's descriptor limit.
 class FileWriter {
 public:
-    static constexpr std::uint64_t small_record = std::uint64_t{256} << 10;
-    static constexpr std::size_t block_size = std::size_t{1} << 20;
+    static constexpr std::uint64_t small_record = tuning::small_file;
+    static constexpr std::size_t block_size = tuning::block_size;
+    static constexpr std::uint64_t none = UINT64_MAX;
+
+    // The lanes to write on here: one more than the cores, two to four, fewer
+    // under a low descriptor limit, none in serial mode.
+    static std::size_t default_lanes();
 
     // `archive` is the archive being read (never to be overwritten);
-    // `total_bytes` bounds the space set aside for a large file.
-    FileWriter(const os::Info& archive, std::uint64_t total_bytes);
+    // `total_bytes` bounds the space set aside for a large file. The files
+    // are numbered from `first`. When fewer than `lanes` threads can be
+    // started, it writes on fewer (or on the caller's thread).
+    FileWriter(const os::Info& archive, std::uint64_t total_bytes, std::size_t lanes,
+               std::uint64_t first = 0);
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
-    // Writes what is queued (up to a failed file), then stops; a large file
-    // not yet committed is removed.
+    // Writes what is queued, then stops; what is not yet in place is undone.
     ~FileWriter();
 
     // Adds a small file, `data` being all of it. `entry` is the record's
@@ -68,30 +86,52 @@ public:
     // Waits until every file added to the folder so far is written, so that
     // the caller may make a folder there without racing a file of that name.
     void settle(const Folder& folder);
-    // Waits until every file added is written; throws the earliest failure.
-    void drain();
+    // Waits until every file added is written and in place; throws the
+    // earliest failure. A stop requested meanwhile undoes the files not yet
+    // in place and throws CancelledError.
+    void drain(std::stop_token stop = {});
+    // The caller failed with `e` on the record it is adding (the large file
+    // open, or the next one): writes the files before it, undoes the rest
+    // and throws the earliest failure.
+    [[noreturn]] void abandon(std::exception_ptr e);
+
+    // After a throw: the number of the file whose writing failed, or none
+    // when the failure thrown was the caller's or a cancel.
+    [[nodiscard]] std::uint64_t failed_file() const { return failed_file_; }
+    // Every file numbered below this is in place.
+    [[nodiscard]] std::uint64_t committed();
 
 private:
     struct Job;
     struct Lane;
 
     Lane& lane_of(const Folder& folder);
+    void make_room(const Folder& folder);
     void enqueue(Lane& lane, Job job, bool hand_over_now);
     void hand_over(Lane& lane);
+    void run_job(std::unique_ptr<TargetFile>& large, Job& job);
+    void write(std::unique_ptr<TargetFile>& large, Job& job);
     void run(Lane& lane);
-    void write(Lane& lane, Job& job);
-    void failed(std::uint64_t index, std::exception_ptr e);
+    void complete(std::uint64_t index, std::unique_ptr<TargetFile> file);
+    void advance_locked();
+    bool fail_locked(std::uint64_t index, std::exception_ptr e, bool file);
+    void failed(std::uint64_t index, std::exception_ptr e, bool file);
+    void wake_all();
     [[noreturn]] void stop_and_throw();
     void stop();
+    [[nodiscard]] bool failing() const { return failed_at_.load() != none; }
 
     const os::Info archive_;
     const std::uint64_t total_bytes_;
-    std::vector<std::unique_ptr<Lane>> lanes_;
-    Lane* large_lane_ = nullptr;  // the lane of the large file being added
+    std::vector<std::unique_ptr<Lane>> lanes_;  // none: the caller writes
+    std::uint64_t next_index_;                  // the number of the next file added
+    Lane* large_lane_ = nullptr;
     FolderId large_folder_;
-    std::uint64_t next_index_ = 0;
+    bool large_open_ = false;
+    std::unique_ptr<TargetFile> inline_large_;  // a large file, without lanes
 
-    // The last job queued in each folder, for settle(); entries whose job is
+    // Per folder, the lane and the queued-job count after its last file, so
+    // that settle() waits for that folder only. Entries whose lane is
     // done are swept out now and then.
     struct Last {
         Lane* lane;
@@ -104,15 +144,37 @@ private:
     };
     std::unordered_map<FolderId, Last, IdHash> last_;
 
+    // How far the caller may run ahead of the files in place: in files, and
+    // in folders (each queued folder holds a descriptor).
+    std::size_t folder_budget_ = 1;
+    std::weak_ptr<const os::Handle> last_dir_;
+    std::uint64_t folder_seq_ = 0;
+    std::deque<std::pair<std::uint64_t, std::uint64_t>> marks_;  // (first file, folder number)
+
     std::mutex blocks_mutex_;
     std::condition_variable block_freed_;
     std::vector<std::unique_ptr<char[]>> free_blocks_;
 
-    // The earliest failed file's index (none: the largest value), and its
+    // The files written but not yet in place, by number, and the next
+    // number to put in place. Replacements still open (unnamed files) are
+    // at most open_cap_ of them.
+    std::mutex commit_mutex_;
+    std::condition_variable commit_moved_;  // a file in place, or a failure
+    struct Parked {
+        std::unique_ptr<TargetFile> file;
+        bool open;  // counted among parked_open_
+    };
+    std::map<std::uint64_t, Parked> parked_;
+    std::uint64_t next_commit_;
+    std::size_t parked_open_ = 0;
+    std::size_t open_cap_ = 1;
+
+    // The earliest failed file's number (none: the largest value), and its
     // failure.
-    std::atomic<std::uint64_t> failed_at_{UINT64_MAX};
-    std::mutex failure_mutex_;
+    std::atomic<std::uint64_t> failed_at_{none};
     std::exception_ptr failure_;
+    std::uint64_t failed_file_ = none;
+    bool failure_is_file_ = false;
     bool stopped_ = false;
 };
 

@@ -14,7 +14,7 @@
 namespace varn::os {
 
 // The kinds of system call, as the fault injector sees them.
-enum class Call { open, read, write, fsync, rename, mkdir, stat, list, unlink };
+enum class Call { open, read, write, fsync, rename, mkdir, stat, list, unlink, seek, close, mode };
 
 // What the injector asks of one call: fail with `error` (an errno value), or,
 // for read and write, move at most `limit` bytes.
@@ -25,7 +25,17 @@ struct Fault {
 using FaultInjector = std::function<Fault(Call)>;
 
 // Installs (or, with an empty function, removes) the injector. For tests.
+// Safe while engine threads make calls.
 void set_fault_injector(FaultInjector injector);
+
+// For tests: makes the system look as if it had no unnamed files
+// (open_unnamed and open_unnamed_at fail with errc::not_supported), as on
+// FAT, exFAT, NFSv3 and many FUSE mounts.
+void set_unnamed_files(bool available);
+
+// How many descriptors (handles) the process may hold at once; a large
+// number where the system sets no limit.
+std::uint64_t open_file_limit();
 
 #ifdef _WIN32
 using native_t = void*;
@@ -119,6 +129,14 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec);
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec);
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec);
+// A new file with no name in the open folder `dir`, to be named by
+// link_unnamed_at. Fails with errc::not_supported where the system has none.
+Handle open_unnamed_at(const Handle& dir, std::error_code& ec);
+// Gives the unnamed file `h` the name `name` in `dir`; fails if it exists.
+void link_unnamed_at(const Handle& h, const Handle& dir, const std::string& name,
+                     std::error_code& ec);
+// Removes the empty folder `name` in `dir`.
+void remove_dir_at(const Handle& dir, const std::string& name, std::error_code& ec);
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec);
 // Renames `from` to `to` within `dir`, replacing a file (or link) at `to`
 // without following it.
@@ -127,6 +145,9 @@ void rename_at(const Handle& dir, const std::string& from, const std::string& to
 
 // --- open files ------------------------------------------------------------
 Info fstat(const Handle& h, std::error_code& ec);
+// Closes `h`, reporting what the system says: for a file just written, a
+// failure here may be the first sign that its data could not be stored.
+void close(Handle& h, std::error_code& ec);
 // These return the bytes moved, 0 at the end of the file, or -1 with `ec`
 // set. Interrupted calls are retried here, never reported.
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec);

@@ -2,6 +2,7 @@
 // fault injector, the path grammar under the native rule, and algorithms
 // built from the platform's primitives.
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "os_fault.hpp"
@@ -10,26 +11,46 @@
 namespace varn::os {
 namespace {
 
-FaultInjector& injector() {
-    static FaultInjector f;
-    return f;
+// The injector, installed and asked under one lock: calls come from the
+// engine's helper threads too. The flag spares calls the lock when none is.
+struct Injection {
+    std::mutex mutex;
+    FaultInjector injector;
+    std::atomic<bool> installed{false};
+};
+
+Injection& injection() {
+    static Injection i;
+    return i;
 }
+
+std::atomic<bool> unnamed_available{true};
 
 }  // namespace
 
 void set_fault_injector(FaultInjector f) {
-    injector() = std::move(f);
+    Injection& i = injection();
+    std::lock_guard lock(i.mutex);
+    i.injector = std::move(f);
+    i.installed.store(static_cast<bool>(i.injector), std::memory_order_release);
+}
+
+void set_unnamed_files(bool available) {
+    unnamed_available.store(available);
 }
 
 namespace detail {
 
+bool unnamed_files() {
+    return unnamed_available.load();
+}
+
 bool admit(Call c, std::error_code& ec, std::size_t* n) {
-    const FaultInjector& f = injector();
-    if (!f) return true;
-    // Calls come from the archive writer's helper thread too.
-    static std::mutex one_at_a_time;
-    std::lock_guard lock(one_at_a_time);
-    Fault fault = f(c);
+    Injection& i = injection();
+    if (!i.installed.load(std::memory_order_acquire)) return true;
+    std::lock_guard lock(i.mutex);
+    if (!i.injector) return true;
+    Fault fault = i.injector(c);
     if (fault.error != 0) {
         ec.assign(fault.error, std::generic_category());
         return false;

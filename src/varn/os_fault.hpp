@@ -12,4 +12,7 @@ namespace varn::os::detail {
 // otherwise it may lower `n`, the bytes the call may move.
 bool admit(Call c, std::error_code& ec, std::size_t* n = nullptr);
 
+// Whether unnamed files may be used (see set_unnamed_files).
+bool unnamed_files();
+
 }  // namespace varn::os::detail

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -120,16 +121,16 @@ Handle open_dir(const std::string& path, std::error_code& ec) {
     return open_path(path, O_RDONLY | O_DIRECTORY, 0, ec);
 }
 
-Handle open_unnamed(const std::string& dir, std::error_code& ec) {
 #ifdef O_TMPFILE
-    Handle h = open_path(dir, O_WRONLY | O_TMPFILE, 0666, ec);
-    // File systems without unnamed files answer with one of these.
+// Checks the answer of an O_TMPFILE open: file systems without unnamed files
+// answer with one of a few errors, and the file is named later through /proc
+// (see link_unnamed), so without /proc (a chroot, a minimal container) it
+// could never be named.
+Handle checked_unnamed(Handle h, std::error_code& ec) {
     if (ec == std::errc::operation_not_supported || ec == std::errc::is_a_directory ||
         ec == std::errc::invalid_argument)
         ec = std::make_error_code(std::errc::not_supported);
     if (ec) return h;
-    // The file is named later through /proc (see link_unnamed); without
-    // /proc (a chroot, a minimal container) it could never be named.
     struct stat st {};
     std::error_code sec;
     if (sys(Call::stat, sec, nullptr, [&] { return ::stat(proc_fd(h).c_str(), &st); }) != 0) {
@@ -137,11 +138,42 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
         ec = std::make_error_code(std::errc::not_supported);
     }
     return h;
-#else
+}
+#endif
+
+Handle open_unnamed(const std::string& dir, std::error_code& ec) {
+#ifdef O_TMPFILE
+    if (detail::unnamed_files()) {
+        Handle h = open_path(dir, O_WRONLY | O_TMPFILE, 0666, ec);
+        return checked_unnamed(std::move(h), ec);
+    }
+#endif
     (void)dir;
     ec = std::make_error_code(std::errc::not_supported);
     return {};
+}
+
+Handle open_unnamed_at(const Handle& dir, std::error_code& ec) {
+#ifdef O_TMPFILE
+    if (detail::unnamed_files()) {
+        Handle h(sys(Call::open, ec, nullptr, [&] {
+            return ::openat(dir.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        }));
+        return checked_unnamed(std::move(h), ec);
+    }
 #endif
+    (void)dir;
+    ec = std::make_error_code(std::errc::not_supported);
+    return {};
+}
+
+void link_unnamed_at(const Handle& h, const Handle& dir, const std::string& name,
+                     std::error_code& ec) {
+    const std::string proc = proc_fd(h);
+    const char* n = c_name(name, ec);
+    if (n == nullptr) return;
+    sys(Call::rename, ec, nullptr,
+        [&] { return ::linkat(AT_FDCWD, proc.c_str(), dir.get(), n, AT_SYMLINK_FOLLOW); });
 }
 
 void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {
@@ -269,6 +301,12 @@ void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) 
     sys(Call::unlink, ec, nullptr, [&] { return ::unlinkat(dir.get(), n, 0); });
 }
 
+void remove_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    const char* n = c_name(name, ec);
+    if (n == nullptr) return;
+    sys(Call::unlink, ec, nullptr, [&] { return ::unlinkat(dir.get(), n, AT_REMOVEDIR); });
+}
+
 void rename_at(const Handle& dir, const std::string& from, const std::string& to,
                std::error_code& ec) {
     const char* a = c_name(from, ec);
@@ -281,6 +319,17 @@ Info fstat(const Handle& h, std::error_code& ec) {
     struct stat st {};
     return sys(Call::stat, ec, nullptr, [&] { return ::fstat(h.get(), &st); }) != 0 ? Info{}
                                                                                     : info_of(st);
+}
+
+void close(Handle& h, std::error_code& ec) {
+    ec.clear();
+    if (!h.valid()) return;
+    std::error_code injected;
+    const bool admitted = admit(Call::close, injected);
+    // The descriptor is gone whatever close answers, even when interrupted:
+    // it is never closed twice.
+    if (::close(h.release()) != 0 && errno != EINTR) set_errno(ec);
+    if (!admitted && injected != std::errc::interrupted) ec = injected;
 }
 
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
@@ -324,15 +373,20 @@ void truncate(const Handle& h, std::uint64_t size, std::error_code& ec) {
 }
 
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec) {
-    ec.clear();
-    off_t r = ::lseek(h.get(), static_cast<off_t>(delta), SEEK_CUR);
-    if (r < 0) set_errno(ec);
-    return static_cast<std::int64_t>(r);
+    return static_cast<std::int64_t>(sys(Call::seek, ec, nullptr, [&] {
+        return ::lseek(h.get(), static_cast<off_t>(delta), SEEK_CUR);
+    }));
 }
 
 void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
-    ec.clear();
-    if (::fchmod(h.get(), static_cast<mode_t>(mode)) != 0) set_errno(ec);
+    sys(Call::mode, ec, nullptr, [&] { return ::fchmod(h.get(), static_cast<mode_t>(mode)); });
+}
+
+std::uint64_t open_file_limit() {
+    struct rlimit r {};
+    if (::getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == RLIM_INFINITY)
+        return std::uint64_t{1} << 20;
+    return static_cast<std::uint64_t>(r.rlim_cur);
 }
 
 }  // namespace varn::os

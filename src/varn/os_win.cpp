@@ -359,6 +359,10 @@ Handle open_dir(const std::string& path, std::error_code& ec) {
 // does also when the process is killed. link_unnamed clears the mark as it
 // names the file.
 Handle open_unnamed(const std::string& dir, std::error_code& ec) {
+    if (!detail::unnamed_files()) {
+        ec = std::make_error_code(std::errc::not_supported);
+        return {};
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = ".varn-" + random_suffix(12) + ".tmp";
         const std::string path = join(dir, name);
@@ -545,6 +549,23 @@ void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) 
     if (!set_delete_on_close(h.get(), true)) ec = last_error();
 }
 
+// Extraction's replacements use hidden named files on Windows.
+Handle open_unnamed_at(const Handle&, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::not_supported);
+    return {};
+}
+
+void link_unnamed_at(const Handle&, const Handle&, const std::string&, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::not_supported);
+}
+
+void remove_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    Handle h = open_at(Call::unlink, dir, name, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN,
+                       FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, ec);
+    if (ec) return;
+    if (!set_delete_on_close(h.get(), true)) ec = last_error();
+}
+
 // Renames `from` to `to` in `dir`, both by handle: `from` is opened as
 // itself (never through a link) and renamed within the folder `dir` holds.
 void rename_at(const Handle& dir, const std::string& from, const std::string& to,
@@ -564,6 +585,15 @@ void rename_at(const Handle& dir, const std::string& from, const std::string& to
 Info fstat(const Handle& h, std::error_code& ec) {
     if (!admit_call(Call::stat, ec)) return {};
     return info_of(h.get(), ec);
+}
+
+void close(Handle& h, std::error_code& ec) {
+    ec.clear();
+    if (!h.valid()) return;
+    std::error_code injected;
+    const bool admitted = admit(Call::close, injected);
+    if (!::CloseHandle(h.release())) ec = last_error();
+    if (!admitted && injected != std::errc::interrupted) ec = injected;
 }
 
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
@@ -637,7 +667,7 @@ void truncate(const Handle& h, std::uint64_t size, std::error_code& ec) {
 }
 
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec) {
-    ec.clear();
+    if (!admit_call(Call::seek, ec)) return -1;
     LARGE_INTEGER d{}, now{};
     d.QuadPart = delta;
     if (!::SetFilePointerEx(h.get(), d, &now, FILE_CURRENT)) {
@@ -649,6 +679,11 @@ std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code&
 
 void set_mode(const Handle&, unsigned, std::error_code& ec) {
     ec.clear();
+}
+
+// Windows sets no small limit on handles.
+std::uint64_t open_file_limit() {
+    return std::uint64_t{1} << 20;
 }
 
 }  // namespace varn::os

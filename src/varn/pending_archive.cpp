@@ -21,14 +21,12 @@ std::string temp_name(const std::string& dir, const std::string& dest) {
 
 template <class Attempt>
 std::string PendingArchive::try_temp_names(Attempt attempt, std::error_code& ec) {
-    constexpr int tries = 16;
-    std::string name;
-    for (int i = 0; i < tries; ++i) {
-        name = temp_name(dir_, dest_);
-        attempt(name);
-        if (ec != std::errc::file_exists) break;
-    }
-    return name;
+    return try_fresh_names([this] { return temp_name(dir_, dest_); },
+                           [&](const std::string& name) {
+                               attempt(name);
+                               return ec;
+                           },
+                           ec);
 }
 
 PendingArchive::PendingArchive(std::string dest, const os::Info& existing)

@@ -7,6 +7,7 @@
 #include "message.hpp"
 #include "os.hpp"
 #include "reader_access.hpp"
+#include "tuning.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
 #include "wire.hpp"
@@ -14,7 +15,7 @@
 namespace varn {
 
 struct ArchiveReader::Impl {
-    static constexpr std::size_t buffer_size = std::size_t{1} << 20;
+    static constexpr std::size_t buffer_size = tuning::block_size;
 
     os::Handle in;
     std::string path;
@@ -76,10 +77,12 @@ ArchiveReader::ArchiveReader(const std::string& path) : impl_(std::make_unique<I
     if (info.kind == os::Kind::directory)
         io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
     m.seekable = info.kind == os::Kind::regular;
-    unsigned char head[4];
-    if (m.take(head, 4) != 4 || std::memcmp(head, MAGIC.data(), 4) != 0)
+    unsigned char magic[MAGIC.size()];
+    if (m.take(magic, sizeof magic) != sizeof magic ||
+        std::memcmp(magic, MAGIC.data(), sizeof magic) != 0)
         throw InvalidValueError("Not a valid VARN file (bad magic bytes).");
-    if (m.take(head, 4) != 4)
+    unsigned char head[wire::count_bytes];
+    if (m.take(head, sizeof head) != sizeof head)
         throw InvalidValueError("Incomplete archive " + path + ": the file count is cut short");
     m.count = wire::get_u32(head);
 }
@@ -99,8 +102,10 @@ const os::Handle& ReaderAccess::handle(const ArchiveReader& r) {
 RecordHeader ArchiveReader::next() {
     Impl& m = *impl_;
     if (m.pending > 0) skip_data();
-    unsigned char field[8];
-    if (m.take(field, 4) != 4) m.incomplete("name length");
+    unsigned char field[wire::data_length_bytes];
+    static_assert(wire::name_length_bytes <= sizeof field);
+    if (m.take(field, wire::name_length_bytes) != wire::name_length_bytes)
+        m.incomplete("name length");
     const std::uint32_t name_len = wire::get_u32(field);
     if (name_len > MAX_NAME_LENGTH)
         throw InvalidValueError(
@@ -125,7 +130,8 @@ RecordHeader ArchiveReader::next() {
     if (!is_valid_utf8(rec.name))
         throw EncodingError("Entry name of record " + std::to_string(m.index + 1) +
                             " is not valid UTF-8: " + quoted_name(rec.name));
-    if (m.take(field, 8) != 8) m.incomplete("data length");
+    if (m.take(field, wire::data_length_bytes) != wire::data_length_bytes)
+        m.incomplete("data length");
     rec.size = wire::get_u64(field);
     m.pending = rec.size;
     m.declared = rec.size;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <system_error>
 
 namespace varn {
 
@@ -33,6 +34,21 @@ inline std::string random_suffix(std::size_t n) {
     std::string s;
     for (std::size_t i = 0; i < n; ++i) s += digits[rng() % 36];
     return s;
+}
+
+// Tries `attempt(name)` with fresh names from `make_name()` while it fails
+// with "file exists", a few times at most; returns the last name tried, and
+// `ec` holds the last attempt's answer.
+template <class MakeName, class Attempt>
+std::string try_fresh_names(MakeName make_name, Attempt attempt, std::error_code& ec) {
+    constexpr int tries = 16;
+    std::string name;
+    for (int i = 0; i < tries; ++i) {
+        name = make_name();
+        ec = attempt(name);
+        if (ec != std::errc::file_exists) break;
+    }
+    return name;
 }
 
 }  // namespace varn

@@ -10,6 +10,7 @@
 
 #include "folder_cursor.hpp"
 #include "io.hpp"
+#include "pipeline.hpp"
 
 namespace varn {
 namespace {
@@ -168,15 +169,12 @@ std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os:
     // Two threads list the folders beneath, each with its own cursor.
     std::vector<Entry> other_files;
     std::thread helper;
-    if (other_root.valid()) {
-        try {
-            helper = std::thread([&] {
-                FolderCursor other(std::move(other_root));
-                w.work(other, other_files);
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: one walks alone.
-        }
+    // No thread to be had (or serial mode): one walks alone.
+    if (other_root.valid() && !pipeline::serial()) {
+        helper = pipeline::try_start([&] {
+            FolderCursor other(std::move(other_root));
+            w.work(other, other_files);
+        });
     }
     w.work(cursor, files);
     if (helper.joinable()) helper.join();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "io.hpp"
+#include "pipeline.hpp"
+#include "tuning.hpp"
 #include "varn/varn.hpp"
 #include "wire.hpp"
 
@@ -33,7 +35,16 @@ public:
             std::lock_guard lock(mutex_);
             wanted_ = offset;
         }
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable() && !alone_) {
+            if (!pipeline::serial()) thread_ = pipeline::try_start([this] { run(); });
+            alone_ = !thread_.joinable();
+        }
+        if (alone_) {
+            // No helper: the caller starts the writeback itself.
+            os::start_writeback(out_, started_, offset - started_);
+            started_ = offset;
+            return;
+        }
         wake_.notify_one();
     }
 
@@ -72,6 +83,7 @@ private:
     std::uint64_t wanted_ = 0;
     std::uint64_t started_ = 0;
     bool stop_ = false;
+    bool alone_ = false;  // no helper could be (or may be) started
     std::thread thread_;
 };
 
@@ -82,7 +94,12 @@ public:
     Impl(const os::Handle& out, std::string path)
         : out_(out), path_(std::move(path)), buf_(new char[buffer_size]), writeback_(out) {
         for (int i = 0; i < block_count; ++i) free_blocks_.emplace_back(new char[block_size]);
-        thread_ = std::thread([this] { run(); });
+        // Each small file waiting is open: up to three batches (the caller's,
+        // the queued one, the helper's) within the descriptors to spare.
+        batch_files_ = std::clamp<std::size_t>(pipeline::spare_descriptors() / 3, 1,
+                                               tuning::create_batch_files);
+        // Without a helper thread the caller writes each job as it comes.
+        if (!pipeline::serial()) thread_ = pipeline::try_start([this] { run(); });
     }
 
     ~Impl() {
@@ -136,6 +153,11 @@ public:
     }
 
     std::uint64_t finish() {
+        if (!thread_.joinable()) {
+            flush();
+            writeback_.finish();
+            return offset();
+        }
         push(Job(Job::Kind::stop));
         thread_.join();
         writeback_.finish();
@@ -144,8 +166,8 @@ public:
         return offset();
     }
 
-    static constexpr std::size_t block_size = std::size_t{1} << 20;
-    static constexpr std::uint64_t small_file = std::uint64_t{256} << 10;
+    static constexpr std::size_t block_size = tuning::block_size;
+    static constexpr std::uint64_t small_file = tuning::small_file;
 
 private:
     struct Job {
@@ -163,9 +185,14 @@ private:
     // Small files are handed over in batches, so that the threads wake each
     // other rarely; anything else goes at once, with the batch before it.
     void push(Job job) {
+        if (!thread_.joinable()) {
+            write(job);
+            if (job.block) free_blocks_.push_back(std::move(job.block));
+            return;
+        }
         const bool batched = job.kind == Job::Kind::file;
         batch_.push_back(std::move(job));
-        if (batched && batch_.size() < batch_files) return;
+        if (batched && batch_.size() < batch_files_) return;
         std::unique_lock lock(mutex_);
         const bool stop = batch_.back().kind == Job::Kind::stop;
         room_.wait(lock, [&] { return failed_ || stop || jobs_.empty(); });
@@ -241,11 +268,11 @@ private:
         switch (job.kind) {
             case Job::Kind::raw:
                 put(job.bytes.data(), job.bytes.size());
-                if (job.header) length_at_ = offset() - 8;
+                if (job.header) length_at_ = offset() - wire::data_length_bytes;
                 break;
             case Job::Kind::file: {
                 put(job.bytes.data(), job.bytes.size());
-                length_at_ = offset() - 8;
+                length_at_ = offset() - wire::data_length_bytes;
                 const auto n = static_cast<std::size_t>(job.size);
                 if (n > buffer_size - used_) flush();
                 const std::size_t got = io::read_full(job.file, buf_.get() + used_, n, job.path);
@@ -285,14 +312,15 @@ private:
 
     // Rewrites the data length of the last record.
     void patch(std::uint64_t length) {
-        unsigned char bytes[8];
+        unsigned char bytes[wire::data_length_bytes];
         wire::put_u64(bytes, length);
         if (length_at_ >= written_) {
-            std::memcpy(buf_.get() + (length_at_ - written_), bytes, 8);
+            std::memcpy(buf_.get() + (length_at_ - written_), bytes, sizeof bytes);
             return;
         }
-        if (length_at_ + 8 > written_) flush();  // straddles the file and the buffer
-        io::pwrite_all(out_, bytes, 8, length_at_, path_);
+        // It straddles the file and the buffer.
+        if (length_at_ + sizeof bytes > written_) flush();
+        io::pwrite_all(out_, bytes, sizeof bytes, length_at_, path_);
     }
 
     void flush() {
@@ -310,10 +338,10 @@ private:
         synced_ = written_;
     }
 
-    static constexpr std::uint64_t writeback_step = std::uint64_t{32} << 20;
-    static constexpr std::size_t buffer_size = std::size_t{1} << 20;
-    static constexpr int block_count = 4;
-    static constexpr std::size_t batch_files = 16;
+    static constexpr std::uint64_t writeback_step = tuning::writeback_step;
+    static constexpr std::size_t buffer_size = tuning::block_size;
+    static constexpr int block_count = tuning::block_count;
+    std::size_t batch_files_ = tuning::create_batch_files;
 
     // The helper's own state.
     const os::Handle& out_;
@@ -343,20 +371,13 @@ ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path)
 ArchiveWriter::~ArchiveWriter() = default;
 
 void ArchiveWriter::begin(std::uint32_t count) {
-    std::string head(MAGIC);
-    head.resize(8);
-    wire::put_u32(reinterpret_cast<unsigned char*>(head.data() + 4), count);
-    impl_->put_bytes(std::move(head), false);
+    impl_->put_bytes(wire::header(count), false);
 }
 
 void ArchiveWriter::add_record(const std::string& name, os::Handle source,
                                const std::string& source_path, std::uint64_t size,
-                               const ChunkObserver& on_chunk) {
-    std::string header(4 + name.size() + 8, '\0');
-    auto* p = reinterpret_cast<unsigned char*>(header.data());
-    wire::put_u32(p, static_cast<std::uint32_t>(name.size()));
-    std::memcpy(p + 4, name.data(), name.size());
-    wire::put_u64(p + 4 + name.size(), size);
+                               const ChunkObserver& on_chunk, const std::stop_token& stop) {
+    std::string header = wire::record_head(name, size);
     if (size <= Impl::small_file) {
         impl_->put_small_file(std::move(header), std::move(source), source_path, size);
         return;
@@ -364,6 +385,7 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source,
     impl_->put_bytes(std::move(header), true);
     std::uint64_t done = 0;
     while (done < size) {
+        if (stop.stop_requested()) throw CancelledError();
         auto block = impl_->take_block();
         const auto want =
             static_cast<std::size_t>(std::min<std::uint64_t>(size - done, Impl::block_size));

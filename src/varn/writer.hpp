@@ -6,16 +6,19 @@
 // over; the helper reads small files itself and closes them, while the data
 // of large files is read by the caller into a few reused blocks, so that the
 // caller can report the bytes as they go. Memory and open descriptors stay
-// bounded: small files are handed over in batches of 16, and at most two
-// batches are open at a time.
+// bounded: small files are handed over in batches of 16 (fewer under a low
+// descriptor limit), and at most three batches are open at a time. Without
+// a helper thread (serial mode, or none to be had) the caller writes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "os.hpp"
+#include "wire.hpp"
 
 namespace varn {
 
@@ -39,8 +42,11 @@ public:
     // data length stored is what was actually read: a file that shrank since
     // `size` was taken still gives a record that tells the truth. A failure
     // of an earlier record may be thrown here.
+    // A stop requested on `stop` ends a large file's record between blocks
+    // with CancelledError.
     void add_record(const std::string& name, os::Handle source, const std::string& source_path,
-                    std::uint64_t size, const ChunkObserver& on_chunk = {});
+                    std::uint64_t size, const ChunkObserver& on_chunk = {},
+                    const std::stop_token& stop = {});
 
     // Writes everything still queued and waits for the writeback started so
     // far; throws the first failure of any record. Returns the archive's size.
@@ -51,9 +57,6 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The bytes a record of `name` with `size` data bytes takes.
-inline std::uint64_t record_size(const std::string& name, std::uint64_t size) {
-    return 4 + name.size() + 8 + size;
-}
+using wire::record_size;
 
 }  // namespace varn

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -280,6 +281,84 @@ TEST(Cli, LyingLengthsFitInLittleMemory) {
 #endif
 }
 #endif
+
+#ifndef VARN_SANITIZED
+// Under a small address space a helper thread may not start and a buffer
+// may not be had: varn works with fewer threads or ends with an error
+// (exit 1), never with an abort.
+TEST(Cli, LittleMemoryMeansFewerThreadsOrAnError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no address-space limit for one process here (ulimit -v)";
+#else
+    TempDir tmp;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 40; ++i)
+        files.emplace_back("d" + std::to_string(i % 5) + "/f" + std::to_string(i),
+                           std::string(1000 + i, static_cast<char>('a' + i % 26)));
+    files.emplace_back("big.bin", std::string(3 << 20, 'B'));
+    for (const auto& [name, data] : files) write_file(tmp.path() / "src" / name, data);
+    ASSERT_EQ(run({"-q", "create", q(tmp.path() / "src"), q(tmp.path() / "ref.varn")}, tmp).status,
+              0);
+    for (int mib : {16, 20, 24, 28, 32, 40, 48, 64}) {
+        SCOPED_TRACE(std::to_string(mib) + " MiB");
+        const std::string limit = "ulimit -v " + std::to_string(mib * 1024) + "; ";
+        const fs::path out = tmp.path() / ("out" + std::to_string(mib));
+        Result c = run({"-q", "create", q(tmp.path() / "src"), q(out / "a.varn")}, tmp, limit);
+        EXPECT_TRUE(c.status == 0 || c.status == 1) << c.status << " " << c.err;
+        if (c.status == 0) {
+            EXPECT_EQ(read_file(out / "a.varn"), read_file(tmp.path() / "ref.varn"));
+        } else {
+            EXPECT_EQ(c.err.rfind("varn: ", 0), 0u) << c.err;
+        }
+        Result x = run({"-q", "extract", q(tmp.path() / "ref.varn"), q(out / "x")}, tmp, limit);
+        EXPECT_TRUE(x.status == 0 || x.status == 1) << x.status << " " << x.err;
+        if (x.status == 0) {
+            EXPECT_EQ(tree(out / "x").size(), files.size());
+        } else {
+            EXPECT_EQ(x.err.rfind("varn: ", 0), 0u) << x.err;
+        }
+    }
+#endif
+}
+#endif
+
+// A few descriptors suffice whatever the tree: one folder of 2,000 files,
+// and many folders of a few files, packed and unpacked under `ulimit -n`.
+TEST(Cli, FewDescriptorsSuffice) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no descriptor limit for one process here (ulimit -n)";
+#else
+    struct Tree {
+        const char* name;
+        int folders;
+        int files_each;
+    };
+    for (const Tree& t : {Tree{"one folder", 1, 2000}, Tree{"many folders", 400, 5}}) {
+        TempDir tmp;
+        std::vector<std::pair<std::string, std::string>> want;
+        for (int d = 0; d < t.folders; ++d)
+            for (int f = 0; f < t.files_each; ++f)
+                want.emplace_back("d" + std::to_string(d) + "/f" + std::to_string(f),
+                                  std::to_string(d * 10000 + f));
+        for (const auto& [name, data] : want) write_file(tmp.path() / "src" / name, data);
+        std::sort(want.begin(), want.end());
+        for (int n : {16, 32}) {
+            SCOPED_TRACE(std::string(t.name) + ", ulimit -n " + std::to_string(n));
+            const std::string limit = "ulimit -n " + std::to_string(n) + "; ";
+            const fs::path archive = tmp.path() / ("a" + std::to_string(n) + ".varn");
+            Result c = run({"-q", "create", q(tmp.path() / "src"), q(archive)}, tmp, limit);
+            EXPECT_EQ(c.status, 0) << c.err;
+            const fs::path out = tmp.path() / ("x" + std::to_string(n));
+            // Over nothing, then over the files of the first run.
+            for (int pass = 0; pass < 2; ++pass) {
+                Result x = run({"-q", "extract", q(archive), q(out)}, tmp, limit);
+                EXPECT_EQ(x.status, 0) << x.err;
+                EXPECT_EQ(tree(out), want);
+            }
+        }
+    }
+#endif
+}
 
 TEST(Cli, ArchiveNameIsUsedAsGiven) {
     TempDir tmp;

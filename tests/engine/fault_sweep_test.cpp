@@ -2,12 +2,14 @@
 // with each kind of fault, and checks what every run leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "os.hpp"
+#include "pipeline.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/varn.hpp"
 
@@ -75,6 +77,15 @@ void expect_sound_error(const std::exception& e) {
     }
 }
 
+// The engine on the caller's thread alone, so that every run makes the same
+// calls in the same order and the sweep fails the same call each time.
+struct Serial {
+    Serial() { pipeline::set_serial(true); }
+    ~Serial() { pipeline::set_serial(false); }
+    Serial(const Serial&) = delete;
+    Serial& operator=(const Serial&) = delete;
+};
+
 // Runs `attempt` once for each fault kind at each of the `total` call
 // positions (a failure must be a sound error), then `check(failed)` on what
 // the run left behind. Returns how many runs the fault actually fired in.
@@ -107,6 +118,7 @@ std::size_t sweep(std::size_t total, Attempt attempt, Check check) {
 }
 
 TEST(FaultSweep, Create) {
+    Serial serial;
     TempDir tmp;
     const fs::path src = tmp.path() / "src";
     std::string big(1536 << 10, 'b');  // beyond the write buffer: streamed in chunks
@@ -117,15 +129,17 @@ TEST(FaultSweep, Create) {
     const fs::path dest = tmp.path() / "out" / "a.varn";
     const std::string reference = archive_bytes(files);
 
-    // A clean run gives the number of calls to sweep.
-    std::size_t total = 0;
-    {
+    // A clean run gives the number of calls to sweep, the same each time.
+    std::vector<std::size_t> totals;
+    for (int run = 0; run < 2; ++run) {
         write_file(dest, "old archive");
         Injector count(static_cast<std::size_t>(-1), fault_kinds[0]);
         create_varn(src.string(), dest.string());
-        total = count.calls();
+        totals.push_back(count.calls());
         ASSERT_EQ(read_file(dest), reference);
     }
+    ASSERT_EQ(totals[0], totals[1]);
+    const std::size_t total = totals[0];
     ASSERT_GT(total, 10u);
 
     const std::size_t runs = sweep(
@@ -135,23 +149,17 @@ TEST(FaultSweep, Create) {
             create_varn(src.string(), dest.string());
         },
         [&](bool failed) {
-            if (failed) {
-                EXPECT_EQ(read_file(dest), "old archive");
-            } else {
-                // A folder that could not be listed is passed over, so a
-                // listing fault may leave files out; anything else is exact.
-                const std::string got = read_file(dest);
-                if (got != reference) {
-                    EXPECT_EQ(got.substr(0, 4), "VARN");
-                    EXPECT_LT(got.size(), reference.size());
-                }
-            }
+            // A fault either fails the creation, leaving the old archive,
+            // or is overcome: nothing may be left out silently (a folder
+            // that cannot be listed is a failure, not a smaller archive).
+            EXPECT_EQ(read_file(dest), failed ? std::string("old archive") : reference);
             EXPECT_EQ(names_in(dest.parent_path()), std::vector<std::string>{"a.varn"});
         });
     std::printf("create: %zu calls, %zu faulty runs\n", total, runs);
 }
 
 TEST(FaultSweep, Extract) {
+    Serial serial;
     TempDir tmp;
     std::string big(2600 << 10, 'x');  // beyond the read buffer: streamed in chunks
     for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = static_cast<char>(i / 1000);
@@ -164,12 +172,15 @@ TEST(FaultSweep, Extract) {
     std::map<std::string, std::string> expected;
     for (const auto& [name, data] : records) expected[name] = data;
 
-    std::size_t total = 0;
-    {
+    std::vector<std::size_t> totals;
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(dest);
         Injector count(static_cast<std::size_t>(-1), fault_kinds[0]);
         extract_varn(archive.string(), dest.string());
-        total = count.calls();
+        totals.push_back(count.calls());
     }
+    ASSERT_EQ(totals[0], totals[1]);
+    const std::size_t total = totals[0];
     ASSERT_GT(total, 10u);
 
     const std::size_t runs = sweep(
@@ -179,8 +190,8 @@ TEST(FaultSweep, Extract) {
             extract_varn(archive.string(), dest.string());
         },
         [&](bool failed) {
-            // Nothing outside dest; inside, complete records, and at most one
-            // record cut short by the failure.
+            // Nothing outside dest; inside, the records before the failure,
+            // complete, in archive order, and nothing of the others.
             EXPECT_EQ(read_file(tmp.path() / "sentinel.txt"), "untouched");
             if (!fs::exists(dest)) {  // creating the destination itself failed
                 EXPECT_TRUE(failed);
@@ -190,18 +201,14 @@ TEST(FaultSweep, Extract) {
             }
             EXPECT_EQ(names_in(tmp.path()),
                       (std::vector<std::string>{"dest", "in.varn", "sentinel.txt"}));
-            int partial = 0;
-            for (const auto& [name, data] : tree(dest)) {
-                ASSERT_TRUE(expected.count(name)) << name;
-                const std::string& want = expected[name];
-                if (data != want) {
-                    ++partial;
-                    EXPECT_EQ(want.substr(0, data.size()), data) << name;
-                }
-            }
-            EXPECT_LE(partial, failed ? 1 : 0);
+            const auto left = tree(dest);
+            std::size_t n = 0;
+            while (n < records.size() && expected.count(records[n].first) != 0 &&
+                   std::find(left.begin(), left.end(), records[n]) != left.end())
+                ++n;
+            EXPECT_EQ(left.size(), n) << "not a prefix of the records";
             if (!failed) {
-                EXPECT_EQ(tree(dest).size(), records.size());
+                EXPECT_EQ(n, records.size());
             }
         });
     std::printf("extract: %zu calls, %zu faulty runs\n", total, runs);

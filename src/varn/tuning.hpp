@@ -1,0 +1,36 @@
+// The sizes that set the engine's pace and its memory, in one place. Each
+// was measured on the sets of bench/run; change them only with its figures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace varn::tuning {
+
+// A large file's data moves in blocks of this size, from a few reused
+// buffers (block_count of them per stage); the archive is read and written
+// through buffers of the same size.
+inline constexpr std::size_t block_size = std::size_t{1} << 20;
+inline constexpr int block_count = 4;
+
+// Files up to this size move whole, in one piece: read by the archive
+// writer's helper, or handed to an extraction lane with their data.
+inline constexpr std::uint64_t small_file = std::uint64_t{256} << 10;
+
+// Small files handed from the caller to a helper at a time: open files when
+// packing (fewer under a low descriptor limit), files with their data when
+// unpacking, up to extract_batch_bytes.
+inline constexpr std::size_t create_batch_files = 16;
+inline constexpr std::size_t extract_batch_files = 32;
+inline constexpr std::size_t extract_batch_bytes = std::size_t{2} << 20;
+
+// Files an extraction may have written ahead of the first one not yet in
+// place.
+inline constexpr std::uint64_t extract_ahead = 4096;
+
+// The archive is handed to the disk's writeback in steps of this size, and
+// space is set aside for at most preallocate_limit bytes of it at once.
+inline constexpr std::uint64_t writeback_step = std::uint64_t{32} << 20;
+inline constexpr std::uint64_t preallocate_limit = std::uint64_t{256} << 20;
+
+}  // namespace varn::tuning
