@@ -111,6 +111,28 @@ os::Handle open_entry(FolderCursor& cursor, const Entry& e, const std::string& p
     return in;
 }
 
+// Reads a file that reports no size to its end: refused past
+// MAX_UNSIZED_FILE bytes. Reads go in blocks of powers of two, which the
+// files of /proc that hold records of fixed size require.
+std::string read_unsized(const os::Handle& in, const std::string& path) {
+    std::string data;
+    std::size_t want = 4096;
+    for (;;) {
+        const std::size_t used = data.size();
+        data.resize(used + want);
+        const std::size_t got = io::read_full(in, data.data() + used, want, path);
+        data.resize(used + got);
+        if (got < want) return data;
+        if (data.size() == MAX_UNSIZED_FILE) break;
+        want = std::min(data.size(), static_cast<std::size_t>(MAX_UNSIZED_FILE) - data.size());
+    }
+    char more[4096];
+    if (io::read_full(in, more, sizeof more, path) == 0) return data;
+    throw std::range_error("Cannot pack " + quoted_name(path) +
+                           ": it reports no size and holds more than " +
+                           std::to_string(MAX_UNSIZED_FILE >> 20) + " MiB");
+}
+
 }  // namespace
 
 void create_varn(const std::string& source, const std::string& dest,
@@ -151,6 +173,17 @@ void create_varn(const std::string& source, const std::string& dest,
             const std::string path = src.path_of(e, source.empty() ? "." : source);
             os::Info info;
             os::Handle in = open_entry(cursor, e, path, info);
+            if (info.size == 0) {
+                // Files of /proc and the like report no size but have bytes:
+                // read to the end, and store what was read.
+                const std::string data = read_unsized(in, path);
+                in.reset();
+                out.add_record_data(e.name, data);
+                done_bytes += data.size();
+                if (bytes && !data.empty())
+                    bytes({data.size(), data.size(), done_bytes, total_bytes});
+                continue;
+            }
             std::uint64_t reported = 0;
             ArchiveWriter::ChunkObserver on_chunk;
             if (bytes) {

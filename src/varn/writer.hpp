@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "os.hpp"
 
@@ -41,6 +42,9 @@ public:
     // of an earlier record may be thrown here.
     void add_record(const std::string& name, os::Handle source, const std::string& source_path,
                     std::uint64_t size, const ChunkObserver& on_chunk = {});
+
+    // Appends the record of `name` holding `data`, read already.
+    void add_record_data(const std::string& name, std::string_view data);
 
     // Writes everything still queued and waits for the writeback started so
     // far; throws the first failure of any record. Returns the archive's size.
