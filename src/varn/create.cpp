@@ -36,7 +36,8 @@ struct Source {
     }
 };
 
-Source collect(const std::string& source, const os::Info& existing) {
+Source collect(const std::string& source, const os::Info& existing, std::stop_token stop,
+               const ScanCallback& scan) {
     const std::string root = source.empty() ? std::string(".") : source;
     std::error_code ec;
     const os::Info src = os::stat(root, true, ec);
@@ -52,14 +53,16 @@ Source collect(const std::string& source, const os::Info& existing) {
         s.folder = os::open_dir(s.folder_path, ec);
         if (ec) io::fail(ec, "Cannot open " + root);
         s.entries.push_back({os::file_name(root), src.size});
+        if (scan) scan({1, src.size});
         return s;
     }
     s.folder_path = root;
     os::Handle folder = os::open_dir(root, ec);
     if (!ec) {
         s.folder = os::open_dir(root, ec);
-        if (!ec) s.entries = walk(std::move(folder), root, existing);
+        if (!ec) s.entries = walk(std::move(folder), root, existing, stop, scan);
     }
+    if (ec && scan) scan({0, 0});
     // A source folder that cannot be opened has nothing to pack.
     sort_entries(
         s.entries, [](const Entry& e) -> const std::string& { return e.name; }, native_path_rule);
@@ -138,12 +141,11 @@ std::string read_unsized(const os::Handle& in, const std::string& path) {
 void create_varn(const std::string& source, const std::string& dest,
                  const ProgressCallback& progress, const ByteProgressCallback& bytes,
                  std::stop_token stop, const ScanCallback& scan) {
-    (void)scan;
     std::error_code ec;
     os::Info existing = os::stat(dest, true, ec);
     if (ec) existing = {};
 
-    Source src = collect(source, existing);
+    Source src = collect(source, existing, stop, scan);
     check_entries(src, source);
     const auto total = static_cast<std::uint32_t>(src.entries.size());
     std::uint64_t total_bytes = 0;

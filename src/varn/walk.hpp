@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "os.hpp"
+#include "varn/varn.hpp"
 
 namespace varn {
 
@@ -29,6 +31,10 @@ std::vector<std::string_view> entry_components(std::string_view name);
 // over; any other failure to list a folder beneath the root throws
 // std::system_error naming it. When the root itself cannot be listed, the
 // result is empty.
-std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os::Info& excluded);
+// The thread that calls walk reports the files and bytes found so far to
+// `scan` every quarter of a second or so, and once at the end; a stop asked
+// on `stop` ends the walk with CancelledError.
+std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os::Info& excluded,
+                        std::stop_token stop = {}, const ScanCallback& scan = {});
 
 }  // namespace varn
