@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
-#include <iterator>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -50,7 +49,7 @@ public:
     // `files` and its sub-folders to the folders to list. Returns false
     // when it vanished, or when it is the root and cannot be listed.
     // `caller` tells the thread that called walk, which alone reports.
-    bool list(FolderCursor& cursor, const std::string& rel, std::vector<Entry>& files,
+    bool list(FolderCursor& cursor, const std::string& rel, EntryList::Part& files,
               std::vector<os::DirEntry>& listing, bool caller) {
         look(caller);
         listing.clear();
@@ -61,6 +60,7 @@ public:
             io::fail(ec, "Cannot list " + os::join(root_path_, rel));
         }
         std::vector<std::string> folders;
+        std::string name;
         std::uint64_t found = 0, found_bytes = 0;  // not yet counted in the shared totals
         std::size_t seen = 0;
         for (os::DirEntry& d : listing) {
@@ -91,7 +91,11 @@ public:
                 continue;
             }
             if (own.same_file(excluded_)) continue;
-            files.push_back({child(rel, d.name), own.size});
+            name.assign(rel);
+            if (!rel.empty()) name += '/';
+            name += d.name;
+            check_entry_name(name, [&] { return os::join(root_path_, name); });
+            files.add(name, own.size);
             ++found;
             found_bytes += own.size;
         }
@@ -106,7 +110,7 @@ public:
 
     // Lists folders until none are left (or another thread failed). The
     // caller's thread reports also while it waits for folders to list.
-    void work(FolderCursor& cursor, std::vector<Entry>& files, bool caller) {
+    void work(FolderCursor& cursor, EntryList::Part& files, bool caller) {
         std::vector<os::DirEntry> listing;
         try {
             for (;;) {
@@ -217,38 +221,33 @@ std::vector<std::string_view> entry_components(std::string_view name) {
     return parts;
 }
 
-std::vector<Entry> walk(os::Handle root, const std::string& root_path, const os::Info& excluded,
-                        std::stop_token stop, const ScanCallback& scan) {
-    std::vector<Entry> files;
+void walk(os::Handle root, const std::string& root_path, const os::Info& excluded, EntryList& list,
+          std::stop_token stop, const ScanCallback& scan) {
     Walk w(root_path, excluded, std::move(stop), scan);
     os::Handle other_root = second_root(root, root_path);
     FolderCursor cursor(std::move(root));
     std::vector<os::DirEntry> listing;
-    if (!w.list(cursor, std::string(), files, listing, true)) {
+    if (!w.list(cursor, std::string(), list.part(0), listing, true)) {
         w.report_end();
-        return files;
+        return;
     }
 
     // Two threads list the folders beneath, each with its own cursor.
-    std::vector<Entry> other_files;
     std::thread helper;
     if (other_root.valid()) {
         try {
             helper = std::thread([&] {
                 FolderCursor other(std::move(other_root));
-                w.work(other, other_files, false);
+                w.work(other, list.part(1), false);
             });
         } catch (const std::system_error&) {
             // No thread to be had: one walks alone.
         }
     }
-    w.work(cursor, files, true);
+    w.work(cursor, list.part(0), true);
     if (helper.joinable()) helper.join();
     w.rethrow();
     w.report_end();
-    files.insert(files.end(), std::make_move_iterator(other_files.begin()),
-                 std::make_move_iterator(other_files.end()));
-    return files;
 }
 
 }  // namespace varn
