@@ -3,7 +3,11 @@
   small: 20,000 files of 0-8 KiB in 800 folders
   huge:  one 2 GiB file
   mixed: 2,000 files of 0-64 KiB plus 8 files of 20-100 MiB
-  many:  50,000 files of 0-8 KiB in 2,000 folders (the window's benchmark)"""
+  medium: 50,000 files of 0-8 KiB in 2,000 folders (the window's benchmark)
+  many:  1,000,000 files of 0-1 KiB in 10,000 folders
+  many3m: 3,000,000 empty files in 30,000 folders (memory at scale)
+The large sets take minutes to build: each is built once and kept, a
+"<set>.done" file beside it telling that it is whole."""
 import os
 import random
 import sys
@@ -33,11 +37,39 @@ def tree(name, files, max_size, folders):
         write(os.path.join(dirs[i % folders], "f%05d.bin" % i), rng.randrange(max_size + 1))
 
 
+def many(name, files, max_size, folders):
+    """Like tree, faster for millions of small files, and rebuilt unless its
+    marker says it was finished."""
+    root = os.path.join(DATA, name)
+    done = root + ".done"
+    if os.path.exists(done):
+        return
+    if os.path.exists(root):
+        import shutil
+        shutil.rmtree(root)
+    per = files // folders
+    for f in range(folders):
+        d = os.path.join(root, "d%02d" % (f % 100), "s%05d" % f)
+        os.makedirs(d)
+        for i in range(f * per, (f + 1) * per):
+            size = rng.randrange(max_size + 1) if max_size else 0
+            fd = os.open(os.path.join(d, "f%07d.bin" % i), os.O_WRONLY | os.O_CREAT, 0o644)
+            if size:
+                start = rng.randrange(len(BLOCK) - size)
+                os.write(fd, BLOCK[start:start + size])
+            os.close(fd)
+    open(done, "w").close()
+
+
 which = sys.argv[1:] or ["small", "huge", "mixed"]
 if "small" in which:
     tree("small", 20_000, 8 << 10, 800)
+if "medium" in which:
+    tree("medium", 50_000, 8 << 10, 2_000)
 if "many" in which:
-    tree("many", 50_000, 8 << 10, 2_000)
+    many("many", 1_000_000, 1 << 10, 10_000)
+if "many3m" in which:
+    many("many3m", 3_000_000, 0, 30_000)
 if "huge" in which and not os.path.exists(os.path.join(DATA, "huge")):
     write(os.path.join(DATA, "huge", "2GiB.bin"), 2 << 30)
 if "mixed" in which and not os.path.exists(os.path.join(DATA, "mixed")):

@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "create.hpp"
+#include "entry_list.hpp"
 #include "folder_cursor.hpp"
 #include "io.hpp"
 #include "message.hpp"
@@ -27,7 +30,9 @@ struct Source {
     os::Handle folder;
     std::string folder_path;
     bool single_file = false;
-    std::vector<Entry> entries;
+    EntryList entries;
+
+    explicit Source(std::size_t budget) : entries(2, budget) {}
 
     // The path of an entry's file, for messages.
     [[nodiscard]] std::string path_of(const Entry& e, const std::string& source) const {
@@ -35,67 +40,55 @@ struct Source {
     }
 };
 
-Source collect(const std::string& source, const os::Info& existing) {
+// Walks the source, refusing a name that cannot be packed before anything
+// is written.
+std::unique_ptr<Source> collect(const std::string& source, const os::Info& existing,
+                                std::size_t budget, std::stop_token stop,
+                                const ScanCallback& scan) {
     const std::string root = source.empty() ? std::string(".") : source;
     std::error_code ec;
     const os::Info src = os::stat(root, true, ec);
     if (ec || (src.kind != os::Kind::regular && src.kind != os::Kind::directory))
         throw NotFoundError("Source not found: " + source);
 
-    Source s;
+    auto s = std::make_unique<Source>(budget);
     if (src.kind == os::Kind::regular) {
         if (src.same_file(existing))
             throw InvalidValueError("The archive would replace its own source: " + source);
-        s.single_file = true;
-        s.folder_path = os::parent_path(root);
-        s.folder = os::open_dir(s.folder_path, ec);
+        s->single_file = true;
+        s->folder_path = os::parent_path(root);
+        s->folder = os::open_dir(s->folder_path, ec);
         if (ec) io::fail(ec, "Cannot open " + root);
-        s.entries.push_back({os::file_name(root), src.size});
-        return s;
-    }
-    s.folder_path = root;
-    os::Handle folder = os::open_dir(root, ec);
-    if (!ec) {
-        // The walk and the packing each hold a handle on the folder: both
-        // must be the folder found, not one swapped in at that path since.
-        s.folder = os::open_dir(root, ec);
+        const std::string name = os::file_name(root);
+        check_entry_name(name, [&] { return source; });
+        s->entries.part(0).add(name, src.size);
+        if (scan) scan({1, src.size});
+    } else {
+        s->folder_path = root;
+        os::Handle folder = os::open_dir(root, ec);
         if (!ec) {
-            const os::Info a = os::fstat(folder, ec);
-            const os::Info b = ec ? os::Info{} : os::fstat(s.folder, ec);
-            if (ec) io::fail(ec, "Cannot open " + root);
-            if (!a.same_file(b) || !a.same_file(src))
-                io::fail(std::make_error_code(std::errc::no_such_file_or_directory),
-                         "Cannot open " + root + " (it changed while being opened)");
-            s.entries = walk(std::move(folder), root, existing);
+            // The walk and the packing each hold a handle on the folder: both
+            // must be the folder found, not one swapped in at that path since.
+            s->folder = os::open_dir(root, ec);
+            if (!ec) {
+                const os::Info a = os::fstat(folder, ec);
+                const os::Info b = ec ? os::Info{} : os::fstat(s->folder, ec);
+                if (ec) io::fail(ec, "Cannot open " + root);
+                if (!a.same_file(b) || !a.same_file(src))
+                    io::fail(std::make_error_code(std::errc::no_such_file_or_directory),
+                             "Cannot open " + root + " (it changed while being opened)");
+                walk(std::move(folder), root, existing, s->entries, stop, scan);
+            }
         }
+        // A source folder that cannot be opened has nothing to pack.
+        if (ec && scan) scan({0, 0});
     }
-    // A source folder that cannot be opened has nothing to pack.
-    sort_entries(
-        s.entries, [](const Entry& e) -> const std::string& { return e.name; }, native_path_rule);
-    return s;
-}
-
-// Refuses, before anything is written, an entry list that cannot be stored,
-// or an entry that extraction would refuse or unpack to another path.
-void check_entries(const Source& s, const std::string& source) {
-    if (s.entries.empty()) throw InvalidValueError("No files found to compress.");
-    if (s.entries.size() > std::numeric_limits<std::uint32_t>::max())
+    if (s->entries.count() == 0) throw InvalidValueError("No files found to compress.");
+    if (s->entries.count() > std::numeric_limits<std::uint32_t>::max())
         throw std::range_error("Too many files for one archive: " +
-                               std::to_string(s.entries.size()) + " (at most 4294967295)");
-    for (const Entry& e : s.entries) {
-        if (!is_valid_utf8(e.name))
-            throw EncodingError("File name is not valid UTF-8: " +
-                                escape_name(s.path_of(e, source)));
-        if (e.name.size() > MAX_NAME_LENGTH)
-            throw std::range_error("Cannot pack " + quoted_name(e.name) +
-                                   ": its name is longer than " + std::to_string(MAX_NAME_LENGTH) +
-                                   " bytes");
-        const std::string_view why = unrepresentable_name_reason(e.name, native_path_rule);
-        if (!why.empty())
-            throw InvalidValueError("Cannot pack " + quoted_name(s.path_of(e, source)) +
-                                    ": its name would not unpack to the same path (" +
-                                    std::string(why) + ")");
-    }
+                               std::to_string(s->entries.count()) + " (at most 4294967295)");
+    s->entries.finish();
+    return s;
 }
 
 // Opens an entry's file, relative to its folder, without blocking on a file
@@ -120,21 +113,40 @@ os::Handle open_entry(FolderCursor& cursor, const Entry& e, const std::string& p
     return in;
 }
 
+// Reads a file that reports no size to its end: refused past
+// MAX_UNSIZED_FILE bytes. Reads go in blocks of powers of two, which the
+// files of /proc that hold records of fixed size require.
+std::string read_unsized(const os::Handle& in, const std::string& path) {
+    std::string data;
+    std::size_t want = 4096;
+    for (;;) {
+        const std::size_t used = data.size();
+        data.resize(used + want);
+        const std::size_t got = io::read_full(in, data.data() + used, want, path);
+        data.resize(used + got);
+        if (got < want) return data;
+        if (data.size() == MAX_UNSIZED_FILE) break;
+        want = std::min(data.size(), static_cast<std::size_t>(MAX_UNSIZED_FILE) - data.size());
+    }
+    char more[4096];
+    if (io::read_full(in, more, sizeof more, path) == 0) return data;
+    throw std::range_error("Cannot pack " + quoted_name(path) +
+                           ": it reports no size and holds more than " +
+                           std::to_string(MAX_UNSIZED_FILE >> 20) + " MiB");
+}
+
 }  // namespace
 
-void create_varn(const std::string& source, const std::string& dest,
-                 const ProgressCallback& progress, const ByteProgressCallback& bytes,
-                 std::stop_token stop, const ScanCallback& scan) {
-    (void)scan;
+void create_varn_within(const std::string& source, const std::string& dest,
+                        const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                        std::stop_token stop, const ScanCallback& scan, std::size_t budget) {
     std::error_code ec;
     os::Info existing = os::stat(dest, true, ec);
     if (ec) existing = {};
 
-    Source src = collect(source, existing);
-    check_entries(src, source);
-    const auto total = static_cast<std::uint32_t>(src.entries.size());
-    std::uint64_t total_bytes = 0;
-    for (const Entry& e : src.entries) total_bytes += e.size;
+    const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan);
+    const auto total = static_cast<std::uint32_t>(src->entries.count());
+    const std::uint64_t total_bytes = src->entries.bytes();
 
     const std::string dest_dir = os::parent_path(dest);
     os::create_directories(dest_dir, ec);
@@ -144,22 +156,33 @@ void create_varn(const std::string& source, const std::string& dest,
 
     {
         PendingArchive archive(dest, existing);
-        std::uint64_t expected = wire::header_size;
-        for (const Entry& e : src.entries) expected += record_size(e.name, e.size);
+        const std::uint64_t expected = src->entries.archive_size();
         // Sets aside space for the first part only, so that a huge sparse
         // file does not claim the disk long before it is read.
         os::preallocate(archive.handle(), std::min(expected, tuning::preallocate_limit));
         ArchiveWriter out(archive.handle(), dest);
         out.begin(total);
-        FolderCursor cursor(std::move(src.folder));
+        FolderCursor cursor(std::move(src->folder));
+        Entry e;
         std::uint64_t done_bytes = 0;
         for (std::uint32_t i = 0; i < total; ++i) {
-            const Entry& e = src.entries[i];
+            if (!src->entries.next(e)) throw std::logic_error("entry list ended early");
             if (stop.stop_requested()) throw CancelledError();
             if (progress) progress(i, total, e.name);
-            const std::string path = src.path_of(e, source.empty() ? "." : source);
+            const std::string path = src->path_of(e, source.empty() ? "." : source);
             os::Info info;
             os::Handle in = open_entry(cursor, e, path, info);
+            if (info.size == 0) {
+                // Files of /proc and the like report no size but have bytes:
+                // read to the end, and store what was read.
+                const std::string data = read_unsized(in, path);
+                in.reset();
+                out.add_record_data(e.name, data);
+                done_bytes += data.size();
+                if (bytes && !data.empty())
+                    bytes({data.size(), data.size(), done_bytes, total_bytes});
+                continue;
+            }
             std::uint64_t reported = 0;
             ArchiveWriter::ChunkObserver on_chunk;
             if (bytes) {
@@ -184,6 +207,12 @@ void create_varn(const std::string& source, const std::string& dest,
     }
 
     if (progress) progress(total, total, "Complete");
+}
+
+void create_varn(const std::string& source, const std::string& dest,
+                 const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                 std::stop_token stop, const ScanCallback& scan) {
+    create_varn_within(source, dest, progress, bytes, std::move(stop), scan, ENTRY_MEMORY_BUDGET);
 }
 
 }  // namespace varn

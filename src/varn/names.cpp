@@ -252,7 +252,9 @@ std::string_view unsafe_name_reason(std::string_view name, PathRule rule) {
     if (name.size() >= 2 && name[1] == ':') return "it names a drive";
     // The system would end the name at a NUL: "..\0x" would be "..".
     if (name.find('\0') != std::string_view::npos) return "it holds a NUL character";
-    const std::vector<std::string_view> components = name_components(name);
+    // Split at both separators under either rule: a name that would climb
+    // out where a backslash separates is refused everywhere.
+    const std::vector<std::string_view> components = name_components(name, PathRule::windows);
     for (std::string_view c : components)
         if (c == "..") return "it has a \"..\" component";
     if (rule == PathRule::windows) {
@@ -267,7 +269,7 @@ std::string_view unsafe_name_reason(std::string_view name, PathRule rule) {
 std::string_view unrepresentable_name_reason(std::string_view name, PathRule rule) {
     const std::string_view why = unsafe_name_reason(name, rule);
     if (!why.empty()) return why;
-    if (name.find('\\') != std::string_view::npos)
+    if (rule == PathRule::windows && name.find('\\') != std::string_view::npos)
         return "it holds a backslash, which unpacking takes as a folder separator";
     // Joined components are never empty or ".", but unpacking would drop them.
     std::size_t at = 0;
@@ -281,11 +283,12 @@ std::string_view unrepresentable_name_reason(std::string_view name, PathRule rul
     return {};
 }
 
-std::vector<std::string_view> name_components(std::string_view name) {
+std::vector<std::string_view> name_components(std::string_view name, PathRule rule) {
+    const std::string_view separators = rule == PathRule::windows ? "/\\" : "/";
     std::vector<std::string_view> out;
     std::size_t at = 0;
     while (at <= name.size()) {
-        std::size_t sep = name.find_first_of("/\\", at);
+        std::size_t sep = name.find_first_of(separators, at);
         if (sep == std::string_view::npos) sep = name.size();
         std::string_view c = name.substr(at, sep - at);
         if (!c.empty() && c != ".") out.push_back(c);

@@ -111,6 +111,10 @@ void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec)
 // there. Fails with errc::not_supported where the system cannot (POSIX links
 // never replace), and the caller links a temporary name and renames that.
 void replace_unnamed(const Handle& h, const std::string& path, std::error_code& ec);
+// A file to read and write scratch data in, in the system's folder for
+// temporary files, with no name there (or none for long): it is gone once
+// its handle is closed.
+Handle open_scratch(std::error_code& ec);
 // Creates a new file at `path`, failing if anything exists there.
 Handle create_exclusive(const std::string& path, std::error_code& ec);
 void rename(const std::string& from, const std::string& to, std::error_code& ec);

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
+
+#include "text.hpp"
 
 namespace varn::os {
 namespace {
@@ -174,6 +177,27 @@ void link_unnamed_at(const Handle& h, const Handle& dir, const std::string& name
     if (n == nullptr) return;
     sys(Call::rename, ec, nullptr,
         [&] { return ::linkat(AT_FDCWD, proc.c_str(), dir.get(), n, AT_SYMLINK_FOLLOW); });
+}
+
+Handle open_scratch(std::error_code& ec) {
+    const char* env = std::getenv("TMPDIR");
+    const std::string dir = env != nullptr && *env != '\0' ? env : "/tmp";
+    Handle h;
+#ifdef O_TMPFILE
+    h = open_path(dir, O_RDWR | O_TMPFILE, 0600, ec);
+    if (!ec) return h;
+#endif
+    // No unnamed files here: a named one, removed at once.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string path = join(dir, ".varn-" + random_suffix(12) + ".tmp");
+        h = open_path(path, O_RDWR | O_CREAT | O_EXCL, 0600, ec);
+        if (ec == std::errc::file_exists) continue;
+        if (ec) return {};
+        std::error_code ignored;
+        remove_file(path, ignored);
+        return h;
+    }
+    return {};
 }
 
 void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {

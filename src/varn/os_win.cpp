@@ -387,6 +387,17 @@ namespace {
 
 // Names the unnamed file `h`: clears its mark for deletion, renames it by
 // its handle, and shows it (the temporary file was hidden).
+Handle open_scratch(std::error_code& ec) {
+    wchar_t dir[MAX_PATH + 1];
+    const DWORD n = ::GetTempPathW(MAX_PATH + 1, dir);
+    if (n == 0 || n > MAX_PATH) {
+        ec = last_error();
+        if (!ec) ec = std::make_error_code(std::errc::filename_too_long);
+        return {};
+    }
+    return open_unnamed(narrow(dir, n), ec);
+}
+
 void name_unnamed(const Handle& h, const std::string& path, bool replace, std::error_code& ec) {
     if (!admit_call(Call::rename, ec)) return;
     const std::wstring to = system_path(path, ec);

@@ -398,6 +398,16 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source,
     if (done != size) impl_->patch_length(done);
 }
 
+void ArchiveWriter::add_record_data(const std::string& name, std::string_view data) {
+    std::string record(4 + name.size() + 8, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(record.data());
+    wire::put_u32(p, static_cast<std::uint32_t>(name.size()));
+    std::memcpy(p + 4, name.data(), name.size());
+    wire::put_u64(p + 4 + name.size(), data.size());
+    record.append(data);
+    impl_->put_bytes(std::move(record), false);
+}
+
 std::uint64_t ArchiveWriter::finish() {
     return impl_->finish();
 }

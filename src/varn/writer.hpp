@@ -16,6 +16,7 @@
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "os.hpp"
 #include "wire.hpp"
@@ -47,6 +48,9 @@ public:
     void add_record(const std::string& name, os::Handle source, const std::string& source_path,
                     std::uint64_t size, const ChunkObserver& on_chunk = {},
                     const std::stop_token& stop = {});
+
+    // Appends the record of `name` holding `data`, read already.
+    void add_record_data(const std::string& name, std::string_view data);
 
     // Writes everything still queued and waits for the writeback started so
     // far; throws the first failure of any record. Returns the archive's size.

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -414,6 +416,61 @@ TEST_F(Create, FileThatChangesClassAfterTheWalkIsPackedAsItIsThen) {
         EXPECT_EQ(read_file(out()), archive_bytes({{"a.bin", expected}, {"b.txt", "after"}}));
     }
 }
+
+#ifdef __linux__
+// A file read to its end by the standard library, independently of the
+// engine.
+std::string read_whole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files of /proc report a size of 0 and are read to their end: as a
+// single source, and through links in a folder beside a truly empty file.
+TEST_F(Create, FilesThatReportNoSizeAreReadToTheirEnd) {
+    const fs::path stable[] = {"/proc/version", "/proc/sys/kernel/ostype",
+                               "/proc/sys/kernel/osrelease"};
+    for (const fs::path& p : stable) {
+        if (!fs::exists(p)) GTEST_SKIP() << p << " is missing";
+        ASSERT_EQ(fs::file_size(p), 0u) << p;
+    }
+    create_varn(stable[0].string(), out().string());
+    const std::string version = read_whole(stable[0]);
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(read_file(out()), archive_bytes({{"version", version}}));
+
+    write_file(src() / "empty", "");
+    fs::create_symlink(stable[1], src() / "ostype");
+    fs::create_symlink(stable[2], src() / "osrelease");
+    create_varn(src().string(), out().string());
+    EXPECT_EQ(read_file(out()), archive_bytes({{"empty", ""},
+                                               {"osrelease", read_whole(stable[2])},
+                                               {"ostype", read_whole(stable[1])}}));
+    extract_varn(out().string(), tmp.str("dest"));
+    EXPECT_EQ(read_file(tmp.path() / "dest" / "ostype"), read_whole(stable[1]));
+}
+
+// One that holds more than MAX_UNSIZED_FILE bytes (this process's page map
+// holds far more) is refused, naming it, and no archive is left.
+TEST_F(Create, FileThatReportsNoSizeButHoldsTooMuchIsRefused) {
+    const fs::path map = "/proc/self/pagemap";
+    {
+        std::ifstream in(map, std::ios::binary);
+        if (!in || fs::file_size(map) != 0) GTEST_SKIP() << map << " cannot be read here";
+    }
+    write_file(src() / "a.txt", "a");
+    fs::create_symlink(map, src() / "pagemap");
+    try {
+        create_varn(src().string(), out().string());
+        FAIL() << "no error";
+    } catch (const std::range_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot pack \"" + (src() / "pagemap").string() +
+                                             "\": it reports no size and holds more than 16 MiB");
+    }
+    EXPECT_FALSE(fs::exists(out()));
+    EXPECT_TRUE(names_in(out().parent_path()).empty());
+}
+#endif
 
 }  // namespace
 }  // namespace varn::test

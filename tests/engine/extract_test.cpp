@@ -158,11 +158,17 @@ TEST_F(Extract, MissingArchiveIsASystemError) {
     EXPECT_TRUE(fs::is_directory(dest()));
 }
 
-TEST_F(Extract, NamesAreSplitAtBothSeparators) {
+// A backslash separates on Windows; elsewhere it is part of the name.
+TEST_F(Extract, NamesAreSplitAtTheSystemsSeparators) {
     write_archive({{"./c.txt", "c"}, {"c//d.txt", "d"}, {"a\\b.txt", "b"}, {"x/y/z.txt", "z"}});
     extract();
+#ifdef _WIN32
     EXPECT_EQ(tree(dest()),
               (Records{{"a/b.txt", "b"}, {"c.txt", "c"}, {"c/d.txt", "d"}, {"x/y/z.txt", "z"}}));
+#else
+    EXPECT_EQ(tree(dest()),
+              (Records{{"a\\b.txt", "b"}, {"c.txt", "c"}, {"c/d.txt", "d"}, {"x/y/z.txt", "z"}}));
+#endif
 }
 
 // Entries that differ only in letter case name one file on Windows, where
@@ -464,6 +470,10 @@ TEST_F(Attack, HostileNamesAreRefused) {
         "..",
         "a/..",
         "..\\sentinel.txt",
+        "a\\..\\..\\sentinel.txt",
+        "ok/..\\..\\sentinel.txt",
+        "a\\..",
+        "C:\\x.txt",
         "\\\\?\\C:\\x",
         climb + "tmp/x",
         "ok/../../../sentinel.txt",
@@ -492,7 +502,13 @@ TEST_F(Attack, LinkInAFolderPositionIsRefused) {
     fs::create_directory_symlink(tmp.path() / "outside", dest() / "sub");
     EXPECT_TRUE(attack({{"sub/target.txt", "evil"}}));
     EXPECT_TRUE(attack({{"sub/new.txt", "evil"}}));
+#ifdef _WIN32
     EXPECT_TRUE(attack({{"sub\\new.txt", "evil"}}));
+#else
+    // Here the backslash is part of the name: a file beside the link.
+    EXPECT_FALSE(attack({{"sub\\new.txt", "evil"}}));
+    EXPECT_EQ(read_file(dest() / "sub\\new.txt"), "evil");
+#endif
     EXPECT_TRUE(fs::is_symlink(dest() / "sub"));
 }
 

@@ -133,13 +133,15 @@ TEST(EntryNames, UnsafeNamesAreRefused) {
 
 // Each name's reason under each rule, as a part of its text ("" where the
 // name passes). `repack` is the reason why a name that passes would not come
-// back from unpacking as it was packed, under both rules.
+// back from unpacking as it was packed, under both rules unless
+// `repack_windows` gives another for the Windows rule.
 TEST(EntryNames, ReasonsUnderEachRule) {
     struct Case {
         std::string name;
         const char* posix;
         const char* windows;
         const char* repack;
+        const char* repack_windows = nullptr;
     };
     const char* device = "device";
     const Case cases[] = {
@@ -171,7 +173,7 @@ TEST(EntryNames, ReasonsUnderEachRule) {
         {"conout$.log", "", device, ""},
         {"COM\xc2\xb9", "", device, ""},      // COM¹
         {"lpt\xc2\xb3.txt", "", device, ""},  // LPT³
-        {"CON\\x", "", device, "backslash"},
+        {"CON\\x", "", device, ""},
         // Not devices.
         {"COM0", "", "", ""},
         {"LPT0.txt", "", "", ""},
@@ -201,8 +203,18 @@ TEST(EntryNames, ReasonsUnderEachRule) {
         {"name ", "", "ending in a space", ""},
         {"dir /x", "", "ending in a space", ""},
         {" lead", "", "", ""},
+        // A backslash: an ordinary character under the POSIX rule, a
+        // separator under the Windows rule; refusals hold under both.
+        {"a\\b.txt", "", "", "", "backslash"},
+        {"system-systemd\\x2dcryptsetup.slice/x.conf", "", "", "", "backslash"},
+        {"a/b\\.\\c", "", "", "", "backslash"},
+        {"tail\\", "", "", "", "backslash"},
+        {"\\x.txt", "absolute", "absolute", ""},
+        {"..\\x", "\"..\"", "\"..\"", ""},
+        {"a\\..", "\"..\"", "\"..\"", ""},
+        {"a/b\\..\\..\\..\\c", "\"..\"", "\"..\"", ""},
+        {"C:\\x", "drive", "drive", ""},
         // Names that pass but would not unpack as they were packed.
-        {"a\\b.txt", "", "", "backslash"},
         {"./a.txt", "", "", "empty or \".\""},
         {"a/./b", "", "", "empty or \".\""},
         {"a//b", "", "", "empty or \".\""},
@@ -219,23 +231,41 @@ TEST(EntryNames, ReasonsUnderEachRule) {
             const std::string_view unsafe = unsafe_name_reason(c.name, rule);
             EXPECT_TRUE(has(unsafe, rule == PathRule::posix ? c.posix : c.windows)) << unsafe;
             const std::string_view repack = unrepresentable_name_reason(c.name, rule);
+            const char* want =
+                rule == PathRule::windows && c.repack_windows ? c.repack_windows : c.repack;
             if (unsafe.empty())
-                EXPECT_TRUE(has(repack, c.repack)) << repack;
+                EXPECT_TRUE(has(repack, want)) << repack;
             else
                 EXPECT_EQ(repack, unsafe);
         }
     }
 }
 
-TEST(EntryNames, ComponentsSplitAtBothSeparators) {
+// "/" separates under both rules, a backslash under the Windows rule only.
+TEST(EntryNames, ComponentsUnderEachRule) {
     using V = std::vector<std::string_view>;
-    EXPECT_EQ(name_components("a/b/c.txt"), (V{"a", "b", "c.txt"}));
-    EXPECT_EQ(name_components("a\\b.txt"), (V{"a", "b.txt"}));
-    EXPECT_EQ(name_components("./c.txt"), (V{"c.txt"}));
-    EXPECT_EQ(name_components("c//d.txt"), (V{"c", "d.txt"}));
-    EXPECT_EQ(name_components("docs/"), (V{"docs"}));
-    EXPECT_EQ(name_components("./."), V{});
-    EXPECT_EQ(name_components(""), V{});
+    struct Case {
+        const char* name;
+        V posix;
+        V windows;
+    };
+    const Case cases[] = {
+        {"a/b/c.txt", {"a", "b", "c.txt"}, {"a", "b", "c.txt"}},
+        {"a\\b.txt", {"a\\b.txt"}, {"a", "b.txt"}},
+        {"x\\y/z\\w", {"x\\y", "z\\w"}, {"x", "y", "z", "w"}},
+        {"a\\.\\b", {"a\\.\\b"}, {"a", "b"}},
+        {"d\\", {"d\\"}, {"d"}},
+        {"./c.txt", {"c.txt"}, {"c.txt"}},
+        {"c//d.txt", {"c", "d.txt"}, {"c", "d.txt"}},
+        {"docs/", {"docs"}, {"docs"}},
+        {"./.", {}, {}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(name_components(c.name, PathRule::posix), c.posix);
+        EXPECT_EQ(name_components(c.name, PathRule::windows), c.windows);
+    }
 }
 
 }  // namespace

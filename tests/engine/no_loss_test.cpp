@@ -167,7 +167,7 @@ TEST_F(Walk, SubFolderThatCannotBeListedIsAnError) {
 }
 
 // Every archive creation writes unpacks to the same tree: names extraction
-// would refuse, or split at a backslash, are refused before writing.
+// would refuse are refused before writing.
 TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
 #ifdef _WIN32
     GTEST_SKIP() << "names with a backslash or a colon cannot be made on Windows";
@@ -177,8 +177,9 @@ TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
         std::string why;
     };
     const std::vector<Case> cases = {
-        {"a\\b", "it holds a backslash"},
         {"sub/x\\..\\y", "it has a \"..\" component"},
+        {"sub/x\\..", "it has a \"..\" component"},
+        {"\\lead", "it is an absolute path"},
         {"C:x", "it names a drive"},
         {"1:y", "it names a drive"},
     };
@@ -202,6 +203,31 @@ TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
     remove_tree(src());
     write_file(src() / "sub" / "C:x", "c");
     create_varn(src().string(), out().string());
+    extract_varn(out().string(), tmp.str("dest"));
+    EXPECT_EQ(tree(tmp.path() / "dest"), tree(src()));
+#endif
+}
+
+// A backslash is an ordinary character of a name here: it is stored as it
+// is and comes back as it was, beside the folder of the same spelling.
+TEST_F(Walk, NamesWithABackslashComeBack) {
+#ifdef _WIN32
+    GTEST_SKIP() << "names with a backslash cannot be made on Windows";
+#else
+    write_file(src() / "a\\b.txt", "backslash");
+    write_file(src() / "a" / "b.txt", "slash");
+    const fs::path unit = src() / "system.slice" / "system-systemd\\x2dcryptsetup.slice";
+    write_file(unit / "x\\y.conf", "unit");
+    write_file(unit / "z\\", "trailing");
+    create_varn(src().string(), out().string());
+    std::vector<std::string> names;
+    for (const auto& [name, size] : records_of(out())) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "a/b.txt",
+                         "a\\b.txt",
+                         "system.slice/system-systemd\\x2dcryptsetup.slice/x\\y.conf",
+                         "system.slice/system-systemd\\x2dcryptsetup.slice/z\\",
+                     }));
     extract_varn(out().string(), tmp.str("dest"));
     EXPECT_EQ(tree(tmp.path() / "dest"), tree(src()));
 #endif

@@ -20,7 +20,8 @@ std::string escape_name(std::string_view s);
 
 // Why an archive entry name may not be unpacked under `rule`, or empty when
 // it is safe. Under both rules a name is refused that is absolute, has a
-// drive or a ".." component ("/" and "\\" both separating), or holds a NUL.
+// drive or a ".." component ("/" and "\\" both separating, whatever the
+// rule, so that a name is refused alike everywhere), or holds a NUL.
 // Under the Windows rule also one with a component that Windows would turn
 // into something else: a device name (CON, nul.txt, COM1, ...), a component
 // holding one of < > : " | ? * or a control character, or one ending in a
@@ -29,13 +30,16 @@ std::string_view unsafe_name_reason(std::string_view name, PathRule rule = nativ
 
 // Why an entry name that creation built, a path's components joined by "/",
 // would not unpack under `rule` to that same path, or empty when it would:
-// whatever unsafe_name_reason refuses, and a backslash inside a component,
-// which unpacking takes as a separator.
+// whatever unsafe_name_reason refuses, an empty or "." component, and under
+// the Windows rule a backslash inside a component, which unpacking there
+// takes as a separator. Under the POSIX rule a backslash is an ordinary
+// character of a name, kept as it is.
 std::string_view unrepresentable_name_reason(std::string_view name, PathRule rule);
 
-// The components of an entry name, split at "/" and "\\", without empty and
-// "." components.
-std::vector<std::string_view> name_components(std::string_view name);
+// The components of an entry name, without empty and "." components: split
+// at "/" under the POSIX rule, at "/" and "\\" under the Windows rule.
+std::vector<std::string_view> name_components(std::string_view name,
+                                              PathRule rule = native_path_rule);
 
 // The Unicode default lower-case mapping of UTF-8 text (the full mapping with
 // the Final_Sigma rule, no locale), used by the Windows order. Bytes that are

@@ -20,6 +20,12 @@ inline constexpr std::string_view MAGIC{"VARN", 4};
 // memory. A longer declared name is refused before it is read.
 inline constexpr std::uint32_t MAX_NAME_LENGTH = 256 * 1024;
 
+// The most bytes packed from a file that reports a size of 0, as the files
+// of /proc and /sys do: such a file is read to its end, in memory, and
+// stored with the length read. One that holds more is refused with a
+// std::range_error naming it, before its record is written.
+inline constexpr std::uint64_t MAX_UNSIZED_FILE = std::uint64_t{16} << 20;
+
 // Called synchronously on the caller's thread: once per file with its
 // zero-based position, the number of files and its entry name, and once at
 // the end with (total, total, "Complete").

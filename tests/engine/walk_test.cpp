@@ -1,0 +1,218 @@
+// The walk of a source folder: the scan reports it gives while it runs, a
+// stop asked for while it runs, and the list of files it fills, which
+// spills sorted runs to temporary files past its memory budget.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <stop_token>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "create.hpp"
+#include "entry_list.hpp"
+#include "os.hpp"
+#include "support/temp_dir.hpp"
+#include "varn/names.hpp"
+#include "varn/varn.hpp"
+
+namespace varn::test {
+namespace {
+
+class WalkReports : public ::testing::Test {
+protected:
+    TempDir tmp;
+    fs::path src() const { return tmp.path() / "src"; }
+    fs::path out() const { return tmp.path() / "out" / "a.varn"; }
+
+    // `folders` folders of `per_folder` files each; returns the bytes.
+    std::uint64_t make_tree(int folders, int per_folder) {
+        std::uint64_t bytes = 0;
+        for (int f = 0; f < folders; ++f) {
+            for (int i = 0; i < per_folder; ++i) {
+                const std::string data(static_cast<std::size_t>(f + i), 'x');
+                write_file(src() / ("d" + std::to_string(f)) / ("f" + std::to_string(i)), data);
+                bytes += data.size();
+            }
+        }
+        return bytes;
+    }
+};
+
+// Listings slowed down so that the walk takes over a second: reports come on
+// the caller's thread while it runs, never decrease, all come before the
+// first file is packed, and the last one counts every file and byte.
+TEST_F(WalkReports, ScanReportsComeOnTheCallersThreadBeforePacking) {
+    const int folders = 24, per_folder = 30;
+    const std::uint64_t bytes = make_tree(folders, per_folder);
+    InjectorGuard guard;
+    os::set_fault_injector([](os::Call c) {
+        if (c == os::Call::list) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return os::Fault{};
+    });
+    const auto caller = std::this_thread::get_id();
+    std::vector<ScanReport> reports;
+    bool other_thread = false;
+    bool packing = false, scan_after_packing = false;
+    const auto start = std::chrono::steady_clock::now();
+    create_varn(
+        src().string(), out().string(),
+        [&](std::uint64_t, std::uint64_t, const std::string&) { packing = true; }, {}, {},
+        [&](const ScanReport& r) {
+            other_thread = other_thread || std::this_thread::get_id() != caller;
+            scan_after_packing = scan_after_packing || packing;
+            reports.push_back(r);
+        });
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(other_thread);
+    EXPECT_FALSE(scan_after_packing);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().files, static_cast<std::uint64_t>(folders * per_folder));
+    EXPECT_EQ(reports.back().bytes, bytes);
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].files, reports[i - 1].files);
+        EXPECT_GE(reports[i].bytes, reports[i - 1].bytes);
+    }
+    // 25 listings of 50 ms on two threads: well over a quarter second.
+    if (took > std::chrono::seconds(1)) {
+        EXPECT_GE(reports.size(), 2u);
+    }
+}
+
+// A single file and an unlistable folder give the one last report too.
+TEST_F(WalkReports, SingleFileGivesOneReport) {
+    write_file(src() / "one.txt", "12345");
+    std::vector<ScanReport> reports;
+    create_varn((src() / "one.txt").string(), out().string(), {}, {}, {},
+                [&](const ScanReport& r) { reports.push_back(r); });
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].files, 1u);
+    EXPECT_EQ(reports[0].bytes, 5u);
+}
+
+// A stop asked for while the folders are listed ends the walk: nothing is
+// packed, no archive nor its folder is made.
+TEST_F(WalkReports, StopDuringTheWalkCancels) {
+    make_tree(40, 3);
+    InjectorGuard guard;
+    std::stop_source stop;
+    std::atomic<int> listed{0};
+    os::set_fault_injector([&](os::Call c) {
+        if (c == os::Call::list && ++listed == 5) stop.request_stop();
+        return os::Fault{};
+    });
+    bool packed = false;
+    EXPECT_THROW(create_varn(
+                     src().string(), out().string(),
+                     [&](std::uint64_t, std::uint64_t, const std::string&) { packed = true; }, {},
+                     stop.get_token()),
+                 CancelledError);
+    EXPECT_FALSE(packed);
+    EXPECT_LT(listed.load(), 41);  // the walk ended before every folder was listed
+    EXPECT_FALSE(fs::exists(out().parent_path()));
+}
+
+// Names that test the order: components compared one by one, letter case,
+// names beyond ASCII, a long name; two parts filled, as by the walk.
+std::vector<Entry> awkward_entries(std::size_t n) {
+    const char* const parts[] = {"sub",       "sub.txt",  "Sub", "a",     "A",
+                                 "\xc3\xa9",  "\xc3\x89", "z",   "b.bin", "\xce\xa3x",
+                                 "\xcf\x83x", "10",       "9",   "-"};
+    std::mt19937 rng(7);
+    std::vector<Entry> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::string name;
+        const std::size_t depth = 1 + rng() % 3;
+        for (std::size_t d = 0; d < depth; ++d) {
+            if (d > 0) name += '/';
+            name += parts[rng() % std::size(parts)];
+        }
+        name += std::to_string(i);  // unique, so that the order is one
+        out.push_back({name, rng() % 5000});
+    }
+    out.push_back({std::string(3000, 'x') + "/long", 1});
+    return out;
+}
+
+TEST(EntryListOrder, SameOrderAsSortEntriesWhateverTheBudget) {
+    const std::vector<Entry> entries = awkward_entries(2000);
+    for (PathRule rule : {PathRule::posix, PathRule::windows}) {
+        std::vector<Entry> expected = entries;
+        sort_entries(
+            expected, [](const Entry& e) -> const std::string& { return e.name; }, rule);
+        std::uint64_t bytes = 0, archive = 8;
+        for (const Entry& e : entries) {
+            bytes += e.size;
+            archive += 12 + e.name.size() + e.size;
+        }
+        // Everything in memory; a run every few hundred names; a run of
+        // (nearly) every name, and the long name alone over the budget.
+        for (std::size_t budget : {std::size_t{64} << 20, std::size_t{40000}, std::size_t{64}}) {
+            SCOPED_TRACE((rule == PathRule::posix ? "posix, " : "windows, ") +
+                         std::to_string(budget));
+            EntryList list(2, budget, rule);
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                list.part(i % 2).add(entries[i].name, entries[i].size);
+            EXPECT_EQ(list.runs() > 0, budget < (std::size_t{1} << 20));
+            EXPECT_EQ(list.count(), entries.size());
+            EXPECT_EQ(list.bytes(), bytes);
+            EXPECT_EQ(list.archive_size(), archive);
+            list.finish();
+            std::vector<std::string> names;
+            Entry e;
+            std::size_t i = 0;
+            while (list.next(e)) {
+                ASSERT_LT(i, expected.size());
+                EXPECT_EQ(e.name, expected[i].name);
+                EXPECT_EQ(e.size, expected[i].size) << e.name;
+                ++i;
+            }
+            EXPECT_EQ(i, expected.size());
+            EXPECT_FALSE(list.next(e));
+        }
+    }
+}
+
+// A tree packed with a budget so small that the names spill, on two
+// threads, gives the very archive packed in memory.
+TEST_F(WalkReports, SpilledListGivesTheSameArchive) {
+    make_tree(30, 20);
+    write_file(src() / "sub.txt", "s");
+    write_file(src() / "sub" / "b.bin", "b");
+    write_file(src() / "d1.txt", "d");
+    create_varn(src().string(), out().string());
+    const std::string in_memory = read_file(out());
+    for (std::size_t budget : {std::size_t{1}, std::size_t{2000}}) {
+        SCOPED_TRACE(budget);
+        fs::remove(out());
+        create_varn_within(src().string(), out().string(), {}, {}, {}, {}, budget);
+        EXPECT_EQ(read_file(out()), in_memory);
+    }
+}
+
+// A run that cannot be written fails the packing before the archive is
+// begun, naming the temporary list.
+TEST_F(WalkReports, RunThatCannotBeWrittenFails) {
+    make_tree(10, 10);
+    InjectorGuard guard;
+    os::set_fault_injector(
+        [](os::Call c) { return c == os::Call::write ? os::Fault{ENOSPC} : os::Fault{}; });
+    try {
+        create_varn_within(src().string(), out().string(), {}, {}, {}, {}, 100);
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::no_space_on_device);
+        EXPECT_NE(std::string(e.what()).find("Cannot write the temporary list of files"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(fs::exists(out().parent_path()));
+}
+
+}  // namespace
+}  // namespace varn::test
