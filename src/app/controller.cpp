@@ -18,7 +18,20 @@ ConversionController::ConversionController(ConversionForm form, std::shared_ptr<
       _running(std::make_shared<std::atomic<bool>>(false)),
       link_(WorkerLink::make(this, this)) {}
 
-ConversionController::~ConversionController() = default;
+ConversionController::~ConversionController() {
+    cancel_and_join();
+}
+
+void ConversionController::_cancel() {
+    if (_running->load()) stop_.request_stop();
+}
+
+void ConversionController::cancel_and_join() {
+    stop_.request_stop();
+    // The worker never waits for the UI thread, so this ends as soon as the
+    // engine notices the stop.
+    if (worker_.joinable()) worker_.join();
+}
 
 void ConversionController::set_source(const QString& path) {
     form_.source.set(path);
@@ -71,8 +84,11 @@ void ConversionController::_start_convert() {
     // Each conversion has a link of its own: its worker starts from an
     // empty hand-over.
     auto link = WorkerLink::make(this, this);
-    std::thread(&ConversionController::_worker, link, _running, this, src.toStdString(), out)
-        .detach();
+    // The previous worker has cleared `_running` and is ending, if not ended.
+    if (worker_.joinable()) worker_.join();
+    stop_ = std::stop_source();
+    worker_ = std::thread(&ConversionController::_worker, link, _running, this, src.toStdString(),
+                          out, stop_.get_token());
     link_ = std::move(link);
 }
 
@@ -107,7 +123,8 @@ void ConversionController::_bytes(WorkerLink& link, std::uint64_t file, std::uin
 
 void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
                                    std::shared_ptr<std::atomic<bool>> running,
-                                   ConversionController* self, std::string src, QString out) {
+                                   ConversionController* self, std::string src, QString out,
+                                   std::stop_token stop) {
     // `self` is used only in posted actions, which run only while it exists.
     auto fail = [&](const QString& msg) {
         link->post_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
@@ -124,13 +141,17 @@ void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
                 files = total;
                 _prog(*link, done, total, fname);
             },
-            [&](const varn::ByteProgress& bytes) { _bytes(*link, file, files, bytes); });
+            [&](const varn::ByteProgress& bytes) { _bytes(*link, file, files, bytes); }, stop);
         link->hand_fraction(1.0);
         link->post_status(QStringLiteral("Done  \u2192  ") + out, QString::fromLatin1(CLR_SUCCESS));
         link->post([self, out] {
             self->dialogs_->information(self->window_, QStringLiteral("Success"),
                                         QStringLiteral("Archive created:\n") + out);
         });
+    } catch (const varn::CancelledError&) {
+        // No box: the user asked for it. The bar starts from the beginning.
+        link->post_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
+        link->post([self] { self->form_.progress.set(0.0); });
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include "bound.hpp"
 #include "dialogs.hpp"
@@ -40,6 +42,12 @@ public:
     void _browse_source();
     void _browse_dest();
     void _start_convert();
+    // Asks a running conversion to stop; it ends with the status "Cancelled".
+    void _cancel();
+    // Cancels a running conversion and waits until its worker has ended.
+    // Its last reports are still posted, and shown while this controller
+    // exists.
+    void cancel_and_join();
     // Posts the status text and colour to the UI thread; any thread.
     void _set_status(const QString& msg, const QString& color = QString::fromLatin1(CLR_SUB));
 
@@ -61,7 +69,7 @@ private:
 
     static void _worker(std::shared_ptr<WorkerLink> link,
                         std::shared_ptr<std::atomic<bool>> running, ConversionController* self,
-                        std::string src, QString out);
+                        std::string src, QString out, std::stop_token stop);
     static void _prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
                       const std::string& fname);
     // The byte report of file `file` out of `files`.
@@ -75,6 +83,10 @@ private:
     // at the very end. Shared with the worker, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> _running;
     std::shared_ptr<WorkerLink> link_;
+    // The worker of the last conversion, joined before the next one starts
+    // and when the controller ends; its stop source cancels it.
+    std::thread worker_;
+    std::stop_source stop_;
 };
 
 }  // namespace parvello

@@ -1,6 +1,7 @@
 #include "converter_app.hpp"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -16,12 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -251,14 +251,20 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
 
     // The keyboard reaches every control in the order of the form, and
     // Enter in any entry presses the convert button.
-    const std::vector<QWidget*> order{src_row.entry,  src_row.button,  radios[0],  radios[1],
-                                      dest_row.entry, dest_row.button, name_entry, _convert_btn};
+    const std::vector<QWidget*> order{src_row.entry, src_row.button, radios[0],
+                                      radios[1],     dest_row.entry, dest_row.button,
+                                      name_entry,    _cancel_btn,    _convert_btn};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     for (QLineEdit* entry : {src_row.entry, dest_row.entry, name_entry}) {
         connect(entry, &QLineEdit::returnPressed, this, [this] {
             if (_convert_btn->isEnabled()) _convert_btn->click();
         });
     }
+    // Esc presses Cancel while a conversion runs.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (_cancel_btn->isVisible() && _cancel_btn->isEnabled()) _cancel_btn->click();
+    });
 }
 
 void ConverterApp::_progress_card(QVBoxLayout* stack) {
@@ -289,7 +295,30 @@ void ConverterApp::_progress_card(QVBoxLayout* stack) {
     status_palette.setColor(QPalette::WindowText, QColor(CLR_SUB));
     _status_lbl->setPalette(status_palette);
     _status_var.bind(_status_lbl);
-    inner->addWidget(_status_lbl);
+
+    // The status line, with Cancel at its right while a conversion runs.
+    auto* status_row = new QHBoxLayout;
+    status_row->setContentsMargins(0, 0, 0, 0);
+    status_row->setSpacing(8);
+    status_row->addWidget(_status_lbl, 1);
+    _cancel_btn = new QPushButton(QStringLiteral("Cancel"), card);
+    _cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
+    _cancel_btn->setProperty("role", QStringLiteral("cancel"));
+    _cancel_btn->setFixedSize(80, 24);
+    _cancel_btn->setFont(ui_font(12));
+    _cancel_btn->setCursor(Qt::PointingHandCursor);
+    _cancel_btn->setAccessibleName(QStringLiteral("Cancel conversion"));
+    // Hidden while idle, without the card changing its height.
+    QSizePolicy keep = _cancel_btn->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    _cancel_btn->setSizePolicy(keep);
+    _cancel_btn->hide();
+    connect(_cancel_btn, &QPushButton::clicked, this, [this] {
+        _cancel_btn->setEnabled(false);  // once is enough
+        _cancel();
+    });
+    status_row->addWidget(_cancel_btn, 0, Qt::AlignVCenter);
+    inner->addLayout(status_row);
 
     stack->addWidget(card);
     stack->addSpacing(14);
@@ -325,8 +354,18 @@ void ConverterApp::show_status(const QString& msg, const QString& color) {
 }
 
 void ConverterApp::show_busy(bool busy) {
+    const bool had_focus = _convert_btn->hasFocus() || _cancel_btn->hasFocus();
+    _cancel_btn->setEnabled(busy);
+    _cancel_btn->setVisible(busy);
     _convert_btn->setEnabled(!busy);
     _convert_btn->setText(busy ? CONVERTING_TEXT : CONVERT_TEXT);
+    // The keyboard stays on the button that does something now.
+    if (had_focus) (busy ? _cancel_btn : _convert_btn)->setFocus();
+}
+
+void ConverterApp::closeEvent(QCloseEvent* event) {
+    controller_.cancel_and_join();
+    QWidget::closeEvent(event);
 }
 
 // --- drag and drop --------------------------------------------------------------
@@ -349,10 +388,8 @@ void ConverterApp::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-void run_until_closed() {
-    const int status = QApplication::exec();
-    std::fflush(nullptr);
-    std::_Exit(status);
+int run_until_closed() {
+    return QApplication::exec();
 }
 
 }  // namespace parvello

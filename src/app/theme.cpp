@@ -123,6 +123,10 @@ QLineEdit:focus { border: 1px solid {accent}; }
 QPushButton[role="browse"] { background: {btn_sec}; color: {text}; border: none; border-radius: 6px; }
 QPushButton[role="browse"]:hover { background: {btn_sec_h}; }
 QPushButton[role="browse"]:focus { border: 1px solid {accent}; }
+QPushButton[role="cancel"] { background: {btn_sec}; color: {text}; border: none; border-radius: 6px; }
+QPushButton[role="cancel"]:hover { background: {btn_sec_h}; }
+QPushButton[role="cancel"]:focus { border: 1px solid {accent}; }
+QPushButton[role="cancel"]:disabled { color: {sub}; }
 
 QRadioButton { color: {sub}; background: transparent; spacing: 6px; }
 QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px; border: 2px solid {border}; background: {surface}; }

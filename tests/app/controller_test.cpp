@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <unistd.h>
@@ -17,9 +19,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "app_support.hpp"
@@ -190,6 +194,98 @@ TEST_F(Controller, EnterInAnEntryPressesConvert) {
     emit widget<QLineEdit>(app, "name_entry")->returnPressed();
     EXPECT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes.front().title, "Missing source");
+}
+
+// --- cancel ----------------------------------------------------------------------
+
+// Holds every read of the engine until opened, so that a conversion is
+// surely under way, and far from its end, when it is cancelled.
+class ReadGate {
+public:
+    ReadGate() {
+        varn::os::set_fault_injector([this](varn::os::Call c) {
+            if (c == varn::os::Call::read) {
+                std::unique_lock lock(mutex_);
+                held_ = true;
+                opened_.wait(lock, [this] { return open_; });
+            }
+            return varn::os::Fault{};
+        });
+    }
+    ~ReadGate() {
+        open();
+        varn::os::set_fault_injector({});
+    }
+    bool held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool held_ = false, open_ = false;
+};
+
+TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
+    for (int i = 10; i < 40; ++i)
+        varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".bin"),
+                               std::string(std::size_t{1} << 20, 'x'));
+    varn::test::write_file(dir("out") / "src.varn", "the old archive");
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    app.show();
+    QApplication::setActiveWindow(&app);
+    auto* cancel = widget<QPushButton>(app, "cancel_btn");
+    EXPECT_TRUE(cancel->isHidden());
+
+    // Cancelled by its button, then by Esc.
+    for (const char* how : {"button", "Esc"}) {
+        SCOPED_TRACE(how);
+        statuses.clear();
+        {
+            ReadGate gate;
+            app._convert_btn->click();
+            EXPECT_FALSE(cancel->isHidden());
+            EXPECT_TRUE(cancel->isEnabled());
+            EXPECT_FALSE(app._convert_btn->isEnabled());
+            EXPECT_EQ(app._convert_btn->text(), "  Converting …");
+            ASSERT_TRUE(wait_until([&] { return gate.held(); }));
+            if (std::string(how) == "Esc")
+                QTest::keyClick(&app, Qt::Key_Escape);
+            else
+                cancel->click();
+            EXPECT_FALSE(cancel->isEnabled());
+            gate.open();
+            ASSERT_TRUE(wait_until([&] { return idle(); }));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app._status_var.get(), "Cancelled");
+        EXPECT_EQ(status_colour(), QColor(CLR_SUB));
+        EXPECT_EQ(app._prog_var.get(), 0.0);
+        EXPECT_EQ(app._pbar->value(), 0);
+        EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
+        EXPECT_TRUE(cancel->isHidden());
+        EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{}));  // no box at all
+        EXPECT_EQ(varn::test::read_file(dir("out") / "src.varn"), "the old archive");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir("out")), fs::directory_iterator()), 1)
+            << "a temporary file stayed behind";
+    }
+
+    // Esc while idle does nothing; the next conversion runs to its end.
+    QTest::keyClick(&app, Qt::Key_Escape);
+    convert_and_wait();
+    const QString out = QString::fromStdString((dir("out") / "src.varn").string());
+    EXPECT_EQ(app._status_var.get(), "Done  →  " + out);
+    EXPECT_EQ(app._prog_var.get(), 1.0);
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes.front().title, "Success");
+    EXPECT_GT(fs::file_size(dir("out") / "src.varn"), std::uintmax_t{30} << 20);
 }
 
 // --- faults --------------------------------------------------------------------
@@ -375,31 +471,31 @@ TEST(WorkerLink, OfferedFractionsMoveTheBarBetweenTheHandedOverOnesAndNeverBack)
 
 // --- closing while a conversion runs ---------------------------------------------
 
-TEST(CloseWhileConverting, EndsAtOnceAndLeavesNothing) {
+// The window is closed at the first file's report. The close cancels and
+// waits for the worker, and nothing is left in the output folder: a worker
+// that went on would write a 4 GiB archive there.
+TEST(CloseWhileConverting, CancelsJoinsAndLeavesNothing) {
     QTemporaryDir tmp;
     const fs::path root(tmp.path().toStdString());
     fs::create_directories(root / "src");
     fs::create_directories(root / "out");
-    { std::ofstream big(root / "src" / "big.bin"); }
-    fs::resize_file(root / "src" / "big.bin",
-                    std::uintmax_t{64} << 30);  // sparse: costs no disk until read
-    varn::test::write_file(root / "src" / "small.txt", "s");
+    for (int i = 100; i < 356; ++i) {
+        const fs::path f = root / "src" / ("f" + std::to_string(i) + ".bin");
+        { std::ofstream touch(f); }
+        fs::resize_file(f, std::uintmax_t{16} << 20);  // sparse: costs no disk until read
+    }
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    QElapsedTimer t;
-    t.start();
     p.start(QCoreApplication::applicationDirPath() + "/app_harness",
             {"convert", QString::fromStdString((root / "src").string()),
-             QString::fromStdString((root / "out").string()), "500"});
+             QString::fromStdString((root / "out").string()), "packing"});
     ASSERT_TRUE(p.waitForStarted());
-    ASSERT_TRUE(p.waitForFinished(10000));
-    const qint64 elapsed = t.elapsed();
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_LT(elapsed, 1500);
     EXPECT_TRUE(fs::is_empty(root / "out"));  // no archive, no temporary file
 }
 

@@ -1,10 +1,12 @@
 // Drives the real window without a person, for what tests and benchmarks
 // need from a whole process:
 //   app_harness screenshot OUT.png        renders the idle window
-//   app_harness convert SRC DEST [MS]     converts SRC into DEST/archive.varn;
-//                                         with MS, closes the window MS ms in;
-//                                         prints the longest stall of the
-//                                         event loop while it converted
+//   app_harness convert SRC DEST [WHEN]   converts SRC into DEST/archive.varn;
+//                                         WHEN closes the window: a number of
+//                                         ms in, or "packing" at the first
+//                                         file's report; prints the longest
+//                                         stall of the event loop while it
+//                                         converted
 // It starts like the program (theme, window, event loop, exit when closed).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,7 +44,8 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: app_harness screenshot OUT.png | convert SRC DEST [MS]\n");
+        std::fprintf(stderr,
+                     "usage: app_harness screenshot OUT.png | convert SRC DEST [MS|packing]\n");
         return 2;
     }
     int qt_argc = 1;
@@ -64,7 +67,14 @@ int main(int argc, char** argv) {
         window._dest_var.set(QString::fromLocal8Bit(argv[3]));
         window._name_var.set(QStringLiteral("archive"));
         QTimer::singleShot(0, &window, [&] { window._start_convert(); });
-        if (argc >= 5) QTimer::singleShot(std::atoi(argv[4]), &window, [&] { window.close(); });
+        if (argc >= 5 && QString::fromLocal8Bit(argv[4]) == u"packing") {
+            QObject::connect(&window._status_var, &parvello::BoundText::changed, &window,
+                             [&](const QString& status) {
+                                 if (status.startsWith(u"Packing")) window.close();
+                             });
+        } else if (argc >= 5) {
+            QTimer::singleShot(std::atoi(argv[4]), &window, [&] { window.close(); });
+        }
         // A timer that should fire every 10 ms shows how long the event loop
         // was ever kept from repainting.
         auto* ticker = new QTimer(&window);
@@ -84,5 +94,5 @@ int main(int argc, char** argv) {
     } else {
         return 2;
     }
-    parvello::run_until_closed();
+    return parvello::run_until_closed();
 }
