@@ -2,12 +2,15 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,8 @@
 #include <io.h>
 #include <shellapi.h>
 #else
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -106,6 +111,100 @@ private:
     std::chrono::steady_clock::time_point start_{}, last_{};
 };
 
+// Turns the signals that ask a program to end (SIGINT, SIGTERM, SIGHUP; on
+// Windows Ctrl-C, Ctrl-Break and the console's closing) into a stop request,
+// so that the engine cleans up before varn exits. A second request ends the
+// process at once.
+class Interrupts {
+public:
+    Interrupts();
+    ~Interrupts();
+    Interrupts(const Interrupts&) = delete;
+    Interrupts& operator=(const Interrupts&) = delete;
+
+    [[nodiscard]] std::stop_token token() const { return stop_.get_token(); }
+    // The exit status after a cancel: 128 and the signal's number.
+    [[nodiscard]] int status() const { return status_.load(); }
+
+private:
+    // Records the first request and stops the command; ends the process on
+    // a second one.
+    void request(int status) {
+        int none = 0;
+        if (!status_.compare_exchange_strong(none, status)) std::_Exit(status_.load());
+        stop_.request_stop();
+    }
+
+    std::stop_source stop_;
+    std::atomic<int> status_{0};
+#ifdef _WIN32
+    static BOOL WINAPI on_console_event(DWORD event);
+    static std::atomic<Interrupts*> current_;
+#else
+    sigset_t set_{};
+    std::atomic<bool> closing_{false};
+    std::thread watcher_;
+#endif
+};
+
+#ifdef _WIN32
+std::atomic<Interrupts*> Interrupts::current_{nullptr};
+
+Interrupts::Interrupts() {
+    current_ = this;
+    ::SetConsoleCtrlHandler(&Interrupts::on_console_event, TRUE);
+}
+
+Interrupts::~Interrupts() {
+    ::SetConsoleCtrlHandler(&Interrupts::on_console_event, FALSE);
+    current_ = nullptr;
+}
+
+// Runs on a thread of its own that the system starts for each event.
+BOOL WINAPI Interrupts::on_console_event(DWORD event) {
+    Interrupts* self = current_.load();
+    if (self == nullptr) return FALSE;
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+            self->request(130);  // as a shell reports SIGINT
+            return TRUE;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            // The system ends the process when this returns: give the
+            // command a few seconds to clean up first.
+            self->request(129);
+            ::Sleep(4000);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+#else
+Interrupts::Interrupts() {
+    sigemptyset(&set_);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, sig);
+    // Blocked here before any other thread starts, so that every thread of
+    // the engine inherits the mask and only the watcher receives them.
+    ::pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+    watcher_ = std::thread([this] {
+        for (;;) {
+            int sig = 0;
+            if (::sigwait(&set_, &sig) != 0) continue;
+            if (closing_.load()) return;
+            request(128 + sig);
+        }
+    });
+}
+
+Interrupts::~Interrupts() {
+    closing_ = true;
+    ::pthread_kill(watcher_.native_handle(), SIGHUP);
+    watcher_.join();
+}
+#endif
+
 bool stderr_is_terminal() {
 #ifdef _WIN32
     return ::_isatty(::_fileno(stderr)) != 0;
@@ -161,10 +260,11 @@ void check_command(const std::vector<std::string>& args) {
     }
 }
 
-int list_archive(const std::string& path) {
+int list_archive(const std::string& path, std::stop_token stop) {
     varn::ArchiveReader reader(path);
     const std::uint32_t count = reader.count();
     for (std::uint32_t i = 0; i < count; ++i) {
+        if (stop.stop_requested()) throw varn::CancelledError();
         varn::RecordHeader rec = reader.next();
         reader.skip_data();  // a record is listed only once it is known to be whole
         std::string line = std::to_string(rec.size);
@@ -227,13 +327,25 @@ int main(int argc, char** argv) {
         return usage_error(e.what());
     }
 
+    Interrupts interrupts;
+    ProgressLine line(!quiet && stderr_is_terminal());
     try {
-        if (*list) return list_archive(archive);
-        ProgressLine line(!quiet && stderr_is_terminal());
-        if (*create) varn::create_varn(source, archive, line.callback(), line.byte_callback());
-        if (*extract) varn::extract_varn(archive, folder, line.callback(), line.byte_callback());
+        if (*list) return list_archive(archive, interrupts.token());
+        if (*create) {
+            varn::create_varn(source, archive, line.callback(), line.byte_callback(),
+                              interrupts.token());
+        }
+        if (*extract) {
+            varn::extract_varn(archive, folder, line.callback(), line.byte_callback(),
+                               interrupts.token());
+        }
         line.finish();
+    } catch (const varn::CancelledError&) {
+        line.finish();
+        std::fputs("varn: cancelled\n", stderr);
+        return interrupts.status() != 0 ? interrupts.status() : 1;
     } catch (const std::exception& e) {
+        line.finish();
         std::fprintf(stderr, "varn: %s\n", e.what());
         return 1;
     }

@@ -6,13 +6,21 @@
 #endif
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.hpp"
@@ -457,6 +465,165 @@ TEST(Cli, CreateWorksWithoutProc) {
     EXPECT_EQ(read_file(tmp.path() / "a.varn"), archive_bytes({{"a.txt", "a"}}));
     EXPECT_EQ(read_file(tmp.path() / "b.varn"), archive_bytes({{"a.txt", "a"}}));
     EXPECT_EQ(tree(tmp.path()).size(), 3u);  // no temporary file left
+#endif
+}
+
+#ifndef _WIN32
+// A varn started in the background, its output into files.
+class Background {
+public:
+    Background(const std::vector<std::string>& args, const TempDir& tmp)
+        : out_(tmp.str("bg-stdout.txt")), err_(tmp.str("bg-stderr.txt")) {
+        std::vector<std::string> all{VARN_EXE};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        EXPECT_EQ(::posix_spawn(&pid_, VARN_EXE, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Background() {
+        if (pid_ > 0 && !waited_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    // Waits until the process has a file open whose path starts with
+    // `prefix`; false if it ended first.
+    bool wait_for_open(const std::string& prefix) const {
+        const fs::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+        for (;;) {
+            std::error_code ec;
+            bool alive = false;
+            for (const auto& fd : fs::directory_iterator(fds, ec)) {
+                alive = true;
+                const fs::path target = fs::read_symlink(fd.path(), ec);
+                if (!ec && target.string().rfind(prefix, 0) == 0) return true;
+            }
+            if (!alive || ended()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Sends `sig` and waits until the process has taken it from its pending
+    // signals.
+    void signal(int sig) const {
+        ::kill(pid_, sig);
+        const std::string status = "/proc/" + std::to_string(pid_) + "/status";
+        for (int polls = 0; polls < 100000; ++polls) {
+            std::ifstream in(status);
+            std::string line;
+            bool pending = false;
+            while (std::getline(in, line))
+                if (line.rfind("ShdPnd:", 0) == 0)
+                    pending = line.find_first_not_of("0\t ", 7) != std::string::npos;
+            if (!pending) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // The exit status, or -1 when it did not exit by itself.
+    int wait() {
+        int raw = 0;
+        ::waitpid(pid_, &raw, 0);
+        waited_ = true;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string err() const { return read_file(err_); }
+
+private:
+    bool ended() const {
+        int raw = 0;
+        return ::waitpid(pid_, &raw, WNOHANG | WNOWAIT) == pid_;
+    }
+    std::string out_, err_;
+    pid_t pid_ = -1;
+    bool waited_ = false;
+};
+#endif
+
+// SIGINT, SIGTERM and SIGHUP cancel a creation that is under way: varn says
+// so and exits with 128 and the signal's number; the old archive keeps its
+// bytes and no temporary file stays behind.
+TEST(Cli, SignalsCancelACreation) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX signals";
+#else
+    struct Case {
+        int sig;
+        int status;
+    };
+    for (const Case& c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
+        SCOPED_TRACE(c.sig);
+        TempDir tmp;
+        // Files of 64 MiB of holes: quick to make, long enough to read
+        // that the signal comes while they are packed.
+        fs::create_directories(tmp.path() / "src");
+        for (int i = 10; i < 50; ++i) {
+            std::ofstream(tmp.path() / "src" / ("f" + std::to_string(i))).close();
+            fs::resize_file(tmp.path() / "src" / ("f" + std::to_string(i)),
+                            std::uintmax_t{64} << 20);
+        }
+        fs::create_directories(tmp.path() / "out");
+        write_file(tmp.path() / "out" / "a.varn", "the old archive");
+        Background varn({"create", q(tmp.path() / "src"), q(tmp.path() / "out" / "a.varn")}, tmp);
+        ASSERT_TRUE(varn.wait_for_open((tmp.path() / "src" / "f").string()))
+            << "varn ended before it packed a file: " << varn.err();
+        varn.signal(c.sig);
+        EXPECT_EQ(varn.wait(), c.status);
+        EXPECT_EQ(varn.err(), "varn: cancelled\n");
+        EXPECT_EQ(read_file(tmp.path() / "out" / "a.varn"), "the old archive");
+        EXPECT_EQ(tree(tmp.path() / "out").size(), 1u) << "a temporary file stayed behind";
+    }
+#endif
+}
+
+// A signal during an extraction: an existing file that a later record
+// would replace keeps its bytes, and what is unpacked is whole. The archive comes
+// through a pipe, so that the test decides where varn is when it cancels.
+TEST(Cli, SignalsCancelAnExtraction) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX signals";
+#else
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir tmp;
+        const std::string whole =
+            archive_bytes({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "new d"}});
+        const std::string first = archive_bytes({{"a.txt", "a"}, {"b.txt", "b"}});
+        // The count of four, then the records a and b.
+        const std::string head = whole.substr(0, 8) + first.substr(8);
+        write_file(tmp.path() / "dest" / "d.txt", "old d");
+        const std::string fifo = tmp.str("pipe.varn");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        Background varn({"extract", fifo, q(tmp.path() / "dest")}, tmp);
+        const int pipe = ::open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(pipe, 0);
+        ASSERT_EQ(::write(pipe, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+        // Once varn has read them it waits for the third record; the signal
+        // comes, then the rest.
+        for (int unread = 1; ::ioctl(pipe, FIONREAD, &unread) == 0 && unread > 0;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        varn.signal(sig);
+        const std::string rest = whole.substr(head.size());
+        EXPECT_EQ(::write(pipe, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        ::close(pipe);
+        EXPECT_EQ(varn.wait(), 128 + sig);
+        EXPECT_EQ(varn.err(), "varn: cancelled\n");
+        EXPECT_EQ(read_file(tmp.path() / "dest" / "d.txt"), "old d");
+        // What is there is whole, and no temporary file.
+        const std::map<std::string, std::string> allowed{
+            {"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "old d"}};
+        for (const auto& [name, data] : tree(tmp.path() / "dest")) {
+            const auto it = allowed.find(name);
+            EXPECT_TRUE(it != allowed.end() && it->second == data) << name;
+        }
+    }
 #endif
 }
 
