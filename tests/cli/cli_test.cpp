@@ -204,7 +204,8 @@ TEST(Cli, ExtractRefusesHostileNames) {
     write_file(tmp.path() / "evil.varn", archive_bytes({{"../escape.txt", "x"}}));
     Result r = run({"extract", q(tmp.path() / "evil.varn"), q(tmp.path() / "d")}, tmp);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "varn: Refusing entry \"../escape.txt\": it has a \"..\" component\n");
+    EXPECT_EQ(r.err, "varn: " + q(tmp.path() / "evil.varn") +
+                         ": Refusing entry \"../escape.txt\": it has a \"..\" component\n");
     EXPECT_FALSE(fs::exists(tmp.path() / "escape.txt"));
 }
 
@@ -238,7 +239,10 @@ TEST(Cli, WindowsRefusesNamesItWouldChange) {
         Result r = run({"extract", q(tmp.path() / "a.varn"), q(dest)}, tmp);
 #ifdef _WIN32
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("varn: Refusing entry \"" + escape_name(c.name) + "\": ", 0), 0u)
+        EXPECT_EQ(r.err.rfind("varn: " + q(tmp.path() / "a.varn") + ": Refusing entry \"" +
+                                  escape_name(c.name) + "\": ",
+                              0),
+                  0u)
             << r.err;
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
         EXPECT_EQ(tree(dest),
@@ -313,7 +317,13 @@ TEST(Cli, FailuresAndUsage) {
         {{"create", q(tmp.path() / "empty"), q(tmp.path() / "x.varn")},
          1,
          "varn: No files found to compress.\n"},
-        {{"list", q(tmp.path() / "junk")}, 1, "varn: Not a valid VARN file (bad magic bytes).\n"},
+        // An error about an archive names it first, unless its message does.
+        {{"list", q(tmp.path() / "junk")},
+         1,
+         "varn: " + q(tmp.path() / "junk") + ": Not a valid VARN file (bad magic bytes).\n"},
+        {{"extract", q(tmp.path() / "junk"), q(tmp.path() / "d")},
+         1,
+         "varn: " + q(tmp.path() / "junk") + ": Not a valid VARN file (bad magic bytes).\n"},
         {{"list", q(tmp.path() / "missing")},
          1,
          "varn: Cannot open " + (tmp.path() / "missing").string() +
@@ -383,10 +393,78 @@ TEST(Cli, HelpAndVersion) {
     Result v = run({"--version"}, tmp);
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out, "1.0.0\n");
-    Result h = run({"--help"}, tmp);
-    EXPECT_EQ(h.status, 0);
-    EXPECT_NE(h.out.find("create"), std::string::npos);
-    EXPECT_NE(h.out.find("extract"), std::string::npos);
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // each found in the help, in this order
+    };
+    const std::vector<Case> cases = {
+        {{"--help"},
+         {"Usage: varn [OPTIONS] COMMAND",
+          "Commands:", "  create SOURCE ARCHIVE       Pack SOURCE (a file or folder) into ARCHIVE",
+          "  list ARCHIVE                List ARCHIVE's records",
+          "  extract ARCHIVE FOLDER      Unpack ARCHIVE into FOLDER",
+          "Run 'varn COMMAND --help' for more on a command."}},
+        {{"-h"}, {"Usage: varn [OPTIONS] COMMAND", "  create SOURCE ARCHIVE"}},
+        {{"create", "--help"},
+         {"Usage: varn create [OPTIONS] SOURCE ARCHIVE", "SOURCE", "File or folder to pack",
+          "-q,--quiet", "appears only once it is complete", "Ctrl-C"}},
+        {{"list", "--help"},
+         {"Usage: varn list [OPTIONS] ARCHIVE", "a tab, and its name", "\\u{202E}"}},
+        {{"extract", "--help"},
+         {"Usage: varn extract [OPTIONS] ARCHIVE FOLDER", "created if needed",
+          "nothing outside FOLDER", "the one in progress is removed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        Result h = run(c.args, tmp);
+        EXPECT_EQ(h.status, 0);
+        EXPECT_EQ(h.err, "");
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const std::size_t found = h.out.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << h.out;
+            if (found != std::string::npos) at = found + line.size();
+        }
+    }
+}
+
+// A name can hold escape sequences that would retitle or clear a terminal,
+// or characters that turn text around: every message shows them escaped.
+TEST(Cli, NamesInMessagesAreEscaped) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows allows no control characters in names";
+#else
+    TempDir tmp;
+    const std::string hostile =
+        "n\x1b]0;owned\x07\x1b[2J\xe2\x80\xae"
+        "txt.exe";
+    const std::string shown = "n\\x1b]0;owned\\x07\\x1b[2J\\u{202E}txt.exe";
+    // A folder in the way of the record of that name.
+    fs::create_directories(tmp.path() / "dest" / hostile);
+    write_file(tmp.path() / "a.varn", archive_bytes({{hostile, "x"}}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"extract", q(tmp.path() / "a.varn"), q(tmp.path() / "dest")},
+         "varn: Cannot write " + q(tmp.path() / "dest") + "/" + shown + ": Is a directory\n"},
+        {{"create", q(tmp.path() / hostile / "x"), q(tmp.path() / "b.varn")},
+         "varn: Source not found: " + q(tmp.path()) + "/" + shown + "/x\n"},
+        {{"list", q(tmp.path() / hostile)},
+         "varn: Cannot open " + q(tmp.path()) + "/" + shown + ": No such file or directory\n"},
+        {{"frob" + hostile},
+         "varn: unknown command frob" + shown + "\nRun 'varn --help' for usage.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        Result r = run(c.args, tmp);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+    }
+    Result l = run({"list", q(tmp.path() / "a.varn")}, tmp);
+    EXPECT_EQ(l.out, "1\t" + shown + "\n");
+#endif
 }
 
 // Listing reads an archive it cannot seek in (a pipe) past each record's
