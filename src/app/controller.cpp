@@ -1,14 +1,26 @@
 #include "controller.hpp"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <exception>
 #include <thread>
 
 #include "paths.hpp"
+#include "varn/names.hpp"
 #include "varn/varn.hpp"
 
 namespace parvello {
+
+namespace {
+
+// A text for people that may hold names: safe to show (see escape_text).
+QString safe(const QString& text) {
+    return QString::fromStdString(varn::escape_text(text.toStdString()));
+}
+
+}  // namespace
 
 ConversionController::ConversionController(ConversionForm form, std::shared_ptr<Dialogs> dialogs,
                                            QWidget* window)
@@ -40,8 +52,9 @@ void ConversionController::set_source(const QString& path) {
 
 void ConversionController::_browse_source() {
     QString path;
+    const QString start = start_folder(form_.source.get(), QDir::homePath());
     if (form_.type.get() == u"folder") {
-        path = dialogs_->choose_folder(window_, QStringLiteral("Select source folder"));
+        path = dialogs_->choose_folder(window_, QStringLiteral("Select source folder"), start);
     } else {
         // "*.*" hides names without a dot outside Windows; "*" matches all.
 #ifdef _WIN32
@@ -49,14 +62,15 @@ void ConversionController::_browse_source() {
 #else
         const QString filter = QStringLiteral("All files (*)");
 #endif
-        path = dialogs_->choose_file(window_, QStringLiteral("Select source file"), filter);
+        path = dialogs_->choose_file(window_, QStringLiteral("Select source file"), filter, start);
     }
     if (path.isEmpty()) return;
     set_source(path);
 }
 
 void ConversionController::_browse_dest() {
-    QString path = dialogs_->choose_folder(window_, QStringLiteral("Select destination folder"));
+    QString path = dialogs_->choose_folder(window_, QStringLiteral("Select destination folder"),
+                                           start_folder(form_.dest.get(), QDir::homePath()));
     if (!path.isEmpty()) form_.dest.set(path);
 }
 
@@ -66,17 +80,18 @@ void ConversionController::_start_convert() {
     const ArchiveName name = normalise_name(form_.name.get(), src, varn::native_path_rule);
     form_.name.set(name.field);
     if (src.isEmpty()) {
-        dialogs_->warning(window_, QStringLiteral("Missing source"),
-                          QStringLiteral("Please select a source file or folder."));
+        warn(Field::source, QStringLiteral("Missing source"),
+             QStringLiteral("Please select a source file or folder."));
         return;
     }
     if (dest.isEmpty()) {
-        dialogs_->warning(window_, QStringLiteral("Missing destination"),
-                          QStringLiteral("Please select a destination folder."));
+        warn(Field::dest, QStringLiteral("Missing destination"),
+             QStringLiteral("Please select a destination folder."));
         return;
     }
     if (_running->load()) return;
     const QString out = join_output(dest, name.file, varn::native_path_rule);
+    if (!may_write(out)) return;
     _running->store(true);
     emit busy_changed(true);
     form_.progress.set(0.0);
@@ -90,6 +105,25 @@ void ConversionController::_start_convert() {
     worker_ = std::thread(&ConversionController::_worker, link, _running, this, src.toStdString(),
                           out, stop_.get_token());
     link_ = std::move(link);
+}
+
+void ConversionController::warn(Field field, const QString& title, const QString& message) {
+    dialogs_->warning(window_, title, message);
+    emit field_named(field);
+}
+
+bool ConversionController::may_write(const QString& out) {
+    const QFileInfo existing(out);
+    if (existing.isDir()) {
+        warn(Field::name, QStringLiteral("Folder exists"),
+             safe(out) + QStringLiteral(" is a folder. Choose another archive name."));
+        return false;
+    }
+    // A link is replaced, not followed: a broken one counts too.
+    if (!existing.exists() && !existing.isSymLink()) return true;
+    return dialogs_->question(window_, QStringLiteral("File exists"),
+                              safe(out) + QStringLiteral(" already exists. Replace it?"),
+                              QStringLiteral("Replace"));
 }
 
 void ConversionController::_set_status(const QString& msg, const QString& color) {
@@ -126,7 +160,8 @@ void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
                                    ConversionController* self, std::string src, QString out,
                                    std::stop_token stop) {
     // `self` is used only in posted actions, which run only while it exists.
-    auto fail = [&](const QString& msg) {
+    auto fail = [&](const QString& raw) {
+        const QString msg = safe(raw);
         link->post_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
         link->post(
             [self, msg] { self->dialogs_->error(self->window_, QStringLiteral("Error"), msg); });
@@ -143,10 +178,14 @@ void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
             },
             [&](const varn::ByteProgress& bytes) { _bytes(*link, file, files, bytes); }, stop);
         link->hand_fraction(1.0);
-        link->post_status(QStringLiteral("Done  \u2192  ") + out, QString::fromLatin1(CLR_SUCCESS));
-        link->post([self, out] {
-            self->dialogs_->information(self->window_, QStringLiteral("Success"),
-                                        QStringLiteral("Archive created:\n") + out);
+        const QString shown = safe(out);
+        link->post_status(QStringLiteral("Done  \u2192  ") + shown,
+                          QString::fromLatin1(CLR_SUCCESS));
+        link->post([self, out, shown] {
+            if (self->dialogs_->information_with(self->window_, QStringLiteral("Success"),
+                                                 QStringLiteral("Archive created:\n") + shown,
+                                                 QStringLiteral("Show in folder")))
+                self->dialogs_->show_in_folder(out);
         });
     } catch (const varn::CancelledError&) {
         // No box: the user asked for it. The bar starts from the beginning.

@@ -57,7 +57,12 @@ public:
     // A conversion is under way.
     [[nodiscard]] bool running() const { return _running->load(); }
 
+    // The fields that a warning can name.
+    enum class Field { source, dest, name };
+
 signals:
+    // A warning named `field`: the keyboard goes there.
+    void field_named(ConversionController::Field field);
     // The status line's text and colour, which always change together.
     void status_changed(const QString& msg, const QString& color);
     // A conversion started (true) or its end was shown (false).
@@ -75,6 +80,12 @@ private:
     // The byte report of file `file` out of `files`.
     static void _bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files,
                        const varn::ByteProgress& bytes);
+
+    // Shows a warning box and then points at `field`.
+    void warn(Field field, const QString& title, const QString& message);
+    // False when the output path is a folder, or a file that the user does
+    // not want replaced.
+    bool may_write(const QString& out);
 
     ConversionForm form_;
     std::shared_ptr<Dialogs> dialogs_;

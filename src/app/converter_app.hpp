@@ -17,6 +17,7 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -73,6 +74,12 @@ private:
     void show_status(const QString& msg, const QString& color);
     // Shows the convert button busy while a conversion runs.
     void show_busy(bool busy);
+    // Gives the keyboard to the field that a warning named.
+    void focus_field(ConversionController::Field field);
+
+    QLineEdit* _source_entry = nullptr;
+    QLineEdit* _dest_entry = nullptr;
+    QLineEdit* _name_entry = nullptr;
 
     ConversionController controller_;
 };

@@ -1,6 +1,8 @@
 // Drives the real window without a person, for what tests and benchmarks
 // need from a whole process:
 //   app_harness screenshot OUT.png        renders the idle window
+//   app_harness header-icon -             prints the header image's size in
+//                                         pixels and its pixel ratio
 //   app_harness convert SRC DEST [WHEN]   converts SRC into DEST/archive.varn;
 //                                         WHEN closes the window: a number of
 //                                         ms in, or "packing" at the first
@@ -10,6 +12,7 @@
 // It starts like the program (theme, window, event loop, exit when closed).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
@@ -25,8 +28,14 @@ namespace {
 // Answers every box by closing the window: the run is over.
 class QuitDialogs : public parvello::Dialogs {
 public:
-    QString choose_folder(QWidget*, const QString&) override { return {}; }
-    QString choose_file(QWidget*, const QString&, const QString&) override { return {}; }
+    QString choose_folder(QWidget*, const QString&, const QString&) override { return {}; }
+    QString choose_file(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    // The archive is written whatever was there.
+    bool question(QWidget*, const QString&, const QString&, const QString&) override {
+        return true;
+    }
     void warning(QWidget* w, const QString&, const QString& m) override { finish(w, m, 3); }
     void information(QWidget* w, const QString&, const QString&) override { finish(w, {}, 0); }
     void error(QWidget* w, const QString&, const QString& m) override { finish(w, m, 1); }
@@ -61,6 +70,15 @@ int main(int argc, char** argv) {
         QTimer::singleShot(100, &window, [&] {
             bool ok = window.grab().save(QString::fromLocal8Bit(argv[2]));
             std::_Exit(ok ? 0 : 1);
+        });
+    } else if (mode == u"header-icon") {
+        QTimer::singleShot(0, &window, [&] {
+            auto* icon = window.findChild<QLabel*>(QStringLiteral("header_icon"));
+            if (icon == nullptr) std::_Exit(1);
+            const QPixmap p = icon->pixmap();
+            std::printf("%dx%d@%g\n", p.width(), p.height(), p.devicePixelRatio());
+            std::fflush(nullptr);
+            std::_Exit(0);
         });
     } else if (mode == u"convert" && argc >= 4) {
         window._source_var.set(QString::fromLocal8Bit(argv[2]));
