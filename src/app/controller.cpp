@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QWidget>
 
 #include <exception>
@@ -135,7 +136,24 @@ void ConversionController::show_status(const QString& msg, const QString& color)
 }
 
 void ConversionController::show_fraction(double fraction) {
+    if (scanning_) {
+        scanning_ = false;
+        emit scanning_changed(false);
+    }
     form_.progress.set(fraction);
+}
+
+void ConversionController::show_scan(std::uint64_t files) {
+    if (!_running->load()) return;  // a late report of a conversion that ended
+    if (!scanning_) {
+        scanning_ = true;
+        emit scanning_changed(true);
+    }
+    static const QLocale grouping(QLocale::English, QLocale::UnitedStates);
+    emit status_changed(QStringLiteral("Scanning \u2026  ") +
+                            grouping.toString(static_cast<qulonglong>(files)) +
+                            QStringLiteral(" files"),
+                        QString::fromLatin1(CLR_SUB));
 }
 
 void ConversionController::_prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
@@ -176,7 +194,10 @@ void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
                 files = total;
                 _prog(*link, done, total, fname);
             },
-            [&](const varn::ByteProgress& bytes) { _bytes(*link, file, files, bytes); }, stop);
+            [&](const varn::ByteProgress& bytes) { _bytes(*link, file, files, bytes); }, stop,
+            [&](const varn::ScanReport& scan) {
+                link->post([self, found = scan.files] { self->show_scan(found); });
+            });
         link->hand_fraction(1.0);
         const QString shown = safe(out);
         link->post_status(QStringLiteral("Done  \u2192  ") + shown,
@@ -197,7 +218,13 @@ void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
         fail(QStringLiteral("Unknown error"));
     }
     running->store(false);
-    link->post([self] { emit self->busy_changed(false); });
+    link->post([self] {
+        if (self->scanning_) {  // the walk failed or was cancelled
+            self->scanning_ = false;
+            emit self->scanning_changed(false);
+        }
+        emit self->busy_changed(false);
+    });
 }
 
 }  // namespace parvello

@@ -57,6 +57,11 @@ public:
     // A conversion is under way.
     [[nodiscard]] bool running() const { return _running->load(); }
 
+    // Shows a report of the source's walk: `files` found so far, the bar
+    // busy. The first file's report ends it. UI thread; the worker posts
+    // each report of the engine here.
+    void show_scan(std::uint64_t files);
+
     // The fields that a warning can name.
     enum class Field { source, dest, name };
 
@@ -67,6 +72,9 @@ signals:
     void status_changed(const QString& msg, const QString& color);
     // A conversion started (true) or its end was shown (false).
     void busy_changed(bool busy);
+    // The source is walked and the number of files is not known yet: the
+    // bar shows that it is busy (true), until the first file (false).
+    void scanning_changed(bool scanning);
 
 private:
     void show_status(const QString& msg, const QString& color) override;
@@ -98,6 +106,7 @@ private:
     // and when the controller ends; its stop source cancels it.
     std::thread worker_;
     std::stop_source stop_;
+    bool scanning_ = false;  // UI thread
 };
 
 }  // namespace parvello

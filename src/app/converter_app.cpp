@@ -124,6 +124,8 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     connect(&controller_, &ConversionController::status_changed, this, &ConverterApp::show_status);
     connect(&controller_, &ConversionController::busy_changed, this, &ConverterApp::show_busy);
     connect(&controller_, &ConversionController::field_named, this, &ConverterApp::focus_field);
+    connect(&controller_, &ConversionController::scanning_changed, this,
+            &ConverterApp::show_scanning);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -390,6 +392,16 @@ void ConverterApp::show_busy(bool busy) {
     _convert_btn->setText(busy ? CONVERTING_TEXT : CONVERT_TEXT);
     // The keyboard stays on the button that does something now.
     if (had_focus) (busy ? _cancel_btn : _convert_btn)->setFocus();
+}
+
+void ConverterApp::show_scanning(bool scanning) {
+    if (scanning) {
+        _pbar->setRange(0, 0);  // busy: the bar moves by itself
+        return;
+    }
+    _pbar->setRange(0, BoundReal::bar_steps);
+    _pbar->setValue(static_cast<int>(
+        std::lround(std::clamp(_prog_var.get(), 0.0, 1.0) * BoundReal::bar_steps)));
 }
 
 void ConverterApp::focus_field(ConversionController::Field field) {

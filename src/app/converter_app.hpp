@@ -57,6 +57,7 @@ public:
         controller_._set_status(msg, color);
     }
     [[nodiscard]] const ConversionController& controller() const { return controller_; }
+    [[nodiscard]] ConversionController& controller() { return controller_; }
 
 protected:
     // Closing cancels a running conversion and waits for its worker.
@@ -74,6 +75,8 @@ private:
     void show_status(const QString& msg, const QString& color);
     // Shows the convert button busy while a conversion runs.
     void show_busy(bool busy);
+    // Shows the bar busy while the source is walked, or its fill again.
+    void show_scanning(bool scanning);
     // Gives the keyboard to the field that a warning named.
     void focus_field(ConversionController::Field field);
 

@@ -472,6 +472,54 @@ TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
     EXPECT_GT(fs::file_size(dir("out") / "src.varn"), std::uintmax_t{30} << 20);
 }
 
+// --- the scan --------------------------------------------------------------------
+
+// While the source is walked the engine reports the files found; the window
+// shows the bar busy and the count, until the first file's report. The
+// conversion is held at its first read so that the reports come while it
+// runs; they are handed to the window as the worker hands them.
+TEST_F(Controller, TheScanShowsABusyBarAndTheCountUntilTheFirstFile) {
+    for (int i = 10; i < 20; ++i)
+        varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".bin"),
+                               std::string(std::size_t{1} << 20, 'x'));
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    auto busy = [&] { return app._pbar->minimum() == 0 && app._pbar->maximum() == 0; };
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        dialogs->replace = true;
+        {
+            ReadGate gate;
+            app._convert_btn->click();
+            ASSERT_TRUE(wait_until([&] { return gate.held(); }));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(busy());
+            for (std::uint64_t found : {0u, 7u, 12345u, 1234567u})
+                app.controller().show_scan(found);
+            EXPECT_TRUE(busy());
+            EXPECT_EQ(app._status_var.get(), "Scanning \u2026  1,234,567 files");
+            EXPECT_EQ(status_colour(), QColor(CLR_SUB));
+            if (cancel) widget<QPushButton>(app, "cancel_btn")->click();
+            gate.open();
+            ASSERT_TRUE(wait_until([&] { return idle(); }));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(busy());
+        EXPECT_EQ(app._pbar->maximum(), BoundReal::bar_steps);
+        if (cancel) {
+            EXPECT_EQ(app._status_var.get(), "Cancelled");
+            EXPECT_EQ(app._pbar->value(), 0);
+        } else {
+            EXPECT_EQ(app._status_var.get().left(4), "Done");
+            EXPECT_EQ(app._pbar->value(), BoundReal::bar_steps);
+        }
+    }
+    // A report that comes after the end shows nothing.
+    app.controller().show_scan(3);
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(app._status_var.get().left(4), "Done");
+}
+
 // --- faults --------------------------------------------------------------------
 
 TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
