@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -658,6 +659,74 @@ TEST(Cli, SignalsCancelACreation) {
         EXPECT_EQ(read_file(tmp.path() / "out" / "a.varn"), "the old archive");
         EXPECT_EQ(tree(tmp.path() / "out").size(), 1u) << "a temporary file stayed behind";
     }
+#endif
+}
+
+// Ctrl-Break and Ctrl-C in the console cancel as SIGINT does elsewhere.
+// Skipped where the test has no console to send them through (a headless
+// wine may have none).
+TEST(Cli, ConsoleEventsCancelACreation) {
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows console events";
+#else
+    TempDir tmp;
+    fs::create_directories(tmp.path() / "src");
+    for (int i = 10; i < 50; ++i) {
+        std::ofstream(tmp.path() / "src" / ("f" + std::to_string(i))).close();
+        fs::resize_file(tmp.path() / "src" / ("f" + std::to_string(i)), std::uintmax_t{64} << 20);
+    }
+    fs::create_directories(tmp.path() / "out");
+    write_file(tmp.path() / "out" / "a.varn", "the old archive");
+    if (::GetConsoleWindow() == nullptr && !::AllocConsole())
+        GTEST_SKIP() << "no console to send Ctrl-Break through";
+    const fs::path err = tmp.path() / "stderr.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE err_h = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring exe = varn_exe();
+    std::wstring cmd = quote_arg(exe) + L" create " + quote_arg((tmp.path() / "src").wstring()) +
+                       L" " + quote_arg((tmp.path() / "out" / "a.varn").wstring());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = err_h;
+    si.hStdError = err_h;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si, &pi));
+    // Packing has begun once the hidden temporary archive is there.
+    auto entries = [&] {
+        std::error_code ec;
+        std::size_t n = 0;
+        for (fs::directory_iterator it(tmp.path() / "out", ec), end; !ec && it != end;
+             it.increment(ec))
+            ++n;
+        return n;
+    };
+    bool begun = false;
+    while (!begun && ::WaitForSingleObject(pi.hProcess, 1) == WAIT_TIMEOUT) begun = entries() > 1;
+    DWORD code = 0;
+    if (begun && !::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pi.dwProcessId)) {
+        ::TerminateProcess(pi.hProcess, 1);
+        ::WaitForSingleObject(pi.hProcess, INFINITE);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        ::CloseHandle(err_h);
+        GTEST_SKIP() << "the console takes no Ctrl-Break here: error " << ::GetLastError();
+    }
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(err_h);
+    ASSERT_TRUE(begun) << "varn ended before it packed a file";
+    EXPECT_EQ(code, 130u);
+    std::string message = read_file(err);
+    message.erase(std::remove(message.begin(), message.end(), '\r'), message.end());
+    EXPECT_EQ(message, "varn: cancelled\n");
+    EXPECT_EQ(read_file(tmp.path() / "out" / "a.varn"), "the old archive");
+    EXPECT_EQ(entries(), 1u) << "a temporary file stayed behind";
 #endif
 }
 
