@@ -1,14 +1,27 @@
 #include "controller.hpp"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QWidget>
 
 #include <exception>
 #include <thread>
 
 #include "paths.hpp"
+#include "varn/names.hpp"
 #include "varn/varn.hpp"
 
 namespace parvello {
+
+namespace {
+
+// A text for people that may hold names: safe to show (see escape_text).
+QString safe(const QString& text) {
+    return QString::fromStdString(varn::escape_text(text.toStdString()));
+}
+
+}  // namespace
 
 ConversionController::ConversionController(ConversionForm form, std::shared_ptr<Dialogs> dialogs,
                                            QWidget* window)
@@ -18,7 +31,20 @@ ConversionController::ConversionController(ConversionForm form, std::shared_ptr<
       _running(std::make_shared<std::atomic<bool>>(false)),
       link_(WorkerLink::make(this, this)) {}
 
-ConversionController::~ConversionController() = default;
+ConversionController::~ConversionController() {
+    cancel_and_join();
+}
+
+void ConversionController::_cancel() {
+    if (_running->load()) stop_.request_stop();
+}
+
+void ConversionController::cancel_and_join() {
+    stop_.request_stop();
+    // The worker never waits for the UI thread, so this ends as soon as the
+    // engine notices the stop.
+    if (worker_.joinable()) worker_.join();
+}
 
 void ConversionController::set_source(const QString& path) {
     form_.source.set(path);
@@ -27,8 +53,9 @@ void ConversionController::set_source(const QString& path) {
 
 void ConversionController::_browse_source() {
     QString path;
+    const QString start = start_folder(form_.source.get(), QDir::homePath());
     if (form_.type.get() == u"folder") {
-        path = dialogs_->choose_folder(window_, QStringLiteral("Select source folder"));
+        path = dialogs_->choose_folder(window_, QStringLiteral("Select source folder"), start);
     } else {
         // "*.*" hides names without a dot outside Windows; "*" matches all.
 #ifdef _WIN32
@@ -36,14 +63,15 @@ void ConversionController::_browse_source() {
 #else
         const QString filter = QStringLiteral("All files (*)");
 #endif
-        path = dialogs_->choose_file(window_, QStringLiteral("Select source file"), filter);
+        path = dialogs_->choose_file(window_, QStringLiteral("Select source file"), filter, start);
     }
     if (path.isEmpty()) return;
     set_source(path);
 }
 
 void ConversionController::_browse_dest() {
-    QString path = dialogs_->choose_folder(window_, QStringLiteral("Select destination folder"));
+    QString path = dialogs_->choose_folder(window_, QStringLiteral("Select destination folder"),
+                                           start_folder(form_.dest.get(), QDir::homePath()));
     if (!path.isEmpty()) form_.dest.set(path);
 }
 
@@ -53,17 +81,18 @@ void ConversionController::_start_convert() {
     const ArchiveName name = normalise_name(form_.name.get(), src, varn::native_path_rule);
     form_.name.set(name.field);
     if (src.isEmpty()) {
-        dialogs_->warning(window_, QStringLiteral("Missing source"),
-                          QStringLiteral("Please select a source file or folder."));
+        warn(Field::source, QStringLiteral("Missing source"),
+             QStringLiteral("Please select a source file or folder."));
         return;
     }
     if (dest.isEmpty()) {
-        dialogs_->warning(window_, QStringLiteral("Missing destination"),
-                          QStringLiteral("Please select a destination folder."));
+        warn(Field::dest, QStringLiteral("Missing destination"),
+             QStringLiteral("Please select a destination folder."));
         return;
     }
     if (_running->load()) return;
     const QString out = join_output(dest, name.file, varn::native_path_rule);
+    if (!may_write(out)) return;
     _running->store(true);
     emit busy_changed(true);
     form_.progress.set(0.0);
@@ -71,9 +100,31 @@ void ConversionController::_start_convert() {
     // Each conversion has a link of its own: its worker starts from an
     // empty hand-over.
     auto link = WorkerLink::make(this, this);
-    std::thread(&ConversionController::_worker, link, _running, this, src.toStdString(), out)
-        .detach();
+    // The previous worker has cleared `_running` and is ending, if not ended.
+    if (worker_.joinable()) worker_.join();
+    stop_ = std::stop_source();
+    worker_ = std::thread(&ConversionController::_worker, link, _running, this, src.toStdString(),
+                          out, stop_.get_token());
     link_ = std::move(link);
+}
+
+void ConversionController::warn(Field field, const QString& title, const QString& message) {
+    dialogs_->warning(window_, title, message);
+    emit field_named(field);
+}
+
+bool ConversionController::may_write(const QString& out) {
+    const QFileInfo existing(out);
+    if (existing.isDir()) {
+        warn(Field::name, QStringLiteral("Folder exists"),
+             safe(out) + QStringLiteral(" is a folder. Choose another archive name."));
+        return false;
+    }
+    // A link is replaced, not followed: a broken one counts too.
+    if (!existing.exists() && !existing.isSymLink()) return true;
+    return dialogs_->question(window_, QStringLiteral("File exists"),
+                              safe(out) + QStringLiteral(" already exists. Replace it?"),
+                              QStringLiteral("Replace"));
 }
 
 void ConversionController::_set_status(const QString& msg, const QString& color) {
@@ -85,7 +136,24 @@ void ConversionController::show_status(const QString& msg, const QString& color)
 }
 
 void ConversionController::show_fraction(double fraction) {
+    if (scanning_) {
+        scanning_ = false;
+        emit scanning_changed(false);
+    }
     form_.progress.set(fraction);
+}
+
+void ConversionController::show_scan(std::uint64_t files) {
+    if (!_running->load()) return;  // a late report of a conversion that ended
+    if (!scanning_) {
+        scanning_ = true;
+        emit scanning_changed(true);
+    }
+    static const QLocale grouping(QLocale::English, QLocale::UnitedStates);
+    emit status_changed(QStringLiteral("Scanning \u2026  ") +
+                            grouping.toString(static_cast<qulonglong>(files)) +
+                            QStringLiteral(" files"),
+                        QString::fromLatin1(CLR_SUB));
 }
 
 void ConversionController::_prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
@@ -107,9 +175,11 @@ void ConversionController::_bytes(WorkerLink& link, std::uint64_t file, std::uin
 
 void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
                                    std::shared_ptr<std::atomic<bool>> running,
-                                   ConversionController* self, std::string src, QString out) {
+                                   ConversionController* self, std::string src, QString out,
+                                   std::stop_token stop) {
     // `self` is used only in posted actions, which run only while it exists.
-    auto fail = [&](const QString& msg) {
+    auto fail = [&](const QString& raw) {
+        const QString msg = safe(raw);
         link->post_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
         link->post(
             [self, msg] { self->dialogs_->error(self->window_, QStringLiteral("Error"), msg); });
@@ -124,20 +194,37 @@ void ConversionController::_worker(std::shared_ptr<WorkerLink> link,
                 files = total;
                 _prog(*link, done, total, fname);
             },
-            [&](const varn::ByteProgress& bytes) { _bytes(*link, file, files, bytes); });
+            [&](const varn::ByteProgress& bytes) { _bytes(*link, file, files, bytes); }, stop,
+            [&](const varn::ScanReport& scan) {
+                link->post([self, found = scan.files] { self->show_scan(found); });
+            });
         link->hand_fraction(1.0);
-        link->post_status(QStringLiteral("Done  \u2192  ") + out, QString::fromLatin1(CLR_SUCCESS));
-        link->post([self, out] {
-            self->dialogs_->information(self->window_, QStringLiteral("Success"),
-                                        QStringLiteral("Archive created:\n") + out);
+        const QString shown = safe(out);
+        link->post_status(QStringLiteral("Done  \u2192  ") + shown,
+                          QString::fromLatin1(CLR_SUCCESS));
+        link->post([self, out, shown] {
+            if (self->dialogs_->information_with(self->window_, QStringLiteral("Success"),
+                                                 QStringLiteral("Archive created:\n") + shown,
+                                                 QStringLiteral("Show in folder")))
+                self->dialogs_->show_in_folder(out);
         });
+    } catch (const varn::CancelledError&) {
+        // No box: the user asked for it. The bar starts from the beginning.
+        link->post_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
+        link->post([self] { self->form_.progress.set(0.0); });
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     } catch (...) {
         fail(QStringLiteral("Unknown error"));
     }
     running->store(false);
-    link->post([self] { emit self->busy_changed(false); });
+    link->post([self] {
+        if (self->scanning_) {  // the walk failed or was cancelled
+            self->scanning_ = false;
+            emit self->scanning_changed(false);
+        }
+        emit self->busy_changed(false);
+    });
 }
 
 }  // namespace parvello

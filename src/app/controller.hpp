@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include "bound.hpp"
 #include "dialogs.hpp"
@@ -40,6 +42,12 @@ public:
     void _browse_source();
     void _browse_dest();
     void _start_convert();
+    // Asks a running conversion to stop; it ends with the status "Cancelled".
+    void _cancel();
+    // Cancels a running conversion and waits until its worker has ended.
+    // Its last reports are still posted, and shown while this controller
+    // exists.
+    void cancel_and_join();
     // Posts the status text and colour to the UI thread; any thread.
     void _set_status(const QString& msg, const QString& color = QString::fromLatin1(CLR_SUB));
 
@@ -49,11 +57,24 @@ public:
     // A conversion is under way.
     [[nodiscard]] bool running() const { return _running->load(); }
 
+    // Shows a report of the source's walk: `files` found so far, the bar
+    // busy. The first file's report ends it. UI thread; the worker posts
+    // each report of the engine here.
+    void show_scan(std::uint64_t files);
+
+    // The fields that a warning can name.
+    enum class Field { source, dest, name };
+
 signals:
+    // A warning named `field`: the keyboard goes there.
+    void field_named(ConversionController::Field field);
     // The status line's text and colour, which always change together.
     void status_changed(const QString& msg, const QString& color);
     // A conversion started (true) or its end was shown (false).
     void busy_changed(bool busy);
+    // The source is walked and the number of files is not known yet: the
+    // bar shows that it is busy (true), until the first file (false).
+    void scanning_changed(bool scanning);
 
 private:
     void show_status(const QString& msg, const QString& color) override;
@@ -61,12 +82,18 @@ private:
 
     static void _worker(std::shared_ptr<WorkerLink> link,
                         std::shared_ptr<std::atomic<bool>> running, ConversionController* self,
-                        std::string src, QString out);
+                        std::string src, QString out, std::stop_token stop);
     static void _prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
                       const std::string& fname);
     // The byte report of file `file` out of `files`.
     static void _bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files,
                        const varn::ByteProgress& bytes);
+
+    // Shows a warning box and then points at `field`.
+    void warn(Field field, const QString& title, const QString& message);
+    // False when the output path is a folder, or a file that the user does
+    // not want replaced.
+    bool may_write(const QString& out);
 
     ConversionForm form_;
     std::shared_ptr<Dialogs> dialogs_;
@@ -75,6 +102,11 @@ private:
     // at the very end. Shared with the worker, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> _running;
     std::shared_ptr<WorkerLink> link_;
+    // The worker of the last conversion, joined before the next one starts
+    // and when the controller ends; its stop source cancels it.
+    std::thread worker_;
+    std::stop_source stop_;
+    bool scanning_ = false;  // UI thread
 };
 
 }  // namespace parvello

@@ -1,6 +1,7 @@
 #include "converter_app.hpp"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -16,12 +17,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -50,6 +52,21 @@ void accept_single_path(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
+}
+
+// Every image that the icon file `path` holds; none when it cannot be read.
+std::vector<QImage> icon_images(const QString& path) {
+    std::vector<QImage> images;
+    QImageReader reader(path);
+    if (!reader.canRead()) return images;
+    // canRead() speaks of the reader's position, which reading moves on.
+    const int count = std::max(reader.imageCount(), 1);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        QImage img = reader.read();
+        if (!img.isNull()) images.push_back(std::move(img));
+    }
+    return images;
 }
 
 // Paints `widget`'s own background in `colour`.
@@ -96,15 +113,19 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     setMinimumSize(560, 490);
     fill_background(this, CLR_BG);
 
-    // The window icon is optional: any failure leaves it out.
-    const QString icon_file = icon_path(QStringLiteral("icon_converter.ico"));
-    if (QImageReader(icon_file).canRead()) {
-        QIcon icon(icon_file);
-        if (!icon.isNull()) setWindowIcon(icon);
-    }
+    // The window icon is optional: any failure leaves it out. It holds
+    // every size of the file, for the title bar, the task bar and the
+    // switcher at any scale.
+    QIcon icon;
+    for (const QImage& img : icon_images(icon_path(QStringLiteral("icon_converter.ico"))))
+        icon.addPixmap(QPixmap::fromImage(img));
+    if (!icon.isNull()) setWindowIcon(icon);
 
     connect(&controller_, &ConversionController::status_changed, this, &ConverterApp::show_status);
     connect(&controller_, &ConversionController::busy_changed, this, &ConverterApp::show_busy);
+    connect(&controller_, &ConversionController::field_named, this, &ConverterApp::focus_field);
+    connect(&controller_, &ConversionController::scanning_changed, this,
+            &ConverterApp::show_scanning);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -116,6 +137,8 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     // properties are worked out when a widget first meets the sheet.
     setStyleSheet(window_style_sheet());
     setAcceptDrops(true);
+    // The keyboard starts in the source field.
+    _source_entry->setFocus();
 }
 
 ConverterApp::~ConverterApp() = default;
@@ -128,22 +151,24 @@ void ConverterApp::_build_header(QVBoxLayout* stack) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    // The header image is optional: any failure leaves it out.
+    // The header image is optional: any failure leaves it out. It is made
+    // from the largest image of the icon, at 36 pixels times the screen's
+    // scale, so that it stays sharp on high-density screens.
     try {
-        QImageReader reader(icon_path(QStringLiteral("icon_converter.ico")));
         QImage best;
-        for (int i = 0; reader.canRead() && i < std::max(reader.imageCount(), 1); ++i) {
-            if (i > 0 && !reader.jumpToImage(i)) break;
-            QImage img = reader.read();
-            if (!img.isNull() && img.width() > best.width()) best = img;
-        }
+        for (QImage& img : icon_images(icon_path(QStringLiteral("icon_converter.ico"))))
+            if (img.width() > best.width()) best = std::move(img);
         if (!best.isNull()) {
-            QImage small = lanczos_resize(best, 36, 36);
+            const qreal ratio = devicePixelRatioF();
+            const int side = std::max(36, static_cast<int>(std::lround(36 * ratio)));
+            QImage small = lanczos_resize(best, side, side);
             if (!small.isNull()) {
+                QPixmap pixmap = QPixmap::fromImage(small);
+                pixmap.setDevicePixelRatio(static_cast<qreal>(side) / 36);
                 auto* icon = new QLabel(header);
                 icon->setObjectName(QStringLiteral("header_icon"));
                 icon->setFixedSize(36, 36);
-                icon->setPixmap(QPixmap::fromImage(small));
+                icon->setPixmap(pixmap);
                 row->addSpacing(18);
                 row->addWidget(icon, 0, Qt::AlignVCenter);
                 row->addSpacing(8);
@@ -202,6 +227,7 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
         source, QStringLiteral("File or folder to compress"), _source_var,
         [this] { _browse_source(); }, QStringLiteral("Click Browse or drag a file / folder here"));
     src_row.entry->setObjectName(QStringLiteral("source_entry"));
+    _source_entry = src_row.entry;
     src_row.button->setObjectName(QStringLiteral("source_browse"));
     const std::vector<QRadioButton*> radios =
         _radio_row(source, _type_var,
@@ -215,6 +241,7 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
         dest, QStringLiteral("Output folder"), _dest_var, [this] { _browse_dest(); },
         QStringLiteral("Where to save the .varn archive"));
     dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
+    _dest_entry = dest_row.entry;
     dest_row.button->setObjectName(QStringLiteral("dest_browse"));
     dest->addSpacing(10);
     QLabel* name_label =
@@ -226,6 +253,7 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     QLineEdit* name_entry =
         form_entry(name_row, QStringLiteral("archive"), QStringLiteral("Archive name"));
     name_entry->setObjectName(QStringLiteral("name_entry"));
+    _name_entry = name_entry;
     name_label->setBuddy(name_entry);
     _name_var.bind(name_entry);
     name_grid->addWidget(name_entry, 0, 0);
@@ -251,14 +279,20 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
 
     // The keyboard reaches every control in the order of the form, and
     // Enter in any entry presses the convert button.
-    const std::vector<QWidget*> order{src_row.entry,  src_row.button,  radios[0],  radios[1],
-                                      dest_row.entry, dest_row.button, name_entry, _convert_btn};
+    const std::vector<QWidget*> order{src_row.entry, src_row.button, radios[0],
+                                      radios[1],     dest_row.entry, dest_row.button,
+                                      name_entry,    _cancel_btn,    _convert_btn};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     for (QLineEdit* entry : {src_row.entry, dest_row.entry, name_entry}) {
         connect(entry, &QLineEdit::returnPressed, this, [this] {
             if (_convert_btn->isEnabled()) _convert_btn->click();
         });
     }
+    // Esc presses Cancel while a conversion runs.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (_cancel_btn->isVisible() && _cancel_btn->isEnabled()) _cancel_btn->click();
+    });
 }
 
 void ConverterApp::_progress_card(QVBoxLayout* stack) {
@@ -279,7 +313,8 @@ void ConverterApp::_progress_card(QVBoxLayout* stack) {
     inner->addWidget(_pbar);
     inner->addSpacing(6);
 
-    _status_lbl = new QLabel(card);
+    auto* status = new ElidedLabel(card);
+    _status_lbl = status;
     _status_lbl->setObjectName(QStringLiteral("status_lbl"));
     _status_lbl->setFont(ui_font(12));
     _status_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -288,8 +323,33 @@ void ConverterApp::_progress_card(QVBoxLayout* stack) {
     QPalette status_palette = _status_lbl->palette();
     status_palette.setColor(QPalette::WindowText, QColor(CLR_SUB));
     _status_lbl->setPalette(status_palette);
-    _status_var.bind(_status_lbl);
-    inner->addWidget(_status_lbl);
+    // Long texts are elided in the middle, whole in the tooltip.
+    status->set_full_text(_status_var.get());
+    connect(&_status_var, &BoundText::changed, status, &ElidedLabel::set_full_text);
+
+    // The status line, with Cancel at its right while a conversion runs.
+    auto* status_row = new QHBoxLayout;
+    status_row->setContentsMargins(0, 0, 0, 0);
+    status_row->setSpacing(8);
+    status_row->addWidget(_status_lbl, 1);
+    _cancel_btn = new QPushButton(QStringLiteral("Cancel"), card);
+    _cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
+    _cancel_btn->setProperty("role", QStringLiteral("cancel"));
+    _cancel_btn->setFixedSize(72, 20);
+    _cancel_btn->setFont(ui_font(12));
+    _cancel_btn->setCursor(Qt::PointingHandCursor);
+    _cancel_btn->setAccessibleName(QStringLiteral("Cancel conversion"));
+    // Hidden while idle, without the card changing its height.
+    QSizePolicy keep = _cancel_btn->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    _cancel_btn->setSizePolicy(keep);
+    _cancel_btn->hide();
+    connect(_cancel_btn, &QPushButton::clicked, this, [this] {
+        _cancel_btn->setEnabled(false);  // once is enough
+        _cancel();
+    });
+    status_row->addWidget(_cancel_btn, 0, Qt::AlignVCenter);
+    inner->addLayout(status_row);
 
     stack->addWidget(card);
     stack->addSpacing(14);
@@ -325,8 +385,36 @@ void ConverterApp::show_status(const QString& msg, const QString& color) {
 }
 
 void ConverterApp::show_busy(bool busy) {
+    const bool had_focus = _convert_btn->hasFocus() || _cancel_btn->hasFocus();
+    _cancel_btn->setEnabled(busy);
+    _cancel_btn->setVisible(busy);
     _convert_btn->setEnabled(!busy);
     _convert_btn->setText(busy ? CONVERTING_TEXT : CONVERT_TEXT);
+    // The keyboard stays on the button that does something now.
+    if (had_focus) (busy ? _cancel_btn : _convert_btn)->setFocus();
+}
+
+void ConverterApp::show_scanning(bool scanning) {
+    if (scanning) {
+        _pbar->setRange(0, 0);  // busy: the bar moves by itself
+        return;
+    }
+    _pbar->setRange(0, BoundReal::bar_steps);
+    _pbar->setValue(static_cast<int>(
+        std::lround(std::clamp(_prog_var.get(), 0.0, 1.0) * BoundReal::bar_steps)));
+}
+
+void ConverterApp::focus_field(ConversionController::Field field) {
+    QLineEdit* entry = field == ConversionController::Field::source ? _source_entry
+                       : field == ConversionController::Field::dest ? _dest_entry
+                                                                    : _name_entry;
+    entry->setFocus(Qt::OtherFocusReason);
+    entry->selectAll();
+}
+
+void ConverterApp::closeEvent(QCloseEvent* event) {
+    controller_.cancel_and_join();
+    QWidget::closeEvent(event);
 }
 
 // --- drag and drop --------------------------------------------------------------
@@ -349,10 +437,8 @@ void ConverterApp::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-void run_until_closed() {
-    const int status = QApplication::exec();
-    std::fflush(nullptr);
-    std::_Exit(status);
+int run_until_closed() {
+    return QApplication::exec();
 }
 
 }  // namespace parvello

@@ -12,10 +12,12 @@
 #include "dialogs.hpp"
 #include "theme.hpp"
 
+class QCloseEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -25,7 +27,7 @@ namespace parvello {
 // Widgets that tests and tools look up by object name: "header", "body",
 // "footer", "header_icon", "title_product", "source_entry", "source_browse",
 // "folder_radio", "file_radio", "dest_entry", "dest_browse", "name_entry",
-// "pbar", "status_lbl" and "convert_btn".
+// "pbar", "status_lbl", "cancel_btn" and "convert_btn".
 class ConverterApp : public QWidget {
     Q_OBJECT
 public:
@@ -44,17 +46,22 @@ public:
     QProgressBar* _pbar = nullptr;
     QLabel* _status_lbl = nullptr;
     QPushButton* _convert_btn = nullptr;
+    QPushButton* _cancel_btn = nullptr;  // shown while a conversion runs
 
     // --- handlers, carried out by the controller ------------------------------
     void _browse_source() { controller_._browse_source(); }
     void _browse_dest() { controller_._browse_dest(); }
     void _start_convert() { controller_._start_convert(); }
+    void _cancel() { controller_._cancel(); }
     void _set_status(const QString& msg, const QString& color = QString::fromLatin1(CLR_SUB)) {
         controller_._set_status(msg, color);
     }
     [[nodiscard]] const ConversionController& controller() const { return controller_; }
+    [[nodiscard]] ConversionController& controller() { return controller_; }
 
 protected:
+    // Closing cancels a running conversion and waits for its worker.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -68,13 +75,21 @@ private:
     void show_status(const QString& msg, const QString& color);
     // Shows the convert button busy while a conversion runs.
     void show_busy(bool busy);
+    // Shows the bar busy while the source is walked, or its fill again.
+    void show_scanning(bool scanning);
+    // Gives the keyboard to the field that a warning named.
+    void focus_field(ConversionController::Field field);
+
+    QLineEdit* _source_entry = nullptr;
+    QLineEdit* _dest_entry = nullptr;
+    QLineEdit* _name_entry = nullptr;
 
     ConversionController controller_;
 };
 
-// Runs the event loop until the window is closed, then ends the process at
-// once with the loop's status: a worker still packing, or waiting for the
-// UI thread, must not hold the program open.
-[[noreturn]] void run_until_closed();
+// Runs the event loop until the window is closed and returns its status.
+// Closing a window cancels its conversion and joins the worker, so nothing
+// holds the program open.
+int run_until_closed();
 
 }  // namespace parvello

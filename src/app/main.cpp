@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     parvello::apply_light_theme(app);
     parvello::ConverterApp window;
     window.show();
-    parvello::run_until_closed();
+    return parvello::run_until_closed();
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -123,8 +124,13 @@ QLineEdit:focus { border: 1px solid {accent}; }
 QPushButton[role="browse"] { background: {btn_sec}; color: {text}; border: none; border-radius: 6px; }
 QPushButton[role="browse"]:hover { background: {btn_sec_h}; }
 QPushButton[role="browse"]:focus { border: 1px solid {accent}; }
+QPushButton[role="cancel"] { background: {btn_sec}; color: {text}; border: none; border-radius: 6px; }
+QPushButton[role="cancel"]:hover { background: {btn_sec_h}; }
+QPushButton[role="cancel"]:focus { border: 1px solid {accent}; }
+QPushButton[role="cancel"]:disabled { color: {sub}; }
 
-QRadioButton { color: {sub}; background: transparent; spacing: 6px; }
+QRadioButton { color: {sub}; background: transparent; spacing: 6px; border: 1px solid transparent; border-radius: 4px; padding: 0 3px; }
+QRadioButton:focus { border: 1px solid {accent}; }
 QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px; border: 2px solid {border}; background: {surface}; }
 QRadioButton::indicator:hover { border-color: {accent_h}; }
 QRadioButton::indicator:checked { width: 8px; height: 8px; border: 5px solid {accent}; }
@@ -137,7 +143,7 @@ QProgressBar::chunk { background: {accent}; border-radius: 4px; }
 QPushButton[role="convert"] { background: {accent}; color: #ffffff; border: none; border-radius: 8px; }
 QPushButton[role="convert"]:hover { background: {accent_h}; }
 QPushButton[role="convert"]:focus { border: 2px solid {header}; }
-QPushButton[role="convert"]:disabled { background: {accent_h}; color: #b3d4ea; }
+QPushButton[role="convert"]:disabled { background: {border}; color: {sub}; }
 
 QFrame#footer_line { background: {border}; border: none; border-radius: 0; }
 QFrame#footer { background: #e8edf4; border: none; border-radius: 0; }
@@ -158,6 +164,32 @@ QFrame#footer { background: #e8edf4; border: none; border-radius: 0; }
     for (const auto& [name, colour] : colours)
         sheet.replace(QLatin1StringView(name), QLatin1StringView(colour));
     return sheet;
+}
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
+
+void ElidedLabel::set_full_text(const QString& text) {
+    full_ = text;
+    elide();
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) elide();
+}
+
+void ElidedLabel::elide() {
+    const int width = contentsRect().width();
+    const QString shown =
+        width > 0 ? fontMetrics().elidedText(full_, Qt::ElideMiddle, width) : full_;
+    if (text() != shown) setText(shown);
+    const QString tip = shown == full_ ? QString() : full_;
+    if (toolTip() != tip) setToolTip(tip);
 }
 
 QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* tone) {

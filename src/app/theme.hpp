@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QLabel>
 #include <QString>
 
 #include <functional>
@@ -12,7 +13,6 @@
 class QApplication;
 class QFrame;
 class QGridLayout;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -64,6 +64,24 @@ void apply_light_theme(QApplication& app);
 // The one style sheet of the window: every colour, border and corner of the
 // form, keyed by the widgets' object names and their "tone" or "role".
 QString window_style_sheet();
+
+// A one-line label that shows its text elided in the middle when it does
+// not fit ("/home/…/photos.varn"), so that the end stays visible, with the
+// whole text as its tooltip then. text() is what it shows.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    void set_full_text(const QString& text);
+    [[nodiscard]] const QString& full_text() const { return full_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void elide();
+    QString full_;
+};
 
 // A transparent label in `font`, aligned left, coloured by `tone`: "sub",
 // "accent", "product", "white" or "version".

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "bound.hpp"
+#include "varn/names.hpp"
 
 namespace parvello {
 
@@ -105,7 +106,8 @@ void WorkerLink::show(const std::vector<Entry>& entries) {
         if (e.status) {
             view_->show_status(e.status->utf8_tail.empty()
                                    ? e.status->msg
-                                   : e.status->msg + QString::fromUtf8(e.status->utf8_tail),
+                                   : e.status->msg + QString::fromStdString(
+                                                         varn::escape_name(e.status->utf8_tail)),
                                e.status->color);
         }
     }

@@ -56,9 +56,10 @@ public:
     // A file's own fraction, done / total; kept when it moves the bar by a
     // step, with the status offered next.
     void hand_fraction(double fraction);
-    // The status of a progress report, `msg` followed by the UTF-8 text
-    // `utf8_tail`; any thread. The text is put together on the UI thread,
-    // only for the statuses that are shown.
+    // The status of a progress report, `msg` followed by the entry name
+    // `utf8_tail`, shown escaped (see varn::escape_name); any thread. The
+    // text is put together on the UI thread, only for the statuses that are
+    // shown.
     void offer_status(const QString& msg, const QString& color, std::string_view utf8_tail = {});
     // A fraction between two handed over, as bytes of a large file are
     // written. Dropped when it would not move the bar by a step.

@@ -2,12 +2,18 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,10 +26,13 @@
 #include <io.h>
 #include <shellapi.h>
 #else
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
 #include "parvello_version.hpp"
+#include "progress.hpp"
 #include "varn/names.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
@@ -32,22 +41,9 @@ namespace {
 
 constexpr const char* version = PARVELLO_VERSION;
 
-// A byte count as people read it: 512 B, 3.4 MiB, 2.0 GiB.
-std::string human(double bytes) {
-    static const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
-    int u = 0;
-    while (bytes >= 1024 && u < 4) {
-        bytes /= 1024;
-        ++u;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, u == 0 ? "%.0f %s" : "%.1f %s", bytes, units[u]);
-    return text;
-}
-
-// One self-updating line on a terminal: files done/total, percent, bytes
-// done of all bytes, the rate, and the current name. Redrawn at most ten
-// times a second so that small files do not flood it.
+// One self-updating line on a terminal (see progress_text), redrawn at most
+// ten times a second so that small files do not flood it. While the source
+// is walked it counts the files found.
 class ProgressLine {
 public:
     explicit ProgressLine(bool enabled) : enabled_(enabled) {}
@@ -58,9 +54,9 @@ public:
     [[nodiscard]] varn::ProgressCallback callback() {
         if (!enabled_) return {};
         return [this](std::uint64_t done, std::uint64_t total, const std::string& name) {
-            done_ = done;
-            total_ = total;
-            name_ = name;
+            view_.files_done = done;
+            view_.files_total = total;
+            view_.name = name;
             draw(done == total);
         };
     }
@@ -68,9 +64,17 @@ public:
     [[nodiscard]] varn::ByteProgressCallback byte_callback() {
         if (!enabled_) return {};
         return [this](const varn::ByteProgress& p) {
-            bytes_done_ = p.done;
-            bytes_total_ = p.total;
+            view_.bytes_done = p.done;
+            view_.bytes_total = p.total;
             draw(false);
+        };
+    }
+
+    [[nodiscard]] varn::ScanCallback scan_callback() {
+        if (!enabled_) return {};
+        return [this](const varn::ScanReport& r) {
+            // The engine reports a few times a second at most.
+            show(varn::cli::scan_text(r.files));
         };
     }
 
@@ -82,29 +86,121 @@ public:
 private:
     void draw(bool force) {
         const auto now = std::chrono::steady_clock::now();
-        if (!shown_) start_ = now;
+        if (!started_) {
+            start_ = now;
+            started_ = true;
+        }
         if (shown_ && !force && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
+        view_.seconds = std::chrono::duration<double>(now - start_).count();
+        show(varn::cli::progress_text(view_));
+    }
+
+    void show(const std::string& text) {
         shown_ = true;
-        std::string shown = varn::escape_name(name_);
-        if (shown.size() > 40) shown = "…" + shown.substr(shown.size() - 39);
-        const unsigned percent = total_ == 0 ? 100u : static_cast<unsigned>(done_ * 100 / total_);
-        const double seconds = std::chrono::duration<double>(now - start_).count();
-        std::string bytes = human(static_cast<double>(bytes_done_));
-        if (bytes_total_ > 0) bytes += "/" + human(static_cast<double>(bytes_total_));
-        if (seconds > 0.2) bytes += " " + human(static_cast<double>(bytes_done_) / seconds) + "/s";
-        std::fprintf(
-            stderr, "\r\033[K%llu/%llu %3u%% %s %s", static_cast<unsigned long long>(done_),
-            static_cast<unsigned long long>(total_), percent, bytes.c_str(), shown.c_str());
+        std::fprintf(stderr, "\r\033[K%s", text.c_str());
         std::fflush(stderr);
     }
 
     bool enabled_;
-    bool shown_ = false;
-    std::uint64_t done_ = 0, total_ = 0, bytes_done_ = 0, bytes_total_ = 0;
-    std::string name_;
+    bool shown_ = false, started_ = false;
+    varn::cli::ProgressView view_;
     std::chrono::steady_clock::time_point start_{}, last_{};
 };
+
+// Turns the signals that ask a program to end (SIGINT, SIGTERM, SIGHUP; on
+// Windows Ctrl-C, Ctrl-Break and the console's closing) into a stop request,
+// so that the engine cleans up before varn exits. A second request ends the
+// process at once.
+class Interrupts {
+public:
+    Interrupts();
+    ~Interrupts();
+    Interrupts(const Interrupts&) = delete;
+    Interrupts& operator=(const Interrupts&) = delete;
+
+    [[nodiscard]] std::stop_token token() const { return stop_.get_token(); }
+    // The exit status after a cancel: 128 and the signal's number.
+    [[nodiscard]] int status() const { return status_.load(); }
+
+private:
+    // Records the first request and stops the command; ends the process on
+    // a second one.
+    void request(int status) {
+        int none = 0;
+        if (!status_.compare_exchange_strong(none, status)) std::_Exit(status_.load());
+        stop_.request_stop();
+    }
+
+    std::stop_source stop_;
+    std::atomic<int> status_{0};
+#ifdef _WIN32
+    static BOOL WINAPI on_console_event(DWORD event);
+    static std::atomic<Interrupts*> current_;
+#else
+    sigset_t set_{};
+    std::atomic<bool> closing_{false};
+    std::thread watcher_;
+#endif
+};
+
+#ifdef _WIN32
+std::atomic<Interrupts*> Interrupts::current_{nullptr};
+
+Interrupts::Interrupts() {
+    current_ = this;
+    ::SetConsoleCtrlHandler(&Interrupts::on_console_event, TRUE);
+}
+
+Interrupts::~Interrupts() {
+    ::SetConsoleCtrlHandler(&Interrupts::on_console_event, FALSE);
+    current_ = nullptr;
+}
+
+// Runs on a thread of its own that the system starts for each event.
+BOOL WINAPI Interrupts::on_console_event(DWORD event) {
+    Interrupts* self = current_.load();
+    if (self == nullptr) return FALSE;
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+            self->request(130);  // as a shell reports SIGINT
+            return TRUE;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            // The system ends the process when this returns: give the
+            // command a few seconds to clean up first.
+            self->request(129);
+            ::Sleep(4000);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+#else
+Interrupts::Interrupts() {
+    sigemptyset(&set_);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, sig);
+    // Blocked here before any other thread starts, so that every thread of
+    // the engine inherits the mask and only the watcher receives them.
+    ::pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+    watcher_ = std::thread([this] {
+        for (;;) {
+            int sig = 0;
+            if (::sigwait(&set_, &sig) != 0) continue;
+            if (closing_.load()) return;
+            request(128 + sig);
+        }
+    });
+}
+
+Interrupts::~Interrupts() {
+    closing_ = true;
+    ::pthread_kill(watcher_.native_handle(), SIGHUP);
+    watcher_.join();
+}
+#endif
 
 bool stderr_is_terminal() {
 #ifdef _WIN32
@@ -140,8 +236,38 @@ struct UsageError : std::runtime_error {
 };
 
 int usage_error(const std::string& message) {
-    std::fprintf(stderr, "varn: %s\nRun 'varn --help' for usage.\n", message.c_str());
+    std::fprintf(stderr, "varn: %s\nRun 'varn --help' for usage.\n",
+                 varn::escape_text(message).c_str());
     return 2;
+}
+
+// The help lists each command with its arguments.
+class Help : public CLI::Formatter {
+public:
+    Help() {
+        label("Subcommands", "Commands");
+        label("SUBCOMMAND", "COMMAND");
+    }
+    std::string make_subcommand(const CLI::App* sub) const override {
+        std::string usage = sub->get_name();
+        for (const CLI::Option* o :
+             sub->get_options([](const CLI::Option* o) { return o->get_positional(); }))
+            usage += " " + o->get_name();
+        std::stringstream out;
+        CLI::detail::format_help(out, usage, sub->get_description(), get_column_width());
+        return out.str();
+    }
+};
+
+// An error about the archive `archive`, as varn prints it: the message
+// escaped, after the archive's name unless the message names it already.
+// File-system errors name their own path.
+std::string archive_message(const std::exception& e, const std::string& archive) {
+    std::string message = e.what();
+    const bool about_input = dynamic_cast<const std::system_error*>(&e) == nullptr;
+    if (about_input && message.find(archive) == std::string::npos)
+        message = archive + ": " + message;
+    return varn::escape_text(message);
 }
 
 // Names the first thing on the command line that is neither a known option
@@ -161,10 +287,11 @@ void check_command(const std::vector<std::string>& args) {
     }
 }
 
-int list_archive(const std::string& path) {
+int list_archive(const std::string& path, std::stop_token stop) {
     varn::ArchiveReader reader(path);
     const std::uint32_t count = reader.count();
     for (std::uint32_t i = 0; i < count; ++i) {
+        if (stop.stop_requested()) throw varn::CancelledError();
         varn::RecordHeader rec = reader.next();
         reader.skip_data();  // a record is listed only once it is known to be whole
         std::string line = std::to_string(rec.size);
@@ -182,6 +309,8 @@ int list_archive(const std::string& path) {
 int main(int argc, char** argv) {
     CLI::App app{"Packs a file or a folder into a .varn archive, lists and unpacks archives.",
                  "varn"};
+    app.formatter(std::make_shared<Help>());
+    app.footer("Run 'varn COMMAND --help' for more on a command.");
     app.set_version_flag("--version", version);
     app.require_subcommand(1);
     bool quiet = false;
@@ -192,14 +321,34 @@ int main(int argc, char** argv) {
     create->add_option("SOURCE", source, "File or folder to pack")->required();
     create->add_option("ARCHIVE", archive, "Archive to write, used as given")->required();
     create->add_flag("-q,--quiet", quiet, "Show no progress line");
+    create->group("Commands");
+    create->footer(
+        "Files are stored uncompressed, in name order, with names relative to SOURCE\n"
+        "(a single file is stored under its own name). Links to folders are not\n"
+        "followed. The archive appears only once it is complete: an existing file\n"
+        "at ARCHIVE is replaced then, and kept as it was on failure or Ctrl-C.\n"
+        "On a terminal a line shows the files found, then the files and bytes\n"
+        "packed and the time left.");
 
     CLI::App* list = app.add_subcommand("list", "List ARCHIVE's records: data length, tab, name");
     list->add_option("ARCHIVE", archive, "Archive to read")->required();
+    list->group("Commands");
+    list->footer(
+        "Prints one line for each record, in archive order: the length of its data\n"
+        "in bytes, a tab, and its name. Control characters, backslashes, bytes that\n"
+        "are not UTF-8 and characters that reorder or hide text are shown as\n"
+        "escapes (\\n, \\\\, \\xNN, \\u{202E}). Give /dev/stdin to read a pipe.");
 
     CLI::App* extract = app.add_subcommand("extract", "Unpack ARCHIVE into FOLDER");
     extract->add_option("ARCHIVE", archive, "Archive to read")->required();
     extract->add_option("FOLDER", folder, "Folder to unpack into (created if needed)")->required();
     extract->add_flag("-q,--quiet", quiet, "Show no progress line");
+    extract->group("Commands");
+    extract->footer(
+        "Unpacks every record in archive order. Names that would leave FOLDER are\n"
+        "refused, and nothing outside FOLDER is created or replaced. Existing files\n"
+        "of the same names are replaced. On failure or Ctrl-C the records unpacked\n"
+        "before stay, and the one in progress is removed.");
 
     std::vector<std::string> args = utf8_arguments(argc, argv);
     if (!args.empty()) args.erase(args.begin());
@@ -227,14 +376,28 @@ int main(int argc, char** argv) {
         return usage_error(e.what());
     }
 
+    Interrupts interrupts;
+    ProgressLine line(!quiet && stderr_is_terminal());
     try {
-        if (*list) return list_archive(archive);
-        ProgressLine line(!quiet && stderr_is_terminal());
-        if (*create) varn::create_varn(source, archive, line.callback(), line.byte_callback());
-        if (*extract) varn::extract_varn(archive, folder, line.callback(), line.byte_callback());
+        if (*list) return list_archive(archive, interrupts.token());
+        if (*create) {
+            varn::create_varn(source, archive, line.callback(), line.byte_callback(),
+                              interrupts.token(), line.scan_callback());
+        }
+        if (*extract) {
+            varn::extract_varn(archive, folder, line.callback(), line.byte_callback(),
+                               interrupts.token());
+        }
         line.finish();
+    } catch (const varn::CancelledError&) {
+        line.finish();
+        std::fputs("varn: cancelled\n", stderr);
+        return interrupts.status() != 0 ? interrupts.status() : 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "varn: %s\n", e.what());
+        line.finish();
+        const std::string message =
+            *create ? varn::escape_text(e.what()) : archive_message(e, archive);
+        std::fprintf(stderr, "varn: %s\n", message.c_str());
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 
 namespace varn {
@@ -130,7 +131,21 @@ bool is_valid_utf8(std::string_view s) {
     return true;
 }
 
-std::string escape_name(std::string_view s) {
+namespace {
+
+// Characters that change the order or the visibility of the text around
+// them: a name holding one can pass for another name.
+bool hides_text(char32_t c) {
+    return c == 0x061C                       // Arabic letter mark
+           || c == 0x180E                    // Mongolian vowel separator
+           || (c >= 0x200B && c <= 0x200F)   // zero-width space, joiners, LRM, RLM
+           || (c >= 0x2028 && c <= 0x202E)   // line and paragraph separators, embeddings
+           || (c >= 0x2060 && c <= 0x206F)   // word joiner, invisible operators, isolates
+           || c == 0xFEFF                    // zero-width no-break space
+           || (c >= 0xFFF9 && c <= 0xFFFB);  // interlinear annotation
+}
+
+std::string escape(std::string_view s, bool backslash) {
     static const char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(s.size());
@@ -150,7 +165,7 @@ std::string escape_name(std::string_view s) {
         at += d.len;
         if (c == NOT_UTF8) {
             hex_bytes(bytes);
-        } else if (c == '\\') {
+        } else if (c == '\\' && backslash) {
             out += "\\\\";
         } else if (c == '\n') {
             out += "\\n";
@@ -161,11 +176,25 @@ std::string escape_name(std::string_view s) {
         } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
             // C0 and C1 controls: as \xNN of their code point's bytes.
             hex_bytes(bytes);
+        } else if (hides_text(c)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "\\u{%04X}", static_cast<unsigned>(c));
+            out += code;
         } else {
             out.append(bytes);
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string escape_name(std::string_view s) {
+    return escape(s, true);
+}
+
+std::string escape_text(std::string_view s) {
+    return escape(s, false);
 }
 
 std::string fold_case(std::string_view utf8) {

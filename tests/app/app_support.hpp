@@ -42,12 +42,33 @@ public:
     };
     std::vector<QString> answers;  // next chooser answers, front first
     std::vector<QString> asked;    // chooser titles (and filters)
-    std::vector<Box> boxes;
+    std::vector<QString> starts;   // the folders the choosers opened at
+    std::vector<Box> boxes;        // questions too, as "question"
+    bool replace = false;          // the answer to "File exists"
+    bool show_folder = false;      // the button pressed in "Success"
+    std::vector<QString> shown_in_folder;
 
-    QString choose_folder(QWidget*, const QString& title) override { return answer(title); }
-    QString choose_file(QWidget*, const QString& title, const QString& filter) override {
+    QString choose_folder(QWidget*, const QString& title, const QString& start) override {
+        starts.push_back(start);
+        return answer(title);
+    }
+    QString choose_file(QWidget*, const QString& title, const QString& filter,
+                        const QString& start) override {
+        starts.push_back(start);
         return answer(title + " | " + filter);
     }
+    bool question(QWidget*, const QString& t, const QString& m, const QString& accept) override {
+        boxes.push_back({"question", t, m + " [" + accept + "|Cancel]"});
+        return replace;
+    }
+    bool information_with(QWidget*, const QString& t, const QString& m,
+                          const QString& action) override {
+        boxes.push_back({"information", t, m});
+        last_action = action;
+        return show_folder;
+    }
+    void show_in_folder(const QString& path) override { shown_in_folder.push_back(path); }
+    QString last_action;
     void warning(QWidget*, const QString& t, const QString& m) override {
         boxes.push_back({"warning", t, m});
     }

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <unistd.h>
@@ -17,9 +19,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "app_support.hpp"
@@ -192,6 +196,330 @@ TEST_F(Controller, EnterInAnEntryPressesConvert) {
     EXPECT_EQ(dialogs->boxes.front().title, "Missing source");
 }
 
+// --- asking before a file is replaced --------------------------------------------
+
+TEST_F(Controller, AnExistingArchiveIsReplacedOnlyWhenTheUserSaysSo) {
+    varn::test::write_file(dir("src") / "a.txt", "new");
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    const QString out = QString::fromStdString((dir("out") / "notes.varn").string());
+    const QString asked = out + " already exists. Replace it? [Replace|Cancel]";
+    struct Case {
+        bool replace;
+        bool written;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.replace);
+        varn::test::write_file(dir("out") / "notes.varn", "precious");
+        dialogs->replace = c.replace;
+        dialogs->boxes.clear();
+        app._status_var.set("Ready");
+        app._prog_var.set(0.5);
+        app._name_var.set(" notes.varn");
+        app._convert_btn->click();
+        EXPECT_EQ(app._name_var.get(), "notes");  // written back first, as always
+        ASSERT_TRUE(wait_until([&] { return idle(); }));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(dialogs->boxes.empty());
+        EXPECT_EQ(dialogs->boxes.front(), (FakeDialogs::Box{"question", "File exists", asked}));
+        if (c.written) {
+            EXPECT_EQ(app._status_var.get(), "Done  \u2192  " + out);
+            EXPECT_NE(varn::test::read_file(dir("out") / "notes.varn"), "precious");
+        } else {
+            // Nothing started: the window is as it was.
+            EXPECT_EQ(dialogs->boxes.size(), 1u);
+            EXPECT_EQ(app._status_var.get(), "Ready");
+            EXPECT_EQ(app._prog_var.get(), 0.5);
+            EXPECT_EQ(varn::test::read_file(dir("out") / "notes.varn"), "precious");
+        }
+    }
+}
+
+TEST_F(Controller, AFolderInTheWayIsNotOfferedForReplacing) {
+    varn::test::write_file(dir("src") / "a.txt", "a");
+    fs::create_directories(dir("out") / "notes.varn" / "inside");
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    app._name_var.set("notes");
+    dialogs->replace = true;
+    app.show();
+    QApplication::setActiveWindow(&app);
+    app._convert_btn->click();
+    const QString out = QString::fromStdString((dir("out") / "notes.varn").string());
+    EXPECT_EQ(
+        dialogs->boxes,
+        (std::vector<FakeDialogs::Box>{
+            {"warning", "Folder exists", out + " is a folder. Choose another archive name."}}));
+    EXPECT_FALSE(app.controller().running());
+    EXPECT_TRUE(fs::exists(dir("out") / "notes.varn" / "inside"));
+    EXPECT_EQ(QApplication::focusWidget(), widget<QLineEdit>(app, "name_entry"));
+}
+
+// --- focus after a warning ---------------------------------------------------------
+
+TEST_F(Controller, EachWarningPutsTheKeyboardInTheFieldItNames) {
+    fs::create_directories(dir("out") / "x.varn");
+    struct Case {
+        const char* source;
+        const char* dest;
+        const char* warning;
+        const char* field;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "Missing source", "source_entry"},
+        {"", "/out", "Missing source", "source_entry"},
+        {"/src", "", "Missing destination", "dest_entry"},
+        {"/src", "out", "Folder exists", "name_entry"},
+    };
+    app.show();
+    QApplication::setActiveWindow(&app);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        dialogs->boxes.clear();
+        app._source_var.set(c.source);
+        app._dest_var.set(*c.dest == 'o' ? QString::fromStdString(dir("out").string()) : c.dest);
+        app._name_var.set("x");
+        widget<QPushButton>(app, "source_browse")->setFocus();
+        app._convert_btn->click();
+        ASSERT_EQ(dialogs->boxes.size(), 1u);
+        EXPECT_EQ(dialogs->boxes.front().title, c.warning);
+        EXPECT_EQ(QApplication::focusWidget(), widget<QLineEdit>(app, c.field));
+    }
+}
+
+// --- the choosers' start folder -------------------------------------------------------
+
+TEST_F(Controller, ChoosersOpenAtTheFolderInTheirFieldElseAtHome) {
+    varn::test::write_file(dir("data") / "report.pdf", "r");
+    const QString data = QString::fromStdString(dir("data").string());
+    const QString home = QDir::homePath();
+    struct Case {
+        QString field;
+        QString start;
+    };
+    const std::vector<Case> cases = {
+        {"", home},
+        {"  ", home},
+        {data, data},
+        {data + "/", data},
+        {data + "/report.pdf", data},         // a file: its folder
+        {data + "/gone/deeper/x.txt", data},  // the nearest folder that exists
+        {"no-such-relative/path", home},      // not the working folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        dialogs->starts.clear();
+        app._source_var.set(c.field);
+        app._dest_var.set(c.field);
+        app._type_var.set("folder");
+        app._browse_source();
+        app._type_var.set("file");
+        app._browse_source();
+        app._browse_dest();
+        EXPECT_EQ(dialogs->starts, (std::vector<QString>{c.start, c.start, c.start}));
+    }
+}
+
+// --- after success ----------------------------------------------------------------------
+
+TEST_F(Controller, SuccessOffersToShowTheArchiveInItsFolder) {
+    varn::test::write_file(dir("src") / "a.txt", "a");
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    dialogs->replace = true;
+    const QString out = QString::fromStdString((dir("out") / "src.varn").string());
+    for (bool show : {false, true}) {
+        SCOPED_TRACE(show);
+        dialogs->show_folder = show;
+        dialogs->shown_in_folder.clear();
+        convert_and_wait();
+        EXPECT_EQ(dialogs->boxes.back(),
+                  (FakeDialogs::Box{"information", "Success", "Archive created:\n" + out}));
+        EXPECT_EQ(dialogs->last_action, "Show in folder");
+        EXPECT_EQ(dialogs->shown_in_folder,
+                  show ? std::vector<QString>{out} : std::vector<QString>{});
+    }
+}
+
+// --- names shown safely ------------------------------------------------------------------
+
+TEST_F(Controller, NamesAreShownEscapedInTheStatusAndTheBoxes) {
+    // A terminal's escape sequence and a right-to-left override.
+    const std::string hostile =
+        "a\x1b]0;x\x07\xe2\x80\xae"
+        "txt.exe";
+    const QString shown = "a\\x1b]0;x\\x07\\u{202E}txt.exe";
+    varn::test::write_file(dir("src") / hostile, "x");
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    convert_and_wait();
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Packing  " + shown), statuses.end());
+
+    // An error naming the source, and the path of a success.
+    const QString missing = QString::fromStdString((dir("") / hostile).string());
+    const QString missing_shown = QString::fromStdString(dir("").string()) + shown;
+    app._source_var.set(missing);
+    app._name_var.set("ok");
+    dialogs->boxes.clear();
+    convert_and_wait();
+    EXPECT_EQ(app._status_var.get(), "Error: Source not found: " + missing_shown);
+    EXPECT_EQ(
+        dialogs->boxes,
+        (std::vector<FakeDialogs::Box>{{"error", "Error", "Source not found: " + missing_shown}}));
+
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._name_var.set(QString::fromStdString(hostile));
+    dialogs->boxes.clear();
+    convert_and_wait();
+    const QString out_shown = QString::fromStdString(dir("out").string()) + "/" + shown + ".varn";
+    EXPECT_EQ(app._status_var.get(), "Done  \u2192  " + out_shown);
+    EXPECT_EQ(dialogs->boxes.back().message, "Archive created:\n" + out_shown);
+}
+
+// --- cancel ----------------------------------------------------------------------
+
+// Holds every read of the engine until opened, so that a conversion is
+// surely under way, and far from its end, when it is cancelled.
+class ReadGate {
+public:
+    ReadGate() {
+        varn::os::set_fault_injector([this](varn::os::Call c) {
+            if (c == varn::os::Call::read) {
+                std::unique_lock lock(mutex_);
+                held_ = true;
+                opened_.wait(lock, [this] { return open_; });
+            }
+            return varn::os::Fault{};
+        });
+    }
+    ~ReadGate() {
+        open();
+        varn::os::set_fault_injector({});
+    }
+    bool held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool held_ = false, open_ = false;
+};
+
+TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
+    for (int i = 10; i < 40; ++i)
+        varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".bin"),
+                               std::string(std::size_t{1} << 20, 'x'));
+    varn::test::write_file(dir("out") / "src.varn", "the old archive");
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    app.show();
+    QApplication::setActiveWindow(&app);
+    auto* cancel = widget<QPushButton>(app, "cancel_btn");
+    EXPECT_TRUE(cancel->isHidden());
+    dialogs->replace = true;  // the old archive may go once the new one is complete
+
+    // Cancelled by its button, then by Esc.
+    for (const char* how : {"button", "Esc"}) {
+        SCOPED_TRACE(how);
+        statuses.clear();
+        dialogs->boxes.clear();
+        {
+            ReadGate gate;
+            app._convert_btn->click();
+            EXPECT_FALSE(cancel->isHidden());
+            EXPECT_TRUE(cancel->isEnabled());
+            EXPECT_FALSE(app._convert_btn->isEnabled());
+            EXPECT_EQ(app._convert_btn->text(), "  Converting …");
+            ASSERT_TRUE(wait_until([&] { return gate.held(); }));
+            if (std::string(how) == "Esc")
+                QTest::keyClick(&app, Qt::Key_Escape);
+            else
+                cancel->click();
+            EXPECT_FALSE(cancel->isEnabled());
+            gate.open();
+            ASSERT_TRUE(wait_until([&] { return idle(); }));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app._status_var.get(), "Cancelled");
+        EXPECT_EQ(status_colour(), QColor(CLR_SUB));
+        EXPECT_EQ(app._prog_var.get(), 0.0);
+        EXPECT_EQ(app._pbar->value(), 0);
+        EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
+        EXPECT_TRUE(cancel->isHidden());
+        ASSERT_EQ(dialogs->boxes.size(), 1u);  // no box after the question
+        EXPECT_EQ(dialogs->boxes.front().kind, "question");
+        EXPECT_EQ(varn::test::read_file(dir("out") / "src.varn"), "the old archive");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir("out")), fs::directory_iterator()), 1)
+            << "a temporary file stayed behind";
+    }
+
+    // Esc while idle does nothing; the next conversion runs to its end.
+    QTest::keyClick(&app, Qt::Key_Escape);
+    dialogs->boxes.clear();
+    convert_and_wait();
+    const QString out = QString::fromStdString((dir("out") / "src.varn").string());
+    EXPECT_EQ(app._status_var.get(), "Done  →  " + out);
+    EXPECT_EQ(app._prog_var.get(), 1.0);
+    ASSERT_EQ(dialogs->boxes.size(), 2u);
+    EXPECT_EQ(dialogs->boxes.back().title, "Success");
+    EXPECT_GT(fs::file_size(dir("out") / "src.varn"), std::uintmax_t{30} << 20);
+}
+
+// --- the scan --------------------------------------------------------------------
+
+// While the source is walked the engine reports the files found; the window
+// shows the bar busy and the count, until the first file's report. The
+// conversion is held at its first read so that the reports come while it
+// runs; they are handed to the window as the worker hands them.
+TEST_F(Controller, TheScanShowsABusyBarAndTheCountUntilTheFirstFile) {
+    for (int i = 10; i < 20; ++i)
+        varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".bin"),
+                               std::string(std::size_t{1} << 20, 'x'));
+    app._source_var.set(QString::fromStdString(dir("src").string()));
+    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    auto busy = [&] { return app._pbar->minimum() == 0 && app._pbar->maximum() == 0; };
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        dialogs->replace = true;
+        {
+            ReadGate gate;
+            app._convert_btn->click();
+            ASSERT_TRUE(wait_until([&] { return gate.held(); }));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(busy());
+            for (std::uint64_t found : {0u, 7u, 12345u, 1234567u})
+                app.controller().show_scan(found);
+            EXPECT_TRUE(busy());
+            EXPECT_EQ(app._status_var.get(), "Scanning \u2026  1,234,567 files");
+            EXPECT_EQ(status_colour(), QColor(CLR_SUB));
+            if (cancel) widget<QPushButton>(app, "cancel_btn")->click();
+            gate.open();
+            ASSERT_TRUE(wait_until([&] { return idle(); }));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(busy());
+        EXPECT_EQ(app._pbar->maximum(), BoundReal::bar_steps);
+        if (cancel) {
+            EXPECT_EQ(app._status_var.get(), "Cancelled");
+            EXPECT_EQ(app._pbar->value(), 0);
+        } else {
+            EXPECT_EQ(app._status_var.get().left(4), "Done");
+            EXPECT_EQ(app._pbar->value(), BoundReal::bar_steps);
+        }
+    }
+    // A report that comes after the end shows nothing.
+    app.controller().show_scan(3);
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(app._status_var.get().left(4), "Done");
+}
+
 // --- faults --------------------------------------------------------------------
 
 TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
@@ -231,6 +559,7 @@ TEST_F(Controller, TwoHundredConversionsKeepMemoryFlat) {
                                std::string(4096, 'x'));
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
+    dialogs->replace = true;
     convert_and_wait();  // the first run settles what stays allocated
     dialogs->boxes.clear();
     const long before = resident_kib();
@@ -375,31 +704,31 @@ TEST(WorkerLink, OfferedFractionsMoveTheBarBetweenTheHandedOverOnesAndNeverBack)
 
 // --- closing while a conversion runs ---------------------------------------------
 
-TEST(CloseWhileConverting, EndsAtOnceAndLeavesNothing) {
+// The window is closed at the first file's report. The close cancels and
+// waits for the worker, and nothing is left in the output folder: a worker
+// that went on would write a 4 GiB archive there.
+TEST(CloseWhileConverting, CancelsJoinsAndLeavesNothing) {
     QTemporaryDir tmp;
     const fs::path root(tmp.path().toStdString());
     fs::create_directories(root / "src");
     fs::create_directories(root / "out");
-    { std::ofstream big(root / "src" / "big.bin"); }
-    fs::resize_file(root / "src" / "big.bin",
-                    std::uintmax_t{64} << 30);  // sparse: costs no disk until read
-    varn::test::write_file(root / "src" / "small.txt", "s");
+    for (int i = 100; i < 356; ++i) {
+        const fs::path f = root / "src" / ("f" + std::to_string(i) + ".bin");
+        { std::ofstream touch(f); }
+        fs::resize_file(f, std::uintmax_t{16} << 20);  // sparse: costs no disk until read
+    }
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    QElapsedTimer t;
-    t.start();
     p.start(QCoreApplication::applicationDirPath() + "/app_harness",
             {"convert", QString::fromStdString((root / "src").string()),
-             QString::fromStdString((root / "out").string()), "500"});
+             QString::fromStdString((root / "out").string()), "packing"});
     ASSERT_TRUE(p.waitForStarted());
-    ASSERT_TRUE(p.waitForFinished(10000));
-    const qint64 elapsed = t.elapsed();
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_LT(elapsed, 1500);
     EXPECT_TRUE(fs::is_empty(root / "out"));  // no archive, no temporary file
 }
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +96,8 @@ TEST(Window, TheWholeFormFitsAtTheDefaultSizeAndKeepsItsSpacingWhenThereIsRoom) 
     const QRect in_viewport(button->mapTo(body->viewport(), QPoint(0, 0)), button->size());
     EXPECT_TRUE(body->viewport()->rect().contains(in_viewport))
         << in_viewport.y() << "+" << in_viewport.height();
+    const QWidget* top_card = body->widget()->findChild<QFrame*>("card");
+    EXPECT_GE(top_card->mapTo(body->viewport(), QPoint(0, 0)).y(), 0);
 
     // With room to spare the body keeps 18 pixels above the first card and
     // at least 18 below the button.
@@ -157,15 +162,108 @@ TEST(Window, KeyboardReachesEveryControlInFormOrder) {
     EXPECT_EQ(widget<QLineEdit>(app, "name_entry")->accessibleName(), "Archive name");
 }
 
+TEST(Window, LongStatusIsElidedInTheMiddleWithTheWholeTextAsTooltip) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    show_at(app, 640, 560);
+    const QString end = QStringLiteral("photos.varn");
+    const QString whole = "Done  \u2192  /home/" + QString(300, u'x') + "/" + end;
+    app._status_var.set(whole);
+    EXPECT_TRUE(app._status_lbl->text().contains(u'\u2026'));
+    EXPECT_TRUE(app._status_lbl->text().startsWith(u"Done"))
+        << app._status_lbl->text().toStdString();
+    EXPECT_TRUE(app._status_lbl->text().endsWith(end)) << app._status_lbl->text().toStdString();
+    EXPECT_LE(app._status_lbl->fontMetrics().horizontalAdvance(app._status_lbl->text()),
+              app._status_lbl->contentsRect().width());
+    EXPECT_EQ(app._status_lbl->toolTip(), whole);
+    EXPECT_EQ(app._status_var.get(), whole);
+    // A wider window shows more of it; a short text shows whole, no tooltip.
+    const int shown = app._status_lbl->text().size();
+    show_at(app, 1200, 560);
+    EXPECT_GT(app._status_lbl->text().size(), shown);
+    app._status_var.set("Packing  a.txt");
+    EXPECT_EQ(app._status_lbl->text(), "Packing  a.txt");
+    EXPECT_EQ(app._status_lbl->toolTip(), "");
+}
+
+TEST(Window, TheKeyboardStartsInTheSourceFieldAndEveryControlShowsItsFocus) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    show_at(app, 640, 560);
+    QApplication::setActiveWindow(&app);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), widget<QLineEdit>(app, "source_entry"));
+    const std::vector<QWidget*> controls{
+        widget<QLineEdit>(app, "source_entry"),    widget<QPushButton>(app, "source_browse"),
+        widget<QRadioButton>(app, "folder_radio"), widget<QRadioButton>(app, "file_radio"),
+        widget<QLineEdit>(app, "dest_entry"),      widget<QPushButton>(app, "dest_browse"),
+        widget<QLineEdit>(app, "name_entry"),      app._convert_btn};
+    // Each control looks different with the focus than without it.
+    auto look = [](QWidget* w) { return w->grab().toImage(); };
+    for (QWidget* w : controls) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        app._convert_btn == w ? widget<QLineEdit>(app, "name_entry")->setFocus(Qt::TabFocusReason)
+                              : app._convert_btn->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QImage without = look(w);
+        w->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->hasFocus());
+        EXPECT_NE(look(w), without) << "no visible focus";
+    }
+}
+
+TEST(Window, TheBusyConvertButtonLooksDisabledNotHovered) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    show_at(app, 640, 560);
+    auto colour_at_edge = [&] {
+        const QImage img = app._convert_btn->grab().toImage();
+        return img.pixelColor(img.width() / 20, img.height() / 2);
+    };
+    EXPECT_EQ(colour_at_edge(), QColor(CLR_ACCENT));
+    app._convert_btn->setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_NE(colour_at_edge(), QColor(CLR_ACCENT_H));
+    EXPECT_EQ(colour_at_edge(), QColor(CLR_BORDER));
+}
+
+TEST(Window, TheWindowIconHoldsEverySizeOfTheIconFile) {
+    ConverterApp app(std::make_shared<FakeDialogs>());
+    QList<QSize> sizes = app.windowIcon().availableSizes();
+    std::sort(sizes.begin(), sizes.end(),
+              [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}));
+}
+
 TEST(Window, HeaderShowsTheIconAt36Pixels) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     show_at(app, 640, 560);
     ASSERT_NE(widget<QLabel>(app, "header_icon"), nullptr);
     EXPECT_EQ(widget<QLabel>(app, "header_icon")->size(), QSize(36, 36));
-    EXPECT_EQ(widget<QLabel>(app, "header_icon")->pixmap().size(), QSize(36, 36));
+    EXPECT_EQ(widget<QLabel>(app, "header_icon")->pixmap().deviceIndependentSize(), QSizeF(36, 36));
+    // At the screen's own density: here 1.
+    EXPECT_EQ(widget<QLabel>(app, "header_icon")->pixmap().devicePixelRatio(),
+              app.devicePixelRatioF());
     EXPECT_EQ(widget<QLabel>(app, "header_icon")->x(), 18);
     EXPECT_EQ(widget<QLabel>(app, "header_icon")->y(), (66 - 36) / 2);
     EXPECT_FALSE(app.windowIcon().isNull());
+}
+
+// At a scale of 1.5 or 2 the header image is made at the screen's density
+// from the icon's largest image, not stretched from 36 pixels.
+TEST(Window, HeaderImageFollowsTheScale) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"1", "36x36@1"}, {"1.5", "54x54@1.5"}, {"2", "72x72@2"}};
+    for (const auto& [scale, expected] : cases) {
+        SCOPED_TRACE(scale.toStdString());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_SCALE_FACTOR", scale);
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + "/app_harness", {"header-icon", "-"});
+        ASSERT_TRUE(p.waitForFinished(-1));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), expected);
+    }
 }
 
 TEST(Window, StartsWithoutTheIcon) {

@@ -6,6 +6,11 @@
 #endif
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -13,7 +18,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.hpp"
@@ -198,7 +206,8 @@ TEST(Cli, ExtractRefusesHostileNames) {
     write_file(tmp.path() / "evil.varn", archive_bytes({{"../escape.txt", "x"}}));
     Result r = run({"extract", q(tmp.path() / "evil.varn"), q(tmp.path() / "d")}, tmp);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "varn: Refusing entry \"../escape.txt\": it has a \"..\" component\n");
+    EXPECT_EQ(r.err, "varn: " + q(tmp.path() / "evil.varn") +
+                         ": Refusing entry \"../escape.txt\": it has a \"..\" component\n");
     EXPECT_FALSE(fs::exists(tmp.path() / "escape.txt"));
 }
 
@@ -232,7 +241,10 @@ TEST(Cli, WindowsRefusesNamesItWouldChange) {
         Result r = run({"extract", q(tmp.path() / "a.varn"), q(dest)}, tmp);
 #ifdef _WIN32
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("varn: Refusing entry \"" + escape_name(c.name) + "\": ", 0), 0u)
+        EXPECT_EQ(r.err.rfind("varn: " + q(tmp.path() / "a.varn") + ": Refusing entry \"" +
+                                  escape_name(c.name) + "\": ",
+                              0),
+                  0u)
             << r.err;
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
         EXPECT_EQ(tree(dest),
@@ -385,7 +397,13 @@ TEST(Cli, FailuresAndUsage) {
         {{"create", q(tmp.path() / "empty"), q(tmp.path() / "x.varn")},
          1,
          "varn: No files found to compress.\n"},
-        {{"list", q(tmp.path() / "junk")}, 1, "varn: Not a valid VARN file (bad magic bytes).\n"},
+        // An error about an archive names it first, unless its message does.
+        {{"list", q(tmp.path() / "junk")},
+         1,
+         "varn: " + q(tmp.path() / "junk") + ": Not a valid VARN file (bad magic bytes).\n"},
+        {{"extract", q(tmp.path() / "junk"), q(tmp.path() / "d")},
+         1,
+         "varn: " + q(tmp.path() / "junk") + ": Not a valid VARN file (bad magic bytes).\n"},
         {{"list", q(tmp.path() / "missing")},
          1,
          "varn: Cannot open " + (tmp.path() / "missing").string() +
@@ -455,10 +473,78 @@ TEST(Cli, HelpAndVersion) {
     Result v = run({"--version"}, tmp);
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out, "1.0.0\n");
-    Result h = run({"--help"}, tmp);
-    EXPECT_EQ(h.status, 0);
-    EXPECT_NE(h.out.find("create"), std::string::npos);
-    EXPECT_NE(h.out.find("extract"), std::string::npos);
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // each found in the help, in this order
+    };
+    const std::vector<Case> cases = {
+        {{"--help"},
+         {"Usage: varn [OPTIONS] COMMAND",
+          "Commands:", "  create SOURCE ARCHIVE       Pack SOURCE (a file or folder) into ARCHIVE",
+          "  list ARCHIVE                List ARCHIVE's records",
+          "  extract ARCHIVE FOLDER      Unpack ARCHIVE into FOLDER",
+          "Run 'varn COMMAND --help' for more on a command."}},
+        {{"-h"}, {"Usage: varn [OPTIONS] COMMAND", "  create SOURCE ARCHIVE"}},
+        {{"create", "--help"},
+         {"Usage: varn create [OPTIONS] SOURCE ARCHIVE", "SOURCE", "File or folder to pack",
+          "-q,--quiet", "appears only once it is complete", "Ctrl-C"}},
+        {{"list", "--help"},
+         {"Usage: varn list [OPTIONS] ARCHIVE", "a tab, and its name", "\\u{202E}"}},
+        {{"extract", "--help"},
+         {"Usage: varn extract [OPTIONS] ARCHIVE FOLDER", "created if needed",
+          "nothing outside FOLDER", "the one in progress is removed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        Result h = run(c.args, tmp);
+        EXPECT_EQ(h.status, 0);
+        EXPECT_EQ(h.err, "");
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const std::size_t found = h.out.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << h.out;
+            if (found != std::string::npos) at = found + line.size();
+        }
+    }
+}
+
+// A name can hold escape sequences that would retitle or clear a terminal,
+// or characters that turn text around: every message shows them escaped.
+TEST(Cli, NamesInMessagesAreEscaped) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows allows no control characters in names";
+#else
+    TempDir tmp;
+    const std::string hostile =
+        "n\x1b]0;owned\x07\x1b[2J\xe2\x80\xae"
+        "txt.exe";
+    const std::string shown = "n\\x1b]0;owned\\x07\\x1b[2J\\u{202E}txt.exe";
+    // A folder in the way of the record of that name.
+    fs::create_directories(tmp.path() / "dest" / hostile);
+    write_file(tmp.path() / "a.varn", archive_bytes({{hostile, "x"}}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"extract", q(tmp.path() / "a.varn"), q(tmp.path() / "dest")},
+         "varn: Cannot write " + q(tmp.path() / "dest") + "/" + shown + ": Is a directory\n"},
+        {{"create", q(tmp.path() / hostile / "x"), q(tmp.path() / "b.varn")},
+         "varn: Source not found: " + q(tmp.path()) + "/" + shown + "/x\n"},
+        {{"list", q(tmp.path() / hostile)},
+         "varn: Cannot open " + q(tmp.path()) + "/" + shown + ": No such file or directory\n"},
+        {{"frob" + hostile},
+         "varn: unknown command frob" + shown + "\nRun 'varn --help' for usage.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        Result r = run(c.args, tmp);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+    }
+    Result l = run({"list", q(tmp.path() / "a.varn")}, tmp);
+    EXPECT_EQ(l.out, "1\t" + shown + "\n");
+#endif
 }
 
 // Listing reads an archive it cannot seek in (a pipe) past each record's
@@ -537,6 +623,233 @@ TEST(Cli, CreateWorksWithoutProc) {
     EXPECT_EQ(read_file(tmp.path() / "a.varn"), archive_bytes({{"a.txt", "a"}}));
     EXPECT_EQ(read_file(tmp.path() / "b.varn"), archive_bytes({{"a.txt", "a"}}));
     EXPECT_EQ(tree(tmp.path()).size(), 3u);  // no temporary file left
+#endif
+}
+
+#ifndef _WIN32
+// A varn started in the background, its output into files.
+class Background {
+public:
+    Background(const std::vector<std::string>& args, const TempDir& tmp)
+        : out_(tmp.str("bg-stdout.txt")), err_(tmp.str("bg-stderr.txt")) {
+        std::vector<std::string> all{VARN_EXE};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        EXPECT_EQ(::posix_spawn(&pid_, VARN_EXE, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Background() {
+        if (pid_ > 0 && !waited_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    // Waits until the process has a file open whose path starts with
+    // `prefix`; false if it ended first.
+    bool wait_for_open(const std::string& prefix) const {
+        const fs::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+        for (;;) {
+            std::error_code ec;
+            bool alive = false;
+            for (const auto& fd : fs::directory_iterator(fds, ec)) {
+                alive = true;
+                const fs::path target = fs::read_symlink(fd.path(), ec);
+                if (!ec && target.string().rfind(prefix, 0) == 0) return true;
+            }
+            if (!alive || ended()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Sends `sig` and waits until the process has taken it from its pending
+    // signals.
+    void signal(int sig) const {
+        ::kill(pid_, sig);
+        const std::string status = "/proc/" + std::to_string(pid_) + "/status";
+        for (int polls = 0; polls < 100000; ++polls) {
+            std::ifstream in(status);
+            std::string line;
+            bool pending = false;
+            while (std::getline(in, line))
+                if (line.rfind("ShdPnd:", 0) == 0)
+                    pending = line.find_first_not_of("0\t ", 7) != std::string::npos;
+            if (!pending) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // The exit status, or -1 when it did not exit by itself.
+    int wait() {
+        int raw = 0;
+        ::waitpid(pid_, &raw, 0);
+        waited_ = true;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string err() const { return read_file(err_); }
+
+private:
+    bool ended() const {
+        int raw = 0;
+        return ::waitpid(pid_, &raw, WNOHANG | WNOWAIT) == pid_;
+    }
+    std::string out_, err_;
+    pid_t pid_ = -1;
+    bool waited_ = false;
+};
+#endif
+
+// SIGINT, SIGTERM and SIGHUP cancel a creation that is under way: varn says
+// so and exits with 128 and the signal's number; the old archive keeps its
+// bytes and no temporary file stays behind.
+TEST(Cli, SignalsCancelACreation) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX signals";
+#else
+    struct Case {
+        int sig;
+        int status;
+    };
+    for (const Case& c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
+        SCOPED_TRACE(c.sig);
+        TempDir tmp;
+        // Files of 64 MiB of holes: quick to make, long enough to read
+        // that the signal comes while they are packed.
+        fs::create_directories(tmp.path() / "src");
+        for (int i = 10; i < 50; ++i) {
+            std::ofstream(tmp.path() / "src" / ("f" + std::to_string(i))).close();
+            fs::resize_file(tmp.path() / "src" / ("f" + std::to_string(i)),
+                            std::uintmax_t{64} << 20);
+        }
+        fs::create_directories(tmp.path() / "out");
+        write_file(tmp.path() / "out" / "a.varn", "the old archive");
+        Background varn({"create", q(tmp.path() / "src"), q(tmp.path() / "out" / "a.varn")}, tmp);
+        ASSERT_TRUE(varn.wait_for_open((tmp.path() / "src" / "f").string()))
+            << "varn ended before it packed a file: " << varn.err();
+        varn.signal(c.sig);
+        EXPECT_EQ(varn.wait(), c.status);
+        EXPECT_EQ(varn.err(), "varn: cancelled\n");
+        EXPECT_EQ(read_file(tmp.path() / "out" / "a.varn"), "the old archive");
+        EXPECT_EQ(tree(tmp.path() / "out").size(), 1u) << "a temporary file stayed behind";
+    }
+#endif
+}
+
+// Ctrl-Break and Ctrl-C in the console cancel as SIGINT does elsewhere.
+// Skipped where the test has no console to send them through (a headless
+// wine may have none).
+TEST(Cli, ConsoleEventsCancelACreation) {
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows console events";
+#else
+    TempDir tmp;
+    fs::create_directories(tmp.path() / "src");
+    for (int i = 10; i < 50; ++i) {
+        std::ofstream(tmp.path() / "src" / ("f" + std::to_string(i))).close();
+        fs::resize_file(tmp.path() / "src" / ("f" + std::to_string(i)), std::uintmax_t{64} << 20);
+    }
+    fs::create_directories(tmp.path() / "out");
+    write_file(tmp.path() / "out" / "a.varn", "the old archive");
+    if (::GetConsoleWindow() == nullptr && !::AllocConsole())
+        GTEST_SKIP() << "no console to send Ctrl-Break through";
+    const fs::path err = tmp.path() / "stderr.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE err_h = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring exe = varn_exe();
+    std::wstring cmd = quote_arg(exe) + L" create " + quote_arg((tmp.path() / "src").wstring()) +
+                       L" " + quote_arg((tmp.path() / "out" / "a.varn").wstring());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = err_h;
+    si.hStdError = err_h;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si, &pi));
+    // Packing has begun once the hidden temporary archive is there.
+    auto entries = [&] {
+        std::error_code ec;
+        std::size_t n = 0;
+        for (fs::directory_iterator it(tmp.path() / "out", ec), end; !ec && it != end;
+             it.increment(ec))
+            ++n;
+        return n;
+    };
+    bool begun = false;
+    while (!begun && ::WaitForSingleObject(pi.hProcess, 1) == WAIT_TIMEOUT) begun = entries() > 1;
+    DWORD code = 0;
+    if (begun && !::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pi.dwProcessId)) {
+        ::TerminateProcess(pi.hProcess, 1);
+        ::WaitForSingleObject(pi.hProcess, INFINITE);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        ::CloseHandle(err_h);
+        GTEST_SKIP() << "the console takes no Ctrl-Break here: error " << ::GetLastError();
+    }
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(err_h);
+    ASSERT_TRUE(begun) << "varn ended before it packed a file";
+    EXPECT_EQ(code, 130u);
+    std::string message = read_file(err);
+    message.erase(std::remove(message.begin(), message.end(), '\r'), message.end());
+    EXPECT_EQ(message, "varn: cancelled\n");
+    EXPECT_EQ(read_file(tmp.path() / "out" / "a.varn"), "the old archive");
+    EXPECT_EQ(entries(), 1u) << "a temporary file stayed behind";
+#endif
+}
+
+// A signal during an extraction: an existing file that a later record
+// would replace keeps its bytes, and what is unpacked is whole. The archive comes
+// through a pipe, so that the test decides where varn is when it cancels.
+TEST(Cli, SignalsCancelAnExtraction) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX signals";
+#else
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir tmp;
+        const std::string whole =
+            archive_bytes({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "new d"}});
+        const std::string first = archive_bytes({{"a.txt", "a"}, {"b.txt", "b"}});
+        // The count of four, then the records a and b.
+        const std::string head = whole.substr(0, 8) + first.substr(8);
+        write_file(tmp.path() / "dest" / "d.txt", "old d");
+        const std::string fifo = tmp.str("pipe.varn");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        Background varn({"extract", fifo, q(tmp.path() / "dest")}, tmp);
+        const int pipe = ::open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(pipe, 0);
+        ASSERT_EQ(::write(pipe, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+        // Once varn has read them it waits for the third record; the signal
+        // comes, then the rest.
+        for (int unread = 1; ::ioctl(pipe, FIONREAD, &unread) == 0 && unread > 0;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        varn.signal(sig);
+        const std::string rest = whole.substr(head.size());
+        EXPECT_EQ(::write(pipe, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        ::close(pipe);
+        EXPECT_EQ(varn.wait(), 128 + sig);
+        EXPECT_EQ(varn.err(), "varn: cancelled\n");
+        EXPECT_EQ(read_file(tmp.path() / "dest" / "d.txt"), "old d");
+        // What is there is whole, and no temporary file.
+        const std::map<std::string, std::string> allowed{
+            {"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "old d"}};
+        for (const auto& [name, data] : tree(tmp.path() / "dest")) {
+            const auto it = allowed.find(name);
+            EXPECT_TRUE(it != allowed.end() && it->second == data) << name;
+        }
+    }
 #endif
 }
 

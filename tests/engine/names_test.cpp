@@ -107,12 +107,36 @@ TEST(Utf8, ValidityAndEscapes) {
         {"\xe6\x97x", false, "\\xe6\\x97x"},
         {"\xf0\x9f\x98\xe6\x97\xa5", false, "\\xf0\\x9f\\x98\xe6\x97\xa5"},
         {"\xc3\xc3\xa4", false, "\\xc3\xc3\xa4"},
+        // Characters that reorder or hide text show as code points.
+        {"uni\xe2\x80\xae"
+         "evil.txt",
+         true, "uni\\u{202E}evil.txt"},  // right-to-left override
+        {"a\xe2\x80\x8b"
+         "b",
+         true, "a\\u{200B}b"},                                       // zero-width space
+        {"\xe2\x81\xa6x\xe2\x81\xa9", true, "\\u{2066}x\\u{2069}"},  // an isolate
+        {"\xef\xbb\xbf"
+         "bom",
+         true, "\\u{FEFF}bom"},
+        {"line\xe2\x80\xa8sep", true, "line\\u{2028}sep"},
+        {"\xd8\xa7\xd9\x84", true, "\xd8\xa7\xd9\x84"},  // right-to-left letters stay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.escaped);
         EXPECT_EQ(is_valid_utf8(c.text), c.valid);
         EXPECT_EQ(escape_name(c.text), c.escaped);
     }
+}
+
+// A message keeps its backslashes (Windows paths, names escaped already)
+// and escapes everything else as a name is escaped.
+TEST(EntryNames, MessagesAreEscapedButKeepBackslashes) {
+    EXPECT_EQ(escape_text("Cannot write C:\\out\\a\x1b]0;x\x07.txt: denied"),
+              "Cannot write C:\\out\\a\\x1b]0;x\\x07.txt: denied");
+    EXPECT_EQ(escape_text("uni\xe2\x80\xae"
+                          "evil \"\\n\""),
+              "uni\\u{202E}evil \"\\n\"");
+    EXPECT_EQ(escape_text("line\nbreak\xff"), "line\\nbreak\\xff");
 }
 
 TEST(EntryNames, UnsafeNamesAreRefused) {

@@ -15,8 +15,16 @@ namespace varn {
 bool is_valid_utf8(std::string_view s);
 
 // `s` with control characters, backslashes and bytes that are not UTF-8
-// written as escapes (\n, \t, \\, \xNN), so that it is safe to print.
+// written as escapes (\n, \t, \\, \xNN), and the characters that reorder
+// or hide text (bidirectional controls, zero-width characters, line and
+// paragraph separators) as \u{202E}, so that it is safe to print and shows
+// what it holds.
 std::string escape_name(std::string_view s);
+
+// A message for people, safe to print: as escape_name, except that
+// backslashes stay as they are (a message may hold Windows paths, and the
+// names in it may already be escaped).
+std::string escape_text(std::string_view s);
 
 // Why an archive entry name may not be unpacked under `rule`, or empty when
 // it is safe. Under both rules a name is refused that is absolute, has a
