@@ -1,7 +1,10 @@
 #include "dialogs.hpp"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
 
 namespace parvello {
 
@@ -23,6 +26,21 @@ void NativeDialogs::information(QWidget* parent, const QString& title, const QSt
 
 void NativeDialogs::error(QWidget* parent, const QString& title, const QString& message) {
     QMessageBox::critical(parent, title, message);
+}
+
+bool NativeDialogs::success_with_folder(QWidget* parent, const QString& title,
+                                        const QString& message) {
+    QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok, parent);
+    // Modal to its own window only: the program's other windows stay usable.
+    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    QPushButton* show = box.addButton(QStringLiteral("Show in folder"), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == show;
+}
+
+void NativeDialogs::open_folder(const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 }  // namespace parvello

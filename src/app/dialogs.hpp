@@ -18,6 +18,12 @@ public:
     virtual void warning(QWidget* parent, const QString& title, const QString& message) = 0;
     virtual void information(QWidget* parent, const QString& title, const QString& message) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& message) = 0;
+    // An information box with a "Show in folder" button beside OK; true when
+    // that button was pressed.
+    virtual bool success_with_folder(QWidget* parent, const QString& title,
+                                     const QString& message) = 0;
+    // Opens `folder` in the desktop's file manager.
+    virtual void open_folder(const QString& folder) = 0;
 };
 
 // The system's own dialogs (QFileDialog, QMessageBox).
@@ -28,6 +34,9 @@ public:
     void warning(QWidget* parent, const QString& title, const QString& message) override;
     void information(QWidget* parent, const QString& title, const QString& message) override;
     void error(QWidget* parent, const QString& title, const QString& message) override;
+    bool success_with_folder(QWidget* parent, const QString& title,
+                             const QString& message) override;
+    void open_folder(const QString& folder) override;
 };
 
 }  // namespace parvello

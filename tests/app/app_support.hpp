@@ -43,6 +43,8 @@ public:
     std::vector<QString> answers;  // next chooser answers, front first
     std::vector<QString> asked;    // chooser titles (and filters)
     std::vector<Box> boxes;
+    bool press_show_in_folder = false;  // the answer of success boxes
+    std::vector<QString> opened;        // folders shown in the file manager
 
     QString choose_folder(QWidget*, const QString& title) override { return answer(title); }
     QString choose_file(QWidget*, const QString& title, const QString& filter) override {
@@ -57,6 +59,11 @@ public:
     void error(QWidget*, const QString& t, const QString& m) override {
         boxes.push_back({"error", t, m});
     }
+    bool success_with_folder(QWidget*, const QString& t, const QString& m) override {
+        boxes.push_back({"success", t, m});
+        return press_show_in_folder;
+    }
+    void open_folder(const QString& folder) override { opened.push_back(folder); }
 
 private:
     QString answer(const QString& what) {

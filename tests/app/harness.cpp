@@ -5,15 +5,21 @@
 //                                         with MS, closes the window MS ms in;
 //                                         prints the longest stall of the
 //                                         event loop while it converted
+//   app_harness archive FILE              opens FILE in the archive window and
+//                                         prints when the first rows were shown,
+//                                         when the whole table was read, and the
+//                                         longest stall of the event loop
 // It starts like the program (theme, window, event loop, exit when closed).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "archive_window.hpp"
 #include "converter_app.hpp"
 #include "dialogs.hpp"
 #include "theme.hpp"
@@ -28,6 +34,11 @@ public:
     void warning(QWidget* w, const QString&, const QString& m) override { finish(w, m, 3); }
     void information(QWidget* w, const QString&, const QString&) override { finish(w, {}, 0); }
     void error(QWidget* w, const QString&, const QString& m) override { finish(w, m, 1); }
+    bool success_with_folder(QWidget* w, const QString&, const QString&) override {
+        finish(w, {}, 0);
+        return false;
+    }
+    void open_folder(const QString&) override {}
     int status = 2;
 
 private:
@@ -38,11 +49,52 @@ private:
     }
 };
 
+// Opens `file` in the archive window and reports its timings on stdout.
+int archive_timings(const char* file, std::shared_ptr<QuitDialogs> dialogs) {
+    QElapsedTimer clock;
+    clock.start();
+    parvello::ArchiveWindow window(QString::fromLocal8Bit(file), std::move(dialogs));
+    window.show();
+    auto* ticker = new QTimer(&window);
+    QElapsedTimer tick;
+    qint64 longest = 0;
+    tick.start();
+    QObject::connect(ticker, &QTimer::timeout,
+                     [&] { longest = std::max(longest, tick.restart()); });
+    ticker->start(10);
+    bool first = true;
+    QObject::connect(&window.model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (!first) return;
+        first = false;
+        // Shown once the event loop has painted them.
+        QTimer::singleShot(0, &window, [&] {
+            window.repaint();
+            std::printf("first rows shown: %lld ms\n", static_cast<long long>(clock.elapsed()));
+        });
+    });
+    QObject::connect(&window, &parvello::ArchiveWindow::indexing_finished, [&] {
+        std::printf("indexed %llu entries: %lld ms\n",
+                    static_cast<unsigned long long>(window.model().entries().size()),
+                    static_cast<long long>(clock.elapsed()));
+        // Scroll to the end and back, as a person would.
+        window._list_view->scrollToBottom();
+        window.repaint();
+        window._list_view->scrollToTop();
+        window.repaint();
+        std::printf("longest event-loop stall: %lld ms\n", static_cast<long long>(longest));
+        std::fflush(nullptr);
+        std::_Exit(window.outcome().complete() ? 0 : 1);
+    });
+    parvello::run_until_closed();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: app_harness screenshot OUT.png | convert SRC DEST [MS]\n");
+        std::fprintf(
+            stderr,
+            "usage: app_harness screenshot OUT.png | convert SRC DEST [MS] | archive FILE\n");
         return 2;
     }
     int qt_argc = 1;
@@ -50,6 +102,7 @@ int main(int argc, char** argv) {
     parvello::fix_base_dir(QCoreApplication::applicationDirPath());
     parvello::apply_light_theme(app);
     auto dialogs = std::make_shared<QuitDialogs>();
+    if (QString::fromLocal8Bit(argv[1]) == u"archive") return archive_timings(argv[2], dialogs);
     parvello::ConverterApp window(dialogs);
     window.show();
 
