@@ -18,7 +18,8 @@
 namespace parvello {
 
 bool is_varn_archive(const QString& path) {
-    return varn::has_varn_magic(path.toStdString());
+    // Only a regular file is read: opening a pipe could wait for ever.
+    return QFileInfo(path).isFile() && varn::has_varn_magic(path.toStdString());
 }
 
 StartPlan plan_start(const QStringList& args) {
@@ -39,7 +40,7 @@ StartPlan plan_start(const QStringList& args) {
         plan.warning = QStringLiteral("This file or folder does not exist:\n") + path;
         return plan;
     }
-    if (!info.isDir() && is_varn_archive(path)) {
+    if (is_varn_archive(path)) {
         plan.kind = StartPlan::Kind::archive;
         plan.path = info.absoluteFilePath();
         return plan;
@@ -68,6 +69,8 @@ QStringList program_arguments(int argc, char** argv) {
 QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) {
     if (!dialogs) dialogs = std::make_shared<NativeDialogs>();
     if (plan.kind == StartPlan::Kind::archive) return open_archive_window(plan.path, dialogs);
+    // The warning comes first, then the converter as it always starts.
+    if (!plan.warning_title.isEmpty()) dialogs->warning(nullptr, plan.warning_title, plan.warning);
     auto* window = new ConverterApp(dialogs);
     if (!plan.path.isEmpty()) {
         // As Browse fills the form.
@@ -76,7 +79,6 @@ QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) 
         window->_name_var.set(stem(plan.path, varn::native_path_rule));
     }
     window->show();
-    if (!plan.warning_title.isEmpty()) dialogs->warning(window, plan.warning_title, plan.warning);
     return window;
 }
 

@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -334,6 +338,12 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         EXPECT_EQ(plan.warning_title, c.warning_title);
     }
     EXPECT_TRUE(plan_start({missing}).warning.contains(missing));
+#ifndef _WIN32
+    // A pipe is not opened to look for the magic: that could wait for ever.
+    const fs::path fifo = tmp.path() / "pipe.varn";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(plan_start({qpath(fifo)}).kind, Kind::converter);
+#endif
 }
 
 TEST_F(ArchiveWindowTest, StartWindowsFillsTheConverterAsBrowseWould) {
