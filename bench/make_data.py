@@ -3,8 +3,11 @@
   small: 20,000 files of 0-8 KiB in 800 folders
   huge:  one 2 GiB file
   mixed: 2,000 files of 0-64 KiB plus 8 files of 20-100 MiB
-  many:  50,000 files of 0-8 KiB in 2,000 folders (the window's benchmark)"""
+  many:  50,000 files of 0-8 KiB in 2,000 folders (the window's benchmark)
+  million: million.varn, an archive of 1,000,000 entries of 0-64 bytes in 1,000
+         folders, written directly (the archive window's benchmark)"""
 import os
+import struct
 import random
 import sys
 
@@ -44,3 +47,13 @@ if "mixed" in which and not os.path.exists(os.path.join(DATA, "mixed")):
     tree("mixed", 2_000, 64 << 10, 80)
     for i in range(8):
         write(os.path.join(DATA, "mixed", "large", "big%02d.bin" % i), rng.randrange(20 << 20, (100 << 20) + 1))
+million = os.path.join(DATA, "million.varn")
+if "million" in which and not os.path.exists(million):
+    os.makedirs(DATA, exist_ok=True)
+    n = 1_000_000
+    with open(million, "wb") as f:
+        f.write(b"VARN" + struct.pack("<I", n))
+        for i in range(n):
+            name = ("folder%03d/file-%07d.txt" % (i % 1000, i)).encode()
+            size = rng.randrange(65)
+            f.write(struct.pack("<I", len(name)) + name + struct.pack("<Q", size) + BLOCK[:size])

@@ -7,8 +7,9 @@
 //                                         event loop while it converted
 //   app_harness archive FILE              opens FILE in the archive window and
 //                                         prints when the first rows were shown,
-//                                         when the whole table was read, and the
-//                                         longest stall of the event loop
+//                                         when the whole table was read, the
+//                                         longest stall of the event loop and the
+//                                         UI thread's CPU time
 // It starts like the program (theme, window, event loop, exit when closed).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "archive_window.hpp"
@@ -82,6 +84,12 @@ int archive_timings(const char* file, std::shared_ptr<QuitDialogs> dialogs) {
         window._list_view->scrollToTop();
         window.repaint();
         std::printf("longest event-loop stall: %lld ms\n", static_cast<long long>(longest));
+        // The UI thread's own work, start-up included: on a busy machine a
+        // stall may be time spent waiting for a core rather than working.
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        std::printf("UI thread CPU time: %lld ms\n",
+                    static_cast<long long>(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1000000);
         std::fflush(nullptr);
         std::_Exit(window.outcome().complete() ? 0 : 1);
     });
