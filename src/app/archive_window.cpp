@@ -37,6 +37,11 @@ QString list_style_sheet() {
     QString sheet = QStringLiteral(R"(
 QTableView#entry_list { background: {surface}; alternate-background-color: {input_bg}; border: 1px solid {border}; border-radius: 6px; color: {text}; selection-background-color: {accent}; selection-color: #ffffff; }
 QTableView#entry_list QHeaderView::section { background: {btn_sec}; color: {sub}; border: none; border-bottom: 1px solid {border}; padding: 4px 8px; }
+QTableView#entry_list QScrollBar:vertical { background: {surface}; width: 12px; margin: 0; border: none; }
+QTableView#entry_list QScrollBar::handle:vertical { background: {border}; border-radius: 0; min-height: 24px; }
+QTableView#entry_list QScrollBar::handle:vertical:hover { background: {sub}; }
+QTableView#entry_list QScrollBar::add-line:vertical, QTableView#entry_list QScrollBar::sub-line:vertical { height: 0; }
+QTableView#entry_list QScrollBar::add-page:vertical, QTableView#entry_list QScrollBar::sub-page:vertical { background: none; }
 QPushButton[role="cancel"] { background: {btn_sec}; color: {text}; border: none; border-radius: 8px; }
 QPushButton[role="cancel"]:hover { background: {btn_sec_h}; }
 QPushButton[role="cancel"]:focus { border: 2px solid {accent}; }
@@ -142,17 +147,17 @@ QString format_count(std::uint64_t n) {
 ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> dialogs,
                              QWidget* parent)
     : QWidget(parent),
-      archive_(archive),
+      archive_(QFileInfo(archive).absoluteFilePath()),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<NativeDialogs>()),
       model_(this) {
-    setWindowTitle(QFileInfo(archive).fileName() + QStringLiteral(" \u2014 ") +
+    setWindowTitle(QFileInfo(archive_).fileName() + QStringLiteral(" \u2014 ") +
                    QString::fromLatin1(APP_NAME));
-    resize(680, 640);
+    resize(680, 720);
     setMinimumSize(560, 520);
     fill_background(this, CLR_BG);
     set_program_icon(this);
 
-    _dest_var.set(default_extract_folder(archive, varn::native_path_rule,
+    _dest_var.set(default_extract_folder(archive_, varn::native_path_rule,
                                          [](const QString& p) { return QFileInfo::exists(p); }));
 
     auto* stack = new QVBoxLayout(this);

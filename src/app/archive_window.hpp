@@ -65,6 +65,7 @@ public:
     // Cancels what still runs and waits for its worker.
     ~ArchiveWindow() override;
 
+    // The archive's absolute path.
     [[nodiscard]] const QString& archive() const { return archive_; }
     [[nodiscard]] const ArchiveModel& model() const { return model_; }
     [[nodiscard]] bool indexing() const { return indexing_; }

@@ -5,11 +5,12 @@
 //                                         with MS, closes the window MS ms in;
 //                                         prints the longest stall of the
 //                                         event loop while it converted
-//   app_harness archive FILE              opens FILE in the archive window and
+//   app_harness archive FILE [OUT.png]    opens FILE in the archive window and
 //                                         prints when the first rows were shown,
 //                                         when the whole table was read, the
 //                                         longest stall of the event loop and the
-//                                         UI thread's CPU time
+//                                         UI thread's CPU time; with OUT.png,
+//                                         renders the window once it is read
 // It starts like the program (theme, window, event loop, exit when closed).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,7 +53,7 @@ private:
 };
 
 // Opens `file` in the archive window and reports its timings on stdout.
-int archive_timings(const char* file, std::shared_ptr<QuitDialogs> dialogs) {
+int archive_timings(const char* file, const char* shot, std::shared_ptr<QuitDialogs> dialogs) {
     QElapsedTimer clock;
     clock.start();
     parvello::ArchiveWindow window(QString::fromLocal8Bit(file), std::move(dialogs));
@@ -83,6 +84,7 @@ int archive_timings(const char* file, std::shared_ptr<QuitDialogs> dialogs) {
         window.repaint();
         window._list_view->scrollToTop();
         window.repaint();
+        if (shot != nullptr && !window.grab().save(QString::fromLocal8Bit(shot))) std::_Exit(1);
         std::printf("longest event-loop stall: %lld ms\n", static_cast<long long>(longest));
         // The UI thread's own work, start-up included: on a busy machine a
         // stall may be time spent waiting for a core rather than working.
@@ -100,9 +102,9 @@ int archive_timings(const char* file, std::shared_ptr<QuitDialogs> dialogs) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(
-            stderr,
-            "usage: app_harness screenshot OUT.png | convert SRC DEST [MS] | archive FILE\n");
+        std::fprintf(stderr,
+                     "usage: app_harness screenshot OUT.png | convert SRC DEST [MS] | archive FILE "
+                     "[OUT.png]\n");
         return 2;
     }
     int qt_argc = 1;
@@ -110,7 +112,8 @@ int main(int argc, char** argv) {
     parvello::fix_base_dir(QCoreApplication::applicationDirPath());
     parvello::apply_light_theme(app);
     auto dialogs = std::make_shared<QuitDialogs>();
-    if (QString::fromLocal8Bit(argv[1]) == u"archive") return archive_timings(argv[2], dialogs);
+    if (QString::fromLocal8Bit(argv[1]) == u"archive")
+        return archive_timings(argv[2], argc > 3 ? argv[3] : nullptr, dialogs);
     parvello::ConverterApp window(dialogs);
     window.show();
 
