@@ -6,9 +6,12 @@
   medium: 50,000 files of 0-8 KiB in 2,000 folders (the window's benchmark)
   many:  1,000,000 files of 0-1 KiB in 10,000 folders
   many3m: 3,000,000 empty files in 30,000 folders (memory at scale)
+  million: million.varn, an archive of 1,000,000 entries of 0-64 bytes in 1,000
+           folders, written directly (the archive window's benchmark)
 The large sets take minutes to build: each is built once and kept, a
 "<set>.done" file beside it telling that it is whole."""
 import os
+import struct
 import random
 import sys
 
@@ -76,3 +79,13 @@ if "mixed" in which and not os.path.exists(os.path.join(DATA, "mixed")):
     tree("mixed", 2_000, 64 << 10, 80)
     for i in range(8):
         write(os.path.join(DATA, "mixed", "large", "big%02d.bin" % i), rng.randrange(20 << 20, (100 << 20) + 1))
+million = os.path.join(DATA, "million.varn")
+if "million" in which and not os.path.exists(million):
+    os.makedirs(DATA, exist_ok=True)
+    n = 1_000_000
+    with open(million, "wb") as f:
+        f.write(b"VARN" + struct.pack("<I", n))
+        for i in range(n):
+            name = ("folder%03d/file-%07d.txt" % (i % 1000, i)).encode()
+            size = rng.randrange(65)
+            f.write(struct.pack("<I", len(name)) + name + struct.pack("<Q", size) + BLOCK[:size])

@@ -12,6 +12,9 @@ ManifestDPIAware true
 
 !define PRODUCT "Parvello Converter"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ParvelloConverter"
+; The .varn type's class, and the Explorer verb on files and folders.
+!define PROG_ID "ParvelloConverter.varn"
+!define VERB "ParvelloConverter"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -41,6 +44,16 @@ VIAddVersionKey "LegalCopyright" "Parvello"
 
 !include "${FILES}"
 
+; The Explorer verb "Convert to VARN" on the class `cls` ("*" for every file,
+; "Directory" for folders): the program opens with the item as its source.
+!macro WriteVerb cls
+  WriteRegStr HKLM "Software\Classes\${cls}\shell\${VERB}" "" "Convert to VARN"
+  WriteRegStr HKLM "Software\Classes\${cls}\shell\${VERB}" "MUIVerb" "Convert to VARN"
+  WriteRegStr HKLM "Software\Classes\${cls}\shell\${VERB}" "Icon" "$INSTDIR\parvello-converter.exe,0"
+  WriteRegStr HKLM "Software\Classes\${cls}\shell\${VERB}\command" "" \
+              '"$INSTDIR\parvello-converter.exe" "%1"'
+!macroend
+
 Section "Install"
   SetShellVarContext all
   SetOutPath "$INSTDIR"
@@ -58,6 +71,19 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+
+  ; .varn files open in the program, with its icon.
+  WriteRegStr HKLM "Software\Classes\.varn" "" "${PROG_ID}"
+  WriteRegStr HKLM "Software\Classes\.varn" "Content Type" "application/x-varn"
+  WriteRegStr HKLM "Software\Classes\${PROG_ID}" "" "VARN archive"
+  WriteRegStr HKLM "Software\Classes\${PROG_ID}\DefaultIcon" "" "$INSTDIR\parvello-converter.exe,0"
+  WriteRegStr HKLM "Software\Classes\${PROG_ID}\shell\open\command" "" \
+              '"$INSTDIR\parvello-converter.exe" "%1"'
+  ; "Convert to VARN" on every file and folder.
+  !insertmacro WriteVerb "*"
+  !insertmacro WriteVerb "Directory"
+  ; Explorer shows the new icon and verbs without a restart.
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
 Section "Uninstall"
@@ -68,4 +94,13 @@ Section "Uninstall"
   ; Only if empty: files the user put there stay.
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  ; The type's class and verbs go; .varn itself only while it is still ours.
+  DeleteRegKey HKLM "Software\Classes\${PROG_ID}"
+  ReadRegStr $0 HKLM "Software\Classes\.varn" ""
+  StrCmp $0 "${PROG_ID}" 0 +2
+    DeleteRegKey HKLM "Software\Classes\.varn"
+  DeleteRegKey HKLM "Software\Classes\*\shell\${VERB}"
+  DeleteRegKey HKLM "Software\Classes\Directory\shell\${VERB}"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd

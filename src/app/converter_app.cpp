@@ -28,7 +28,9 @@
 #include <utility>
 #include <vector>
 
+#include "archive_window.hpp"
 #include "lanczos.hpp"
+#include "open_path.hpp"
 
 namespace parvello {
 
@@ -433,7 +435,11 @@ void ConverterApp::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    controller_.set_source(path);
+    // An archive opens in its own window; it is not a source to pack.
+    if (is_varn_archive(path))
+        open_archive_window(path);
+    else
+        controller_.set_source(path);
     event->acceptProposedAction();
 }
 

@@ -54,6 +54,8 @@ bool NativeDialogs::question(QWidget* parent, const QString& title, const QStrin
 bool NativeDialogs::information_with(QWidget* parent, const QString& title, const QString& message,
                                      const QString& action) {
     QMessageBox box(QMessageBox::Information, title, message, QMessageBox::NoButton, parent);
+    // Modal to its own window only: the program's other windows stay usable.
+    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     QPushButton* act = box.addButton(action, QMessageBox::ActionRole);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);

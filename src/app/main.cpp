@@ -1,16 +1,18 @@
-// Parvello Converter: the program's entry.
+// Parvello Converter: the program's entry. One optional argument, a path:
+// an archive opens in the archive window, any other file or folder becomes
+// the converter's source.
 #include <QApplication>
 
 #include "converter_app.hpp"
+#include "open_path.hpp"
 #include "theme.hpp"
 
 int main(int argc, char** argv) {
-    // No command-line arguments are read: Qt sees only the program's name.
+    // The program reads its arguments itself: Qt sees only the program's name.
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication app(qt_argc, argv);
     parvello::fix_base_dir(parvello::find_base_dir(QCoreApplication::applicationDirPath()));
     parvello::apply_light_theme(app);
-    parvello::ConverterApp window;
-    window.show();
+    parvello::start_windows(parvello::plan_start(parvello::program_arguments(argc, argv)));
     return parvello::run_until_closed();
 }

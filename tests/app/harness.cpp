@@ -9,16 +9,25 @@
 //                                         file's report; prints the longest
 //                                         stall of the event loop while it
 //                                         converted
+//   app_harness archive FILE [OUT.png]    opens FILE in the archive window and
+//                                         prints when the first rows were shown,
+//                                         when the whole table was read, the
+//                                         longest stall of the event loop and the
+//                                         UI thread's CPU time; with OUT.png,
+//                                         renders the window once it is read
 // It starts like the program (theme, window, event loop, exit when closed).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
+#include "archive_window.hpp"
 #include "converter_app.hpp"
 #include "dialogs.hpp"
 #include "theme.hpp"
@@ -49,12 +58,59 @@ private:
     }
 };
 
+// Opens `file` in the archive window and reports its timings on stdout.
+int archive_timings(const char* file, const char* shot, std::shared_ptr<QuitDialogs> dialogs) {
+    QElapsedTimer clock;
+    clock.start();
+    parvello::ArchiveWindow window(QString::fromLocal8Bit(file), std::move(dialogs));
+    window.show();
+    auto* ticker = new QTimer(&window);
+    QElapsedTimer tick;
+    qint64 longest = 0;
+    tick.start();
+    QObject::connect(ticker, &QTimer::timeout,
+                     [&] { longest = std::max(longest, tick.restart()); });
+    ticker->start(10);
+    bool first = true;
+    QObject::connect(&window.model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (!first) return;
+        first = false;
+        // Shown once the event loop has painted them.
+        QTimer::singleShot(0, &window, [&] {
+            window.repaint();
+            std::printf("first rows shown: %lld ms\n", static_cast<long long>(clock.elapsed()));
+        });
+    });
+    QObject::connect(&window, &parvello::ArchiveWindow::indexing_finished, [&] {
+        std::printf("indexed %llu entries: %lld ms\n",
+                    static_cast<unsigned long long>(window.model().entries().size()),
+                    static_cast<long long>(clock.elapsed()));
+        // Scroll to the end and back, as a person would.
+        window._list_view->scrollToBottom();
+        window.repaint();
+        window._list_view->scrollToTop();
+        window.repaint();
+        if (shot != nullptr && !window.grab().save(QString::fromLocal8Bit(shot))) std::_Exit(1);
+        std::printf("longest event-loop stall: %lld ms\n", static_cast<long long>(longest));
+        // The UI thread's own work, start-up included: on a busy machine a
+        // stall may be time spent waiting for a core rather than working.
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        std::printf("UI thread CPU time: %lld ms\n",
+                    static_cast<long long>(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1000000);
+        std::fflush(nullptr);
+        std::_Exit(window.outcome().complete() ? 0 : 1);
+    });
+    return parvello::run_until_closed();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: app_harness screenshot OUT.png | convert SRC DEST [MS|packing]\n");
+                     "usage: app_harness screenshot OUT.png | header-icon - | convert SRC DEST "
+                     "[MS|packing] | archive FILE [OUT.png]\n");
         return 2;
     }
     int qt_argc = 1;
@@ -62,6 +118,8 @@ int main(int argc, char** argv) {
     parvello::fix_base_dir(QCoreApplication::applicationDirPath());
     parvello::apply_light_theme(app);
     auto dialogs = std::make_shared<QuitDialogs>();
+    if (QString::fromLocal8Bit(argv[1]) == u"archive")
+        return archive_timings(argv[2], argc > 3 ? argv[3] : nullptr, dialogs);
     parvello::ConverterApp window(dialogs);
     window.show();
 

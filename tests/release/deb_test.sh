@@ -11,6 +11,9 @@ sudo=()
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300)
 fail() { echo "deb test: $*" >&2; exit 1; }
 
+# Debian's policy: no errors and no warnings.
+lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
+
 "${apt[@]}" purge parvello-converter >/dev/null 2>&1 || true
 "${apt[@]}" install "$deb" >/dev/null
 trap '"${apt[@]}" purge parvello-converter >/dev/null 2>&1 || true' EXIT
@@ -18,9 +21,20 @@ trap '"${apt[@]}" purge parvello-converter >/dev/null 2>&1 || true' EXIT
 [[ $(command -v varn) == /usr/bin/varn ]] || fail "varn is not /usr/bin/varn"
 [[ $(varn --version) == "$version" ]] || fail "varn --version printed '$(varn --version)'"
 zcat /usr/share/man/man1/varn.1.gz | grep -q '^\.TH VARN 1 ' || fail "no varn(1) manual page"
-desktop-file-validate /usr/share/applications/parvello-converter.desktop
+zcat /usr/share/man/man1/parvello-converter.1.gz | grep -q '^\.TH PARVELLO-CONVERTER 1 ' ||
+  fail "no parvello-converter(1) manual page"
+for f in copyright changelog.gz; do
+  [[ -s /usr/share/doc/parvello-converter/$f ]] || fail "no $f in /usr/share/doc/parvello-converter"
+done
+desktop-file-validate /usr/share/applications/parvello-converter.desktop ||
+  fail "the desktop entry does not validate"
+grep -qx 'Exec=parvello-converter %f' /usr/share/applications/parvello-converter.desktop ||
+  fail "the desktop entry does not pass the file"
+grep -q '^application/x-varn=.*parvello-converter.desktop' /usr/share/applications/mimeinfo.cache ||
+  fail "the desktop database does not know that the program opens application/x-varn"
 for f in 48x48/apps/parvello-converter.png 256x256/apps/parvello-converter.png \
-         scalable/apps/parvello-converter.svg; do
+         scalable/apps/parvello-converter.svg 48x48/mimetypes/application-x-varn.png \
+         256x256/mimetypes/application-x-varn.png scalable/mimetypes/application-x-varn.svg; do
   [[ -s /usr/share/icons/hicolor/$f ]] || fail "no hicolor icon $f"
 done
 [[ -s /usr/share/parvello-converter/icon_converter.ico ]] || fail "no icon in share/parvello-converter"
@@ -35,6 +49,15 @@ head -c 100000 /dev/urandom >"$work/src/sub/b.bin"
 varn create "$work/src" "$work/t.varn"
 varn extract "$work/t.varn" "$work/out"
 diff -r "$work/src" "$work/out" || fail "the round trip changed the tree"
+
+# The desktop knows the type by its name and, under any other name, by its
+# first four bytes.
+cp "$work/t.varn" "$work/parcel"
+cp "$work/t.varn" "$work/sent-as.dat"
+for f in t.varn parcel sent-as.dat; do
+  type=$(xdg-mime query filetype "$work/$f")
+  [[ $type == application/x-varn ]] || fail "xdg-mime calls $f $type"
+done
 
 # The window, started from the installed path on a headless X server: it must
 # map a window titled "Parvello Converter" that carries the icon it found in
@@ -59,6 +82,28 @@ wait "$pid" 2>/dev/null
 SH
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/window.sh" "$work" || fail "the installed window failed"
 
+# The program given an archive under another name opens the archive window,
+# as a double-click in a file manager does through the desktop entry.
+cat >"$work/archive.sh" <<'SH'
+set -u
+/usr/bin/parvello-converter "$1/parcel" >"$1/archive.log" 2>&1 &
+pid=$!
+wid=
+for _ in $(seq 100); do
+  wid=$(xdotool search --name '^parcel .* Parvello Converter$' 2>/dev/null | head -n1) && [[ -n $wid ]] && break
+  kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$1/archive.log" >&2; exit 1; }
+  sleep 0.2
+done
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+[[ -n $wid ]] || { echo "no archive window for parcel" >&2; exit 1; }
+SH
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/archive.sh" "$work" ||
+  fail "the installed program did not open the archive window"
+
 "${apt[@]}" purge parvello-converter >/dev/null
 [[ ! -e /usr/bin/varn && ! -e /usr/share/parvello-converter ]] || fail "files left after removal"
+# The MIME database forgot the type with the package.
+[[ $(xdg-mime query filetype "$work/parcel") != application/x-varn ]] ||
+  fail "the MIME database still knows application/x-varn after removal"
 echo "deb: $(basename "$deb") installs, runs and removes cleanly"

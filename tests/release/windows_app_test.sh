@@ -8,7 +8,8 @@
 #   source and the output folder, the mouse presses "Convert to VARN") writes an
 #   archive byte-identical to the one LINUX_VARN create makes of the same tree;
 # - the installer SETUP installs silently into Program Files with a Start-menu
-#   shortcut, and its uninstaller removes every file it installed.
+#   shortcut, the .varn association and the "Convert to VARN" entry for files and
+#   folders, and its uninstaller removes every file and registry entry it made.
 # Needs wine, wine64, xvfb, xdotool, x11-utils, imagemagick, unzip, python3.
 set -euo pipefail
 if [[ -z ${PARVELLO_IN_XVFB:-} ]]; then
@@ -163,6 +164,23 @@ diff <(cd "$(dirname "$exe")" && find . -type f | LC_ALL=C sort) \
 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ParvelloConverter' \
   /v DisplayVersion >/dev/null 2>&1 || fail "no uninstall entry in the registry"
 
+# The .varn type opens in the program with its icon, and files and folders
+# carry "Convert to VARN".
+reg_value() { wine reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p'; }
+[[ $(reg_value 'HKLM\Software\Classes\.varn') == ParvelloConverter.varn ]] ||
+  fail ".varn is not associated with the program"
+[[ $(reg_value 'HKLM\Software\Classes\ParvelloConverter.varn\shell\open\command') == \
+   '"C:\Program Files\Parvello Converter\parvello-converter.exe" "%1"' ]] ||
+  fail "opening a .varn does not run the program with the file"
+[[ $(reg_value 'HKLM\Software\Classes\ParvelloConverter.varn\DefaultIcon') == *parvello-converter.exe,0 ]] ||
+  fail ".varn has no icon"
+for cls in '*' Directory; do
+  [[ $(reg_value "HKLM\\Software\\Classes\\$cls\\shell\\ParvelloConverter") == "Convert to VARN" ]] ||
+    fail "no \"Convert to VARN\" entry for $cls"
+  [[ $(reg_value "HKLM\\Software\\Classes\\$cls\\shell\\ParvelloConverter\\command") == *parvello-converter.exe*'"%1"' ]] ||
+    fail "\"Convert to VARN\" on $cls does not run the program with the item"
+done
+
 step "starting the installed program"
 (cd "$install_dir" && exec wine "C:\\Program Files\\Parvello Converter\\parvello-converter.exe" \
    >"$work/installed.log" 2>&1) &
@@ -183,4 +201,10 @@ if wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Parv
      >/dev/null 2>&1; then
   fail "the uninstall entry is left in the registry"
 fi
+for key in '.varn' 'ParvelloConverter.varn' '*\shell\ParvelloConverter' \
+           'Directory\shell\ParvelloConverter'; do
+  if wine reg query "HKLM\\Software\\Classes\\$key" >/dev/null 2>&1; then
+    fail "the registry key Classes\\$key is left"
+  fi
+done
 echo "windows-app: the zip runs the window and converts byte-identically; the installer installs and uninstalls cleanly"

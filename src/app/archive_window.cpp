@@ -1,0 +1,515 @@
+#include "archive_window.hpp"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "open_path.hpp"
+#include "paths.hpp"
+#include "varn/varn.hpp"
+#include "window_frame.hpp"
+
+namespace parvello {
+
+namespace {
+
+const QString EXTRACT_TEXT = QStringLiteral("  Extract");
+const QString EXTRACTING_TEXT = QStringLiteral("  Extracting \u2026");
+
+// The list's own look, added to the window's style sheet.
+QString list_style_sheet() {
+    QString sheet = QStringLiteral(R"(
+QTableView#entry_list { background: {surface}; alternate-background-color: {input_bg}; border: 1px solid {border}; border-radius: 6px; color: {text}; selection-background-color: {accent}; selection-color: #ffffff; }
+QTableView#entry_list QHeaderView::section { background: {btn_sec}; color: {sub}; border: none; border-bottom: 1px solid {border}; padding: 4px 8px; }
+QTableView#entry_list QScrollBar:vertical { background: {surface}; width: 12px; margin: 0; border: none; }
+QTableView#entry_list QScrollBar::handle:vertical { background: {border}; border-radius: 0; min-height: 24px; }
+QTableView#entry_list QScrollBar::handle:vertical:hover { background: {sub}; }
+QTableView#entry_list QScrollBar::add-line:vertical, QTableView#entry_list QScrollBar::sub-line:vertical { height: 0; }
+QTableView#entry_list QScrollBar::add-page:vertical, QTableView#entry_list QScrollBar::sub-page:vertical { background: none; }
+QPushButton[role="cancel"] { background: {btn_sec}; color: {text}; border: none; border-radius: 8px; }
+QPushButton[role="cancel"]:hover { background: {btn_sec_h}; }
+QPushButton[role="cancel"]:focus { border: 2px solid {accent}; }
+QPushButton[role="cancel"]:disabled { color: {sub}; }
+)");
+    const std::pair<const char*, const char*> colours[] = {
+        {"{surface}", CLR_SURFACE},     {"{input_bg}", CLR_INPUT_BG}, {"{border}", CLR_BORDER},
+        {"{text}", CLR_TEXT},           {"{accent}", CLR_ACCENT},     {"{btn_sec}", CLR_BTN_SEC},
+        {"{btn_sec_h}", CLR_BTN_SEC_H}, {"{sub}", CLR_SUB},
+    };
+    for (const auto& [name, colour] : colours)
+        sheet.replace(QLatin1StringView(name), QLatin1StringView(colour));
+    return sheet;
+}
+
+// The windows open now, one per archive.
+std::vector<QPointer<ArchiveWindow>>& open_windows() {
+    static std::vector<QPointer<ArchiveWindow>> windows;
+    return windows;
+}
+
+// The one name under which an archive is known, however it was reached.
+QString archive_key(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+bool same_archive(const QString& a, const QString& b) {
+#ifdef _WIN32
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
+
+}  // namespace
+
+// --- the model ------------------------------------------------------------------
+
+void ArchiveModel::append(const varn::ArchiveIndex& batch) {
+    if (batch.empty()) return;
+    const auto first = static_cast<int>(index_.size());
+    // A view lists at most INT_MAX rows; the summary still counts them all.
+    const auto room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - index_.size();
+    if (room == 0) return;
+    beginInsertRows({}, first, first + static_cast<int>(std::min(batch.size(), room)) - 1);
+    index_.append(batch);
+    endInsertRows();
+}
+
+int ArchiveModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return static_cast<int>(std::min<std::size_t>(
+        index_.size(), static_cast<std::size_t>(std::numeric_limits<int>::max())));
+}
+
+int ArchiveModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant ArchiveModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= index_.size()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        if (index.column() == 0) {
+            const std::string_view name = index_.name(row);
+            return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        }
+        return format_size(index_.data_size(row));
+    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(
+            Qt::AlignVCenter | (index.column() == 1 ? Qt::AlignRight : Qt::AlignLeft)));
+    return {};
+}
+
+QVariant ArchiveModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::DisplayRole)
+        return section == 0 ? QStringLiteral("Name") : QStringLiteral("Size");
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(
+            Qt::Alignment(Qt::AlignVCenter | (section == 1 ? Qt::AlignRight : Qt::AlignLeft)));
+    return {};
+}
+
+QString format_size(std::uint64_t bytes) {
+    if (bytes == 1) return QStringLiteral("1 byte");
+    return QLocale(QLocale::English)
+        .formattedDataSize(
+            static_cast<qint64>(std::min<std::uint64_t>(
+                bytes, static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))),
+            1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString format_count(std::uint64_t n) {
+    return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
+}
+
+// --- the window -------------------------------------------------------------------
+
+ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> dialogs,
+                             QWidget* parent)
+    : QWidget(parent),
+      archive_(QFileInfo(archive).absoluteFilePath()),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<NativeDialogs>()),
+      model_(this) {
+    setWindowTitle(QFileInfo(archive_).fileName() + QStringLiteral(" \u2014 ") +
+                   QString::fromLatin1(APP_NAME));
+    resize(680, 720);
+    setMinimumSize(560, 520);
+    fill_background(this, CLR_BG);
+    set_program_icon(this);
+
+    _dest_var.set(default_extract_folder(archive_, varn::native_path_rule,
+                                         [](const QString& p) { return QFileInfo::exists(p); }));
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    build_header(this, stack);
+    _build_body(stack);
+    build_footer(this, stack);
+    setStyleSheet(window_style_sheet() + list_style_sheet());
+    show_busy(false);
+    _start_index();
+}
+
+ArchiveWindow::~ArchiveWindow() {
+    stop_workers();
+}
+
+void ArchiveWindow::_build_body(QVBoxLayout* stack) {
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("body_content"));
+    fill_background(body, CLR_BG);
+    auto* form = new QVBoxLayout(body);
+    form->setContentsMargins(24, 18, 24, 18);
+    form->setSpacing(0);
+
+    _list_card(form);
+
+    QVBoxLayout* dest = _section_card(form, QStringLiteral("DESTINATION"));
+    const PathRow dest_row = _path_row(
+        dest, QStringLiteral("Extract to"), _dest_var, [this] { _browse_dest(); },
+        QStringLiteral("The folder to unpack into"));
+    dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
+    dest_row.button->setObjectName(QStringLiteral("dest_browse"));
+
+    _progress_card(form);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    _extract_btn = new QPushButton(EXTRACT_TEXT, body);
+    _extract_btn->setObjectName(QStringLiteral("extract_btn"));
+    _extract_btn->setProperty("role", QStringLiteral("convert"));
+    _extract_btn->setFixedHeight(46);
+    _extract_btn->setFont(ui_font(14, true));
+    _extract_btn->setCursor(Qt::PointingHandCursor);
+    _extract_btn->setAccessibleName(QStringLiteral("Extract"));
+    connect(_extract_btn, &QPushButton::clicked, this, &ArchiveWindow::_start_extract);
+    buttons->addWidget(_extract_btn, 1);
+    _cancel_btn = new QPushButton(QStringLiteral("Cancel"), body);
+    _cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
+    _cancel_btn->setProperty("role", QStringLiteral("cancel"));
+    _cancel_btn->setFixedSize(110, 46);
+    _cancel_btn->setFont(ui_font(13));
+    _cancel_btn->setCursor(Qt::PointingHandCursor);
+    _cancel_btn->setAccessibleName(QStringLiteral("Cancel"));
+    connect(_cancel_btn, &QPushButton::clicked, this, &ArchiveWindow::_cancel_extract);
+    buttons->addWidget(_cancel_btn);
+    form->addLayout(buttons);
+
+    stack->addWidget(body, 1);
+
+    const std::vector<QWidget*> order{_list_view, dest_row.entry, dest_row.button, _extract_btn,
+                                      _cancel_btn};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    connect(dest_row.entry, &QLineEdit::returnPressed, this, [this] {
+        if (_extract_btn->isEnabled()) _extract_btn->click();
+    });
+}
+
+void ArchiveWindow::_list_card(QVBoxLayout* form) {
+    QVBoxLayout* card = _section_card(form, QStringLiteral("ARCHIVE"));
+    QWidget* inner = card->parentWidget();
+    // The card that holds the list takes the height the window can spare.
+    form->setStretchFactor(inner->parentWidget(), 1);
+
+    QLabel* name = text_label(QFileInfo(archive_).fileName(), inner, ui_font(14, true), "");
+    name->setObjectName(QStringLiteral("archive_name"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setToolTip(archive_);
+    card->addWidget(name);
+    card->addSpacing(2);
+    QLabel* summary = text_label(QString(), inner, ui_font(12), "sub");
+    summary->setObjectName(QStringLiteral("summary_lbl"));
+    _summary_var.bind(summary);
+    card->addWidget(summary);
+    card->addSpacing(8);
+
+    _list_view = new QTableView(inner);
+    _list_view->setObjectName(QStringLiteral("entry_list"));
+    _list_view->setModel(&model_);
+    _list_view->setAccessibleName(QStringLiteral("Files in the archive"));
+    _list_view->setFont(ui_font(12));
+    _list_view->setShowGrid(false);
+    _list_view->setWordWrap(false);
+    _list_view->setTextElideMode(Qt::ElideMiddle);
+    _list_view->setAlternatingRowColors(true);
+    _list_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _list_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _list_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Fixed sizes throughout: nothing is measured over all rows, so a million
+    // of them cost what the visible ones cost.
+    QHeaderView* rows = _list_view->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(24);
+    QHeaderView* columns = _list_view->horizontalHeader();
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+    columns->setSectionResizeMode(1, QHeaderView::Fixed);
+    columns->resizeSection(1, 110);
+    columns->setHighlightSections(false);
+    _list_view->setMinimumHeight(140);
+    card->addWidget(_list_view, 1);
+
+    _error_lbl = new QLabel(inner);
+    _error_lbl->setObjectName(QStringLiteral("index_error"));
+    _error_lbl->setFont(ui_font(12));
+    _error_lbl->setWordWrap(true);
+    _error_lbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _error_lbl->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(CLR_ERROR));
+    _error_lbl->hide();
+    card->addSpacing(6);
+    card->addWidget(_error_lbl);
+}
+
+void ArchiveWindow::_progress_card(QVBoxLayout* form) {
+    auto* card = new QFrame(form->parentWidget());
+    card->setObjectName(QStringLiteral("progress_card"));
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(17, 13, 17, 13);
+    inner->setSpacing(0);
+
+    _pbar = new QProgressBar(card);
+    _pbar->setObjectName(QStringLiteral("pbar"));
+    _pbar->setFixedHeight(8);
+    _pbar->setTextVisible(false);
+    _prog_var.bind(_pbar);
+    inner->addWidget(_pbar);
+    inner->addSpacing(6);
+
+    _status_lbl = new QLabel(card);
+    _status_lbl->setObjectName(QStringLiteral("status_lbl"));
+    _status_lbl->setFont(ui_font(12));
+    _status_lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette p = _status_lbl->palette();
+    p.setColor(QPalette::WindowText, QColor(CLR_SUB));
+    _status_lbl->setPalette(p);
+    _status_var.bind(_status_lbl);
+    inner->addWidget(_status_lbl);
+
+    form->addWidget(card);
+    form->addSpacing(14);
+}
+
+// --- reading the table ------------------------------------------------------------------
+
+void ArchiveWindow::_start_index() {
+    indexing_ = true;
+    show_summary();
+    auto link = WorkerLink::make(this, this);
+    index_link_ = link;
+    index_thread_ =
+        std::jthread([link, self = this, path = archive_.toStdString()](std::stop_token stop) {
+            // `self` is used only in posted actions, which run only while it exists.
+            varn::IndexOutcome outcome;
+            try {
+                outcome = varn::index_varn(
+                    path,
+                    [&](std::unique_ptr<varn::ArchiveIndex> batch) {
+                        std::shared_ptr<const varn::ArchiveIndex> shared(std::move(batch));
+                        link->post([self, shared] { self->take_batch(*shared); });
+                    },
+                    stop);
+            } catch (const varn::CancelledError&) {
+                return;  // the window is going
+            } catch (const std::exception& e) {
+                outcome.error = e.what();
+            }
+            link->post([self, outcome] { self->index_done(outcome); });
+        });
+}
+
+void ArchiveWindow::take_batch(const varn::ArchiveIndex& batch) {
+    model_.append(batch);
+    show_summary();
+}
+
+void ArchiveWindow::index_done(const varn::IndexOutcome& outcome) {
+    outcome_ = outcome;
+    indexing_ = false;
+    show_summary();
+    if (!outcome.complete()) {
+        _error_lbl->setText(QString::fromUtf8(outcome.error));
+        _error_lbl->show();
+    }
+    emit indexing_finished();
+}
+
+void ArchiveWindow::show_summary() {
+    const varn::ArchiveIndex& index = model_.entries();
+    const std::uint64_t n = index.size();
+    const QString files =
+        format_count(n) + (n == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+    if (indexing_) {
+        _summary_var.set(QStringLiteral("Reading \u2026  ") + files);
+        return;
+    }
+    QString text = files + QStringLiteral("  \u2022  ") + format_size(index.total_bytes());
+    if (!outcome_.complete() && outcome_.declared > 0 && outcome_.declared != n)
+        text += QStringLiteral("  \u2022  the archive declares ") + format_count(outcome_.declared);
+    _summary_var.set(text);
+}
+
+// --- extracting ---------------------------------------------------------------------
+
+void ArchiveWindow::_browse_dest() {
+    const QString path = dialogs_->choose_folder(this, QStringLiteral("Select destination folder"));
+    if (!path.isEmpty()) _dest_var.set(path);
+}
+
+void ArchiveWindow::_start_extract() {
+    if (extracting_) return;
+    const QString dest = trim(_dest_var.get());
+    if (dest.isEmpty()) {
+        dialogs_->warning(this, QStringLiteral("Missing destination"),
+                          QStringLiteral("Please select a destination folder."));
+        return;
+    }
+    if (extract_thread_.joinable()) extract_thread_.join();  // the last one has ended
+    extracting_ = true;
+    show_busy(true);
+    _prog_var.set(0.0);
+    auto link = WorkerLink::make(this, this);
+    extract_link_ = link;
+    link->post_status(QStringLiteral("Starting \u2026"), QString::fromLatin1(CLR_SUB));
+    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(),
+                                    dest](std::stop_token stop) {
+        Outcome outcome{Outcome::Kind::done, {}};
+        try {
+            std::uint64_t file = 0, files = 0;
+            varn::extract_varn(
+                src, dest.toStdString(),
+                [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
+                    file = done;
+                    files = total;
+                    if (total > 0)
+                        link->hand_fraction(static_cast<double>(done) / static_cast<double>(total));
+                    static const QString extracting = QStringLiteral("Extracting  ");
+                    static const QString sub = QString::fromLatin1(CLR_SUB);
+                    link->offer_status(extracting, sub, name);
+                },
+                [&](const varn::ByteProgress& bytes) {
+                    if (files == 0 || bytes.file_size == 0) return;
+                    const double part =
+                        static_cast<double>(bytes.file_done) / static_cast<double>(bytes.file_size);
+                    link->offer_fraction((static_cast<double>(file) + part) /
+                                         static_cast<double>(files));
+                },
+                stop);
+            link->hand_fraction(1.0);
+        } catch (const varn::CancelledError&) {
+            outcome = {Outcome::Kind::cancelled, {}};
+        } catch (const std::exception& e) {
+            outcome = {Outcome::Kind::failed, QString::fromUtf8(e.what())};
+        } catch (...) {
+            outcome = {Outcome::Kind::failed, QStringLiteral("Unknown error")};
+        }
+        switch (outcome.kind) {
+            case Outcome::Kind::done:
+                link->post_status(QStringLiteral("Done  \u2192  ") + dest,
+                                  QString::fromLatin1(CLR_SUCCESS));
+                break;
+            case Outcome::Kind::cancelled:
+                link->post_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
+                break;
+            case Outcome::Kind::failed:
+                link->post_status(QStringLiteral("Error: ") + outcome.message,
+                                  QString::fromLatin1(CLR_ERROR));
+                break;
+        }
+        link->post([self, outcome, dest] { self->extraction_done(outcome, dest); });
+    });
+}
+
+void ArchiveWindow::_cancel_extract() {
+    if (extracting_) extract_thread_.request_stop();
+}
+
+void ArchiveWindow::extraction_done(const Outcome& outcome, const QString& dest) {
+    extracting_ = false;
+    show_busy(false);
+    if (outcome.kind == Outcome::Kind::done) {
+        if (dialogs_->information_with(this, QStringLiteral("Success"),
+                                       QStringLiteral("Archive extracted:\n") + dest,
+                                       QStringLiteral("Show in folder")))
+            dialogs_->show_in_folder(dest);
+    } else if (outcome.kind == Outcome::Kind::failed) {
+        dialogs_->error(this, QStringLiteral("Error"), outcome.message);
+    }
+    emit extraction_finished();
+}
+
+void ArchiveWindow::show_busy(bool busy) {
+    _extract_btn->setEnabled(!busy);
+    _extract_btn->setText(busy ? EXTRACTING_TEXT : EXTRACT_TEXT);
+    _cancel_btn->setEnabled(busy);
+}
+
+void ArchiveWindow::show_status(const QString& msg, const QString& color) {
+    _status_var.set(msg);
+    QPalette p = _status_lbl->palette();
+    if (p.color(QPalette::WindowText) != QColor(color)) {
+        p.setColor(QPalette::WindowText, QColor(color));
+        _status_lbl->setPalette(p);
+    }
+}
+
+void ArchiveWindow::show_fraction(double fraction) {
+    _prog_var.set(fraction);
+}
+
+void ArchiveWindow::stop_workers() {
+    index_thread_.request_stop();
+    extract_thread_.request_stop();
+    if (index_thread_.joinable()) index_thread_.join();
+    if (extract_thread_.joinable()) extract_thread_.join();
+}
+
+void ArchiveWindow::closeEvent(QCloseEvent* event) {
+    // Closing cancels: the record being written is removed, and the window
+    // goes only once its workers have ended.
+    stop_workers();
+    QWidget::closeEvent(event);
+}
+
+ArchiveWindow* open_archive_window(const QString& archive, std::shared_ptr<Dialogs> dialogs) {
+    const QString key = archive_key(archive);
+    auto& windows = open_windows();
+    std::erase_if(windows, [](const QPointer<ArchiveWindow>& w) { return w.isNull(); });
+    for (const QPointer<ArchiveWindow>& w : windows) {
+        if (same_archive(archive_key(w->archive()), key)) {
+            w->show();
+            w->raise();
+            w->activateWindow();
+            return w.data();
+        }
+    }
+    auto* window = new ArchiveWindow(QFileInfo(archive).absoluteFilePath(), std::move(dialogs));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    windows.emplace_back(window);
+    window->show();
+    return window;
+}
+
+}  // namespace parvello

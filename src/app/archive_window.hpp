@@ -1,0 +1,141 @@
+// The window of one opened archive: what it holds, read once on a worker and
+// listed lazily, and the unpacking of it into a folder, with progress and
+// cancel. It stands beside the converter window and blocks nothing.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "bound.hpp"
+#include "dialogs.hpp"
+#include "theme.hpp"
+#include "varn/archive_index.hpp"
+#include "worker_link.hpp"
+
+class QCloseEvent;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+
+namespace parvello {
+
+// The archive's entries as a table of two columns, name and size, over the
+// compact index: a row costs nothing until the view asks for it.
+class ArchiveModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Appends the entries of `batch` as rows.
+    void append(const varn::ArchiveIndex& batch);
+    [[nodiscard]] const varn::ArchiveIndex& entries() const { return index_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    varn::ArchiveIndex index_;
+};
+
+// A byte count as the window shows it: "0 bytes", "512 bytes", "1.5 KB".
+QString format_size(std::uint64_t bytes);
+// A count with thousands separated: "1,000,000".
+QString format_count(std::uint64_t n);
+
+// Widgets that tests and tools look up by object name: "header", "footer",
+// "archive_name", "summary_lbl", "entry_list", "index_error", "dest_entry",
+// "dest_browse", "pbar", "status_lbl", "extract_btn" and "cancel_btn".
+class ArchiveWindow : public QWidget, private WorkerLink::View {
+    Q_OBJECT
+public:
+    // Starts reading `archive`'s table at once. `dialogs` answers the
+    // chooser and the boxes; the system's own when none is given.
+    explicit ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> dialogs = nullptr,
+                           QWidget* parent = nullptr);
+    // Cancels what still runs and waits for its worker.
+    ~ArchiveWindow() override;
+
+    // The archive's absolute path.
+    [[nodiscard]] const QString& archive() const { return archive_; }
+    [[nodiscard]] const ArchiveModel& model() const { return model_; }
+    [[nodiscard]] bool indexing() const { return indexing_; }
+    [[nodiscard]] bool extracting() const { return extracting_; }
+    // How reading the table ended; valid once indexing() is false.
+    [[nodiscard]] const varn::IndexOutcome& outcome() const { return outcome_; }
+
+    // --- state fields -------------------------------------------------------
+    BoundText _dest_var;
+    BoundText _summary_var;
+    BoundText _status_var{QStringLiteral("Ready")};
+    BoundReal _prog_var{0.0};
+    QTableView* _list_view = nullptr;
+    QLabel* _error_lbl = nullptr;
+    QProgressBar* _pbar = nullptr;
+    QLabel* _status_lbl = nullptr;
+    QPushButton* _extract_btn = nullptr;
+    QPushButton* _cancel_btn = nullptr;
+
+    // --- handlers -------------------------------------------------------------
+    void _browse_dest();
+    void _start_extract();
+    void _cancel_extract();
+
+signals:
+    // The table is read to its end, its damage or a cancel.
+    void indexing_finished();
+    // An extraction's end has been shown (boxes included).
+    void extraction_finished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Outcome {
+        enum class Kind { done, cancelled, failed } kind;
+        QString message;
+    };
+
+    void _build_body(QVBoxLayout* stack);
+    void _list_card(QVBoxLayout* form);
+    void _progress_card(QVBoxLayout* form);
+    void _start_index();
+    void take_batch(const varn::ArchiveIndex& batch);
+    void index_done(const varn::IndexOutcome& outcome);
+    void show_summary();
+    void extraction_done(const Outcome& outcome, const QString& dest);
+    void show_busy(bool busy);
+    // Stops both workers and waits for them.
+    void stop_workers();
+
+    void show_status(const QString& msg, const QString& color) override;
+    void show_fraction(double fraction) override;
+
+    QString archive_;
+    std::shared_ptr<Dialogs> dialogs_;
+    ArchiveModel model_;
+    varn::IndexOutcome outcome_;
+    bool indexing_ = false;
+    bool extracting_ = false;
+    std::shared_ptr<WorkerLink> index_link_;
+    std::shared_ptr<WorkerLink> extract_link_;
+    // Last, so that they are stopped and joined before anything else goes.
+    std::jthread index_thread_;
+    std::jthread extract_thread_;
+};
+
+// Opens `archive` in a window of its own that deletes itself when closed, or
+// raises the window that already shows it, and returns that window.
+ArchiveWindow* open_archive_window(const QString& archive,
+                                   std::shared_ptr<Dialogs> dialogs = nullptr);
+
+}  // namespace parvello

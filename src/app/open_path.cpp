@@ -1,0 +1,99 @@
+#include "open_path.hpp"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef _WIN32
+#include <windows.h>
+// windows.h must come first.
+#include <shellapi.h>
+#endif
+
+#include "archive_window.hpp"
+#include "converter_app.hpp"
+#include "paths.hpp"
+#include "varn/archive_index.hpp"
+#include "varn/path_grammar.hpp"
+
+namespace parvello {
+
+bool is_varn_archive(const QString& path) {
+    // Only a regular file is read: opening a pipe could wait for ever.
+    return QFileInfo(path).isFile() && varn::has_varn_magic(path.toStdString());
+}
+
+StartPlan plan_start(const QStringList& args) {
+    StartPlan plan;
+    if (args.isEmpty()) return plan;
+    if (args.size() > 1) {
+        plan.warning_title = QStringLiteral("Too many arguments");
+        plan.warning = QStringLiteral(
+                           "Parvello Converter opens one file or folder at a time. These "
+                           "arguments were not opened:\n") +
+                       args.join(u'\n');
+        return plan;
+    }
+    const QString& path = args.front();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        plan.warning_title = QStringLiteral("Not found");
+        plan.warning = QStringLiteral("This file or folder does not exist:\n") + path;
+        return plan;
+    }
+    if (is_varn_archive(path)) {
+        plan.kind = StartPlan::Kind::archive;
+        plan.path = info.absoluteFilePath();
+        return plan;
+    }
+    plan.path = path;
+    plan.type = info.isDir() ? QStringLiteral("folder") : QStringLiteral("file");
+    return plan;
+}
+
+QStringList program_arguments(int argc, char** argv) {
+    QStringList args;
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    int n = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (wide == nullptr) return args;
+    for (int i = 1; i < n; ++i) args.push_back(QString::fromWCharArray(wide[i]));
+    LocalFree(wide);
+#else
+    for (int i = 1; i < argc; ++i) args.push_back(QFile::decodeName(argv[i]));
+#endif
+    return args;
+}
+
+QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) {
+    if (!dialogs) dialogs = std::make_shared<NativeDialogs>();
+    if (plan.kind == StartPlan::Kind::archive) return open_archive_window(plan.path, dialogs);
+    // The warning comes first, then the converter as it always starts.
+    if (!plan.warning_title.isEmpty()) dialogs->warning(nullptr, plan.warning_title, plan.warning);
+    auto* window = new ConverterApp(dialogs);
+    if (!plan.path.isEmpty()) {
+        // As Browse fills the form.
+        window->_type_var.set(plan.type);
+        window->_source_var.set(plan.path);
+        window->_name_var.set(stem(plan.path, varn::native_path_rule));
+    }
+    window->show();
+    return window;
+}
+
+QString default_extract_folder(const QString& archive, varn::PathRule rule,
+                               const std::function<bool(const QString&)>& taken) {
+    const std::string parent = varn::path::parent_path(archive.toStdString(), rule);
+    QString name = stem(archive, rule);
+    if (name.isEmpty()) name = QStringLiteral("archive");
+    const auto beside = [&](const QString& n) {
+        return QString::fromStdString(varn::path::join(parent, n.toStdString(), rule));
+    };
+    QString folder = beside(name);
+    for (int i = 2; taken(folder); ++i)
+        folder = beside(name + QStringLiteral(" (") + QString::number(i) + u')');
+    return folder;
+}
+
+}  // namespace parvello

@@ -1,0 +1,55 @@
+// What the program opens when it is started with a path (a file association,
+// "Open with", a file dropped on its icon), and the default folder an archive
+// is unpacked into.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "dialogs.hpp"
+#include "varn/path_rule.hpp"
+
+class QWidget;
+
+namespace parvello {
+
+struct StartPlan {
+    enum class Kind { converter, archive };
+    Kind kind = Kind::converter;
+    // The archive to open, or the converter's source (empty for none).
+    QString path;
+    // The converter's Folder/Single file choice for `path`: "folder" or "file".
+    QString type = QStringLiteral("folder");
+    // A warning box shown before the converter, when the arguments cannot be
+    // followed; empty titles show none.
+    QString warning_title, warning;
+};
+
+// The plan for the arguments after the program's name: none starts the
+// converter as it always starts; a file that begins with the archive magic,
+// whatever its name, opens the archive window; any other file or folder
+// fills the converter's source. More than one argument, or a path that does
+// not exist, warns and starts the plain converter.
+StartPlan plan_start(const QStringList& args);
+
+// The arguments after the program's name, as the system passed them (the
+// UTF-16 command line on Windows, file-name bytes elsewhere).
+QStringList program_arguments(int argc, char** argv);
+
+// Carries out `plan`: shows its warning through `dialogs`, then opens the
+// archive window or the converter window, and returns the window it showed.
+QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs = nullptr);
+
+// Whether `path` is a file that starts with the archive magic.
+bool is_varn_archive(const QString& path);
+
+// The folder `archive` is unpacked into unless the user picks another: beside
+// it, named after its stem; when `taken` holds for that name, the name
+// followed by " (2)", " (3)" and so on.
+QString default_extract_folder(const QString& archive, varn::PathRule rule,
+                               const std::function<bool(const QString&)>& taken);
+
+}  // namespace parvello

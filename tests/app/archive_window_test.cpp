@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app_support.hpp"
+#include "archive_window.hpp"
+#include "converter_app.hpp"
+#include "open_path.hpp"
+#include "os.hpp"
+#include "support/temp_dir.hpp"
+#include "theme.hpp"
+
+namespace parvello::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+QString qpath(const fs::path& p) {
+    return QString::fromStdString(varn::test::utf8(p));
+}
+
+QColor colour_of(QLabel* l) {
+    return l->palette().color(QPalette::WindowText);
+}
+
+class ArchiveWindowTest : public ::testing::Test {
+protected:
+    varn::test::TempDir tmp;
+    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
+
+    fs::path write_archive(const char* name, const Records& records, std::int64_t count = -1) {
+        const fs::path p = tmp.path() / name;
+        varn::test::write_file(p, varn::test::archive_bytes(records, count));
+        return p;
+    }
+    static std::vector<std::pair<QString, QString>> rows(const ArchiveWindow& w) {
+        std::vector<std::pair<QString, QString>> out;
+        const ArchiveModel& m = w.model();
+        for (int r = 0; r < m.rowCount(); ++r)
+            out.emplace_back(m.data(m.index(r, 0), Qt::DisplayRole).toString(),
+                             m.data(m.index(r, 1), Qt::DisplayRole).toString());
+        return out;
+    }
+    static void extract_and_wait(ArchiveWindow& w) {
+        w._extract_btn->click();
+        ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
+        QCoreApplication::processEvents();
+    }
+};
+
+// In the order tree() lists them.
+const Records THREE = {
+    {"a.txt", "abc"}, {"sub/empty", ""}, {"sub/\xc3\xa9t\xc3\xa9.bin", std::string(2048, 'x')}};
+
+TEST_F(ArchiveWindowTest, ListsTheArchiveAndProposesAFolderBesideIt) {
+    const fs::path archive = write_archive("photos.2024.varn", THREE);
+    ArchiveWindow w(qpath(archive), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    EXPECT_EQ(w.windowTitle(), "photos.2024.varn \u2014 Parvello Converter");
+    EXPECT_EQ(widget<QLabel>(w, "archive_name")->text(), "photos.2024.varn");
+    EXPECT_EQ(
+        rows(w),
+        (std::vector<std::pair<QString, QString>>{
+            {"a.txt", "3 bytes"}, {"sub/empty", "0 bytes"}, {"sub/\u00e9t\u00e9.bin", "2.0 kB"}}));
+    EXPECT_EQ(w._summary_var.get(), "3 files  \u2022  2.0 kB");
+    EXPECT_TRUE(w.outcome().complete());
+    EXPECT_FALSE(w._error_lbl->isVisible());
+    EXPECT_EQ(w._dest_var.get(), qpath(tmp.path() / "photos.2024"));
+    EXPECT_EQ(w._status_var.get(), "Ready");
+    EXPECT_TRUE(w._extract_btn->isEnabled());
+    EXPECT_FALSE(w._cancel_btn->isEnabled());
+    EXPECT_EQ(widget<QFrame>(w, "header")->height(), 66);
+    EXPECT_NE(widget<QTableView>(w, "entry_list"), nullptr);
+}
+
+TEST_F(ArchiveWindowTest, DefaultFolderTakesTheNextFreeNumber) {
+    struct Case {
+        QString archive;
+        varn::PathRule rule;
+        std::vector<QString> taken;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"/home/me/photos.varn", varn::PathRule::posix, {}, "/home/me/photos"},
+        {"/home/me/photos.varn",
+         varn::PathRule::posix,
+         {"/home/me/photos", "/home/me/photos (2)"},
+         "/home/me/photos (3)"},
+        {"/home/me/archive.tar.varn", varn::PathRule::posix, {}, "/home/me/archive.tar"},
+        {"/x.varn", varn::PathRule::posix, {"/x"}, "/x (2)"},
+        {"C:\\Users\\me\\Photos.varn", varn::PathRule::windows, {}, "C:\\Users\\me\\Photos"},
+        {"C:/Users/me/Photos.varn",
+         varn::PathRule::windows,
+         {"C:/Users/me\\Photos"},
+         "C:/Users/me\\Photos (2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        EXPECT_EQ(default_extract_folder(c.archive, c.rule,
+                                         [&](const QString& p) {
+                                             return std::find(c.taken.begin(), c.taken.end(), p) !=
+                                                    c.taken.end();
+                                         }),
+                  c.expected);
+    }
+}
+
+TEST_F(ArchiveWindowTest, ExtractsAndShowsTheFolderWhenAsked) {
+    const fs::path archive = write_archive("photos.varn", THREE);
+    fs::create_directories(tmp.path() / "photos");  // taken: the window proposes "photos (2)"
+    ArchiveWindow w(qpath(archive), dialogs);
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    const QString dest = qpath(tmp.path() / "photos (2)");
+    EXPECT_EQ(w._dest_var.get(), dest);
+    dialogs->show_folder = true;
+    extract_and_wait(w);
+    EXPECT_EQ(varn::test::tree(tmp.path() / "photos (2)"), THREE);
+    EXPECT_EQ(
+        dialogs->boxes,
+        (std::vector<FakeDialogs::Box>{{"information", "Success", "Archive extracted:\n" + dest}}));
+    EXPECT_EQ(dialogs->shown_in_folder, std::vector<QString>{dest});
+    EXPECT_EQ(w._status_var.get(), "Done  \u2192  " + dest);
+    EXPECT_EQ(colour_of(w._status_lbl), QColor(CLR_SUCCESS));
+    EXPECT_EQ(w._pbar->value(), w._pbar->maximum());
+    EXPECT_EQ(w._extract_btn->text(), "  Extract");
+
+    // Without the button pressed nothing is opened; Browse changes the folder.
+    dialogs->show_folder = false;
+    dialogs->answers = {qpath(tmp.path() / "picked")};
+    widget<QPushButton>(w, "dest_browse")->click();
+    EXPECT_EQ(w._dest_var.get(), qpath(tmp.path() / "picked"));
+    extract_and_wait(w);
+    EXPECT_EQ(varn::test::tree(tmp.path() / "picked"), THREE);
+    EXPECT_EQ(dialogs->shown_in_folder.size(), 1u);
+}
+
+TEST_F(ArchiveWindowTest, AnEmptyDestinationWarns) {
+    const fs::path archive = write_archive("a.varn", THREE);
+    ArchiveWindow w(qpath(archive), dialogs);
+    w._dest_var.set(" ");
+    w._extract_btn->click();
+    EXPECT_FALSE(w.extracting());
+    EXPECT_EQ(dialogs->boxes,
+              (std::vector<FakeDialogs::Box>{
+                  {"warning", "Missing destination", "Please select a destination folder."}}));
+}
+
+TEST_F(ArchiveWindowTest, DamagedArchiveShowsItsWholeRecordsAndTheErrorInRed) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<QString> names;
+        const char* error;
+    };
+    const std::string whole = varn::test::archive_bytes(THREE);
+    const std::vector<Case> cases = {
+        {"cut in the last data",
+         whole.substr(0, whole.size() - 1),
+         {"a.txt", "sub/empty"},
+         "2047 of 2048 bytes are there"},
+        {"cut in the second name",
+         whole.substr(0, 35),
+         {"a.txt"},
+         "the name of record 2 of 3 is cut short"},
+        {"refused", "PK\x03\x04 not an archive", {}, "Not a valid VARN file (bad magic bytes)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path archive = tmp.path() / "damaged.varn";
+        varn::test::write_file(archive, c.bytes);
+        auto boxes = std::make_shared<FakeDialogs>();
+        ArchiveWindow w(qpath(archive), boxes);
+        w.show();
+        ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+        std::vector<QString> names;
+        for (const auto& row : rows(w)) names.push_back(row.first);
+        EXPECT_EQ(names, c.names);
+        EXPECT_TRUE(w._error_lbl->isVisible());
+        EXPECT_TRUE(w._error_lbl->text().contains(c.error)) << w._error_lbl->text().toStdString();
+        EXPECT_TRUE(w._error_lbl->styleSheet().contains(CLR_ERROR));
+        // The list stands above the error.
+        EXPECT_LT(w._list_view->mapTo(&w, QPoint(0, 0)).y(),
+                  w._error_lbl->mapTo(&w, QPoint(0, 0)).y());
+
+        // Unpacking it ends in the error, in the status line and a box.
+        extract_and_wait(w);
+        ASSERT_EQ(boxes->boxes.size(), 1u);
+        EXPECT_EQ(boxes->boxes[0].kind, "error");
+        EXPECT_EQ(w._status_var.get(), "Error: " + boxes->boxes[0].message);
+        EXPECT_EQ(colour_of(w._status_lbl), QColor(CLR_ERROR));
+        fs::remove_all(tmp.path() / "damaged");
+    }
+}
+
+// Slows every write of the extraction so that it is still under way when the
+// test acts on it.
+struct SlowWrites {
+    varn::test::InjectorGuard guard;
+    SlowWrites() {
+        varn::os::set_fault_injector([](varn::os::Call c) {
+            if (c == varn::os::Call::write)
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            return varn::os::Fault{};
+        });
+    }
+};
+
+Records many_files(int n) {
+    Records records;
+    for (int i = 0; i < n; ++i)
+        records.emplace_back("f" + std::to_string(i), std::string(4096, 'y'));
+    return records;
+}
+
+TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
+    const fs::path archive = write_archive("big.varn", many_files(200));
+    ArchiveWindow w(qpath(archive), dialogs);
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    SlowWrites slow;
+    w._extract_btn->click();
+    EXPECT_FALSE(w._extract_btn->isEnabled());
+    EXPECT_EQ(w._extract_btn->text(), "  Extracting \u2026");
+    ASSERT_TRUE(w._cancel_btn->isEnabled());
+    ASSERT_TRUE(wait_until([&] { return w._status_var.get().startsWith("Extracting  "); }));
+    w._cancel_btn->click();
+    ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w._status_var.get(), "Cancelled");
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_LT(varn::test::names_in(tmp.path() / "big").size(), 200u);
+    EXPECT_TRUE(w._extract_btn->isEnabled());
+    EXPECT_FALSE(w._cancel_btn->isEnabled());
+}
+
+TEST_F(ArchiveWindowTest, ClosingMidExtractionCancelsAndJoinsTheWorker) {
+    const fs::path archive = write_archive("big.varn", many_files(200));
+    QPointer<ArchiveWindow> w = open_archive_window(qpath(archive), dialogs);
+    ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
+    SlowWrites slow;
+    w->_extract_btn->click();
+    ASSERT_TRUE(wait_until([&] { return w->_status_var.get().startsWith("Extracting  "); }));
+    w->close();
+    // The worker has ended: nothing more arrives in the folder.
+    const std::size_t left = varn::test::names_in(tmp.path() / "big").size();
+    EXPECT_LT(left, 200u);
+    EXPECT_TRUE(wait_until([&] { return w.isNull(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(varn::test::names_in(tmp.path() / "big").size(), left);
+    EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+TEST_F(ArchiveWindowTest, OneWindowPerArchive) {
+    const fs::path archive = write_archive("one.varn", THREE);
+    const fs::path other = write_archive("two.varn", THREE);
+    QPointer<ArchiveWindow> a = open_archive_window(qpath(archive), dialogs);
+    QPointer<ArchiveWindow> again =
+        open_archive_window(qpath(tmp.path() / "." / "one.varn"), dialogs);
+    QPointer<ArchiveWindow> b = open_archive_window(qpath(other), dialogs);
+    EXPECT_EQ(a, again);
+    EXPECT_NE(a, b);
+    a->close();
+    b->close();
+    EXPECT_TRUE(wait_until([&] { return a.isNull() && b.isNull(); }));
+}
+
+TEST_F(ArchiveWindowTest, ManyEntriesArriveInBatches) {
+    Records records;
+    for (int i = 0; i < 50000; ++i) records.emplace_back("dir/file-" + std::to_string(i), "");
+    const fs::path archive = write_archive("many.varn", records);
+    ArchiveWindow w(qpath(archive), dialogs);
+    std::vector<int> seen;
+    QObject::connect(&w.model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int, int last) { seen.push_back(last + 1); });
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }, 60000));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 256);  // the first screenful comes at once
+    EXPECT_EQ(seen.back(), 50000);
+    EXPECT_EQ(w._summary_var.get(), "50,000 files  \u2022  0 bytes");
+    EXPECT_EQ(w.model().data(w.model().index(49999, 0), Qt::DisplayRole).toString(),
+              "dir/file-49999");
+}
+
+// --- starting with a path ---------------------------------------------------------
+
+TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
+    varn::test::write_file(tmp.path() / "report.pdf", "%PDF");
+    varn::test::write_file(tmp.path() / "sent-as.bin", "VARN\0\0\0\0");
+    varn::test::write_file(tmp.path() / "fake.varn", "not one");
+    fs::create_directories(tmp.path() / "holiday.2024");
+    using Kind = StartPlan::Kind;
+    struct Case {
+        QStringList args;
+        Kind kind;
+        QString path, type, warning_title;
+    };
+    const QString pdf = qpath(tmp.path() / "report.pdf");
+    const QString bin = qpath(tmp.path() / "sent-as.bin");
+    const QString fake = qpath(tmp.path() / "fake.varn");
+    const QString folder = qpath(tmp.path() / "holiday.2024");
+    const QString missing = qpath(tmp.path() / "missing");
+    const std::vector<Case> cases = {
+        {{}, Kind::converter, "", "folder", ""},
+        {{pdf}, Kind::converter, pdf, "file", ""},
+        {{fake}, Kind::converter, fake, "file", ""},
+        {{folder}, Kind::converter, folder, "folder", ""},
+        {{bin}, Kind::archive, bin, "folder", ""},
+        {{missing}, Kind::converter, "", "folder", "Not found"},
+        {{""}, Kind::converter, "", "folder", "Not found"},
+        {{pdf, folder}, Kind::converter, "", "folder", "Too many arguments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(" ").toStdString());
+        const StartPlan plan = plan_start(c.args);
+        EXPECT_EQ(plan.kind, c.kind);
+        EXPECT_EQ(plan.path, c.path);
+        EXPECT_EQ(plan.type, c.type);
+        EXPECT_EQ(plan.warning_title, c.warning_title);
+    }
+    EXPECT_TRUE(plan_start({missing}).warning.contains(missing));
+#ifndef _WIN32
+    // A pipe is not opened to look for the magic: that could wait for ever.
+    const fs::path fifo = tmp.path() / "pipe.varn";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(plan_start({qpath(fifo)}).kind, Kind::converter);
+#endif
+}
+
+TEST_F(ArchiveWindowTest, StartWindowsFillsTheConverterAsBrowseWould) {
+    fs::create_directories(tmp.path() / "holiday.2024");
+    const QString folder = qpath(tmp.path() / "holiday.2024");
+    std::unique_ptr<QWidget> shown(start_windows(plan_start({folder}), dialogs));
+    auto* app = qobject_cast<ConverterApp*>(shown.get());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->_source_var.get(), folder);
+    EXPECT_EQ(app->_type_var.get(), "folder");
+    EXPECT_EQ(app->_name_var.get(), "holiday");
+    EXPECT_TRUE(dialogs->boxes.empty());
+
+    std::unique_ptr<QWidget> warned(start_windows(plan_start({folder, folder}), dialogs));
+    auto* plain = qobject_cast<ConverterApp*>(warned.get());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->_source_var.get(), "");
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].kind, "warning");
+
+    const fs::path archive = write_archive("named-otherwise.dat", THREE);
+    QPointer<QWidget> opened = start_windows(plan_start({qpath(archive)}), dialogs);
+    ASSERT_NE(qobject_cast<ArchiveWindow*>(opened.data()), nullptr);
+    opened->close();
+    EXPECT_TRUE(wait_until([&] { return opened.isNull(); }));
+}
+
+TEST_F(ArchiveWindowTest, AnArchiveDroppedOnTheConverterOpensItsWindow) {
+    const fs::path archive = write_archive("dropped.varn", THREE);
+    ConverterApp app(dialogs);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(qpath(archive))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&app, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&app, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+    EXPECT_EQ(app._source_var.get(), "");  // not a source to pack
+    QPointer<ArchiveWindow> w;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* a = qobject_cast<ArchiveWindow*>(top);
+        if (a != nullptr && QFileInfo(a->archive()).fileName() == "dropped.varn") w = a;
+    }
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+    EXPECT_TRUE(wait_until([&] { return w.isNull(); }));
+}
+
+}  // namespace
+}  // namespace parvello::test
