@@ -50,14 +50,17 @@ void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& pa
             if (cursor.down(name, ec)) continue;
         }
         if (ec == std::errc::no_such_file_or_directory) {
-            os::mkdir_at(cursor.handle(), name, ec);
-            if (ec && ec != std::errc::file_exists)
+            if (cursor.make(name, ec)) continue;
+            if (ec != std::errc::file_exists)
                 io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
             if (cursor.down(name, ec)) continue;
         }
         std::error_code sec;
         os::Info what = os::stat_at(cursor.handle(), name, sec);
-        if (!sec && what.kind == os::Kind::symlink)
+        // A folder that leads out of the destination is a link, whatever
+        // the system calls it.
+        if ((!sec && what.kind == os::Kind::symlink) ||
+            ec == std::errc::too_many_symbolic_link_levels)
             refuse_entry(
                 entry, quoted_name(path_of(root, parts, i + 1)) + " in the destination is a link");
         io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
@@ -82,7 +85,7 @@ void extract_varn(const std::string& source, const std::string& dest,
         if (ec) io::fail(ec, "Cannot open folder " + root);
         const os::Info archive = os::fstat(ReaderAccess::handle(reader), ec);
         if (ec) io::fail(ec, "Cannot read " + source);
-        FolderCursor cursor(std::move(root_handle));
+        FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
         std::uint64_t done_bytes = 0;
         // The data of all records is at most what the archive holds beyond
         // its header; a pipe's size is not known.
