@@ -312,6 +312,9 @@ int main(int argc, char** argv) {
     app.formatter(std::make_shared<Help>());
     app.footer("Run 'varn COMMAND --help' for more on a command.");
     app.set_version_flag("--version", version);
+    // "/" starts a path on every platform, never an option (CLI11 would take
+    // "/x" for one on Windows); subcommands inherit this as they are added.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     bool quiet = false;
     app.add_flag("-q,--quiet", quiet, "Show no progress line");

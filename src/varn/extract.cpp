@@ -89,15 +89,20 @@ void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& pa
             if (cursor.down(name, ec)) continue;
         }
         if (ec == std::errc::no_such_file_or_directory) {
-            os::mkdir_at(cursor.handle(), name, ec);
-            if (ec && ec != std::errc::file_exists)
+            if (cursor.make(name, ec)) {
+                made.add(record, parts, i + 1);
+                continue;
+            }
+            if (ec != std::errc::file_exists)
                 io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
-            if (!ec) made.add(record, parts, i + 1);
             if (cursor.down(name, ec)) continue;
         }
         std::error_code sec;
         os::Info what = os::stat_at(cursor.handle(), name, sec);
-        if (!sec && what.kind == os::Kind::symlink)
+        // A folder that leads out of the destination is a link, whatever
+        // the system calls it.
+        if ((!sec && what.kind == os::Kind::symlink) ||
+            ec == std::errc::too_many_symbolic_link_levels)
             refuse_entry(
                 entry, quoted_name(path_of(root, parts, i + 1)) + " in the destination is a link");
         io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
@@ -213,7 +218,7 @@ void extract_varn(const std::string& source, const std::string& dest,
         if (ec) io::fail(ec, "Cannot open folder " + root);
         x.archive = os::fstat(ReaderAccess::handle(*x.reader), ec);
         if (ec) io::fail(ec, "Cannot read " + source);
-        FolderCursor cursor(std::move(root_handle));
+        FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
         // The data of all records is at most what the archive holds beyond
         // its header; a pipe's size is not known.
         x.total_bytes = x.archive.kind == os::Kind::regular ? x.archive.size : 0;

@@ -3,6 +3,9 @@
 // Moving down opens a folder relative to the current one without following a
 // link; moving up opens ".." and checks that it is the folder that was left,
 // reopening the way down from the root when it is not (the tree changed).
+// A confined cursor also checks, where the system keeps links that a handle
+// may not show (Windows), that every folder it enters which it did not make
+// lies beneath the root, and refuses one that does not as a link.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +26,8 @@ using FolderId = std::pair<std::uint64_t, std::uint64_t>;
 
 class FolderCursor {
 public:
-    explicit FolderCursor(os::Handle root);
+    enum class Confine { no, yes };
+    explicit FolderCursor(os::Handle root, Confine confine = Confine::no);
 
     // The folder the cursor stands in.
     [[nodiscard]] const os::Handle& handle() const { return *shared(); }
@@ -46,6 +50,9 @@ public:
     // Enters the folder `name` of the current one. On failure (also when it
     // is a link, ELOOP, or not a folder, ENOTDIR) the cursor stays put.
     bool down(const std::string& name, std::error_code& ec);
+    // Creates the folder `name` in the current one and enters it. On failure
+    // (also when something of that name exists, EEXIST) the cursor stays put.
+    bool make(const std::string& name, std::error_code& ec);
     // Returns to the folder above. On failure the cursor is left at the root.
     bool up(std::error_code& ec);
     // Whether the cursor stands in exactly the folders `parts`.
@@ -70,8 +77,17 @@ private:
         std::uint64_t ino;
     };
     bool reopen(std::error_code& ec);
+    // Enters the folder `h` named `name`, just opened in the current one.
+    bool enter(os::Handle h, const std::string& name, std::error_code& ec);
+    // Whether the folder `h`, just opened by `name` in the current one, lies
+    // beneath the root, where that can be told.
+    bool beneath_root(const os::Handle& h, const std::string& name, std::error_code& ec);
 
     std::shared_ptr<const os::Handle> root_;
+    Confine confine_;
+    bool root_known_ = false;  // root_dev_ and root_path_ are set
+    std::uint64_t root_dev_ = 0;
+    std::string root_path_;  // the root's final path, or empty where none is told
     std::shared_ptr<const os::Handle> current_;  // set when depth() > 0
     std::vector<Level> levels_;
 };

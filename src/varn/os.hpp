@@ -122,13 +122,18 @@ void remove_file(const std::string& path, std::error_code& ec);
 
 // --- relative to an open folder, never following a link -------------------
 // Lists the open folder `dir` ("." and ".." left out), appending to `out`;
-// `dir` stays open and usable. False with `ec` set when it cannot be listed.
+// `dir` stays open and usable, and may be listed again, by one thread at a
+// time. False with `ec` set when it cannot be listed.
 bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec);
 // Describes `name` in `dir`; with `follow`, what a link there points to.
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow = false);
 // The folder that holds the open folder `dir` (its "..").
 Handle open_parent(const Handle& dir, std::error_code& ec);
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec);
+// Creates the folder `name` in `dir` and opens it, as open_dir_at would.
+// Where the system can, the handle comes from the creation itself, so it is
+// the new folder whatever happens to the name meanwhile.
+Handle make_dir_at(const Handle& dir, const std::string& name, std::error_code& ec);
 // Opens `name` in `dir` for reading, following a link as a path would.
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec);
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec);
@@ -152,6 +157,17 @@ Info fstat(const Handle& h, std::error_code& ec);
 // Closes `h`, reporting what the system says: for a file just written, a
 // failure here may be the first sign that its data could not be stored.
 void close(Handle& h, std::error_code& ec);
+// Describes the folder `h`, opened by name (open_dir_at, never through a link
+// or mount point) from a folder on the device `dev`, which it therefore
+// shares. Where the system tells a volume's number only through a separate
+// question (Windows, and there under wine at a cost that grows with the
+// depth), that question is spared; elsewhere this is fstat.
+Info fstat_beneath(const Handle& h, std::uint64_t dev, std::error_code& ec);
+// Where the open folder `h` really is: the system's final path of the handle
+// (Windows), after every link and junction on the way. Fails with
+// errc::not_supported where handles opened relative to a folder without
+// following links need no such check (POSIX).
+std::string final_path(const Handle& h, std::error_code& ec);
 // These return the bytes moved, 0 at the end of the file, or -1 with `ec`
 // set. Interrupted calls are retried here, never reported.
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec);

@@ -296,6 +296,14 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
     }));
 }
 
+// POSIX cannot create and open a folder in one step: the open that follows
+// refuses a link put in its place meanwhile.
+Handle make_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    mkdir_at(dir, name, ec);
+    if (ec) return {};
+    return open_dir_at(dir, name, ec);
+}
+
 // O_NONBLOCK: a packed file swapped for a pipe after the walk must not block
 // the open; the caller's fstat then refuses it. Regular files ignore it.
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec) {
@@ -354,6 +362,15 @@ void close(Handle& h, std::error_code& ec) {
     // it is never closed twice.
     if (::close(h.release()) != 0 && errno != EINTR) set_errno(ec);
     if (!admitted && injected != std::errc::interrupted) ec = injected;
+}
+
+Info fstat_beneath(const Handle& h, std::uint64_t, std::error_code& ec) {
+    return fstat(h, ec);
+}
+
+std::string final_path(const Handle&, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::not_supported);
+    return {};
 }
 
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {

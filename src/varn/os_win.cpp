@@ -28,6 +28,11 @@
 #include "text.hpp"
 #include "varn/path_grammar.hpp"
 
+extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE dir, HANDLE event, PVOID apc, PVOID context,
+                                               PIO_STATUS_BLOCK io, PVOID buffer, ULONG length,
+                                               FILE_INFORMATION_CLASS cls, BOOLEAN single,
+                                               PUNICODE_STRING mask, BOOLEAN restart);
+
 namespace varn::os {
 namespace {
 
@@ -164,7 +169,10 @@ std::wstring system_path(const std::string& path, std::error_code& ec) {
 }
 
 Kind kind_of(DWORD attributes, DWORD reparse_tag) {
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && reparse_tag == IO_REPARSE_TAG_SYMLINK)
+    // No reparse point has the tag 0: a listing gives it for a link whose
+    // kind it does not know (wine, for a link made on the host).
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (reparse_tag == IO_REPARSE_TAG_SYMLINK || reparse_tag == 0))
         return Kind::symlink;
     // A junction counts as the folder it leads to.
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Kind::directory;
@@ -197,6 +205,35 @@ DWORD attributes_of(HANDLE h, std::error_code& ec) {
         return 0;
     }
     return tag.FileAttributes;
+}
+
+// The identity and kind of `h` with `dev` as its device, from questions the
+// file system answers from the handle alone. (GetFileInformationByHandle
+// also asks the volume for its serial number, which wine answers by looking
+// at every folder above the file: a cost that grows with the depth.)
+Info info_on(HANDLE h, std::uint64_t dev, std::error_code& ec) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    FILE_STANDARD_INFO standard{};
+    if (!::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) ||
+        !::GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard)) {
+        ec = last_error();
+        return {};
+    }
+    FILE_INTERNAL_INFORMATION internal{};
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS s = ::NtQueryInformationFile(h, &io, &internal, sizeof internal,
+                                                static_cast<FILE_INFORMATION_CLASS>(6));
+    if (s < 0) {
+        ec = status_error(s);
+        return {};
+    }
+    Info i;
+    i.kind = kind_of(tag.FileAttributes, tag.ReparseTag);
+    i.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    i.dev = dev;
+    i.ino = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
+    i.mode = 0666;
+    return i;
 }
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -251,6 +288,38 @@ Handle nt_open(HANDLE root, std::wstring w, ACCESS_MASK access, ULONG dispositio
         return {};
     }
     return Handle(h);
+}
+
+// Whether the folder `dir` lists `name` as a reparse point. Wine shows a
+// link made on the host as the folder it leads to, both to a handle on it
+// and when asked by name; only a listing of its folder marks it. The
+// listing comes from a handle of its own, whose first question sets the
+// names it gives.
+bool listed_as_link(HANDLE dir, const std::string& name) {
+    std::error_code ec;
+    std::wstring w = wide(name, ec);
+    if (ec || w.empty()) return false;
+    Handle own = nt_open(dir, {}, FILE_LIST_DIRECTORY, FILE_OPEN, FILE_DIRECTORY_FILE, ec);
+    if (ec) return false;
+    UNICODE_STRING mask;
+    mask.Buffer = w.data();
+    mask.Length = static_cast<USHORT>(w.size() * sizeof(wchar_t));
+    mask.MaximumLength = mask.Length;
+    std::vector<unsigned char> buf(4096 + w.size() * sizeof(wchar_t));
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS s = ::NtQueryDirectoryFile(
+        own.get(), nullptr, nullptr, nullptr, &io, buf.data(), static_cast<ULONG>(buf.size()),
+        static_cast<FILE_INFORMATION_CLASS>(37), FALSE, &mask, TRUE);  // FileIdBothDirectory...
+    if (s < 0) return false;
+    for (std::size_t at = 0;;) {
+        const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buf.data() + at);
+        const int len = static_cast<int>(e->FileNameLength / sizeof(wchar_t));
+        if (::CompareStringOrdinal(e->FileName, len, w.data(), static_cast<int>(w.size()), TRUE) ==
+            CSTR_EQUAL)
+            return (e->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (e->NextEntryOffset == 0) return false;
+        at += e->NextEntryOffset;
+    }
 }
 
 // Renames the open file `h` to `name`, which is a single name in the folder
@@ -463,10 +532,10 @@ void remove_file(const std::string& path, std::error_code& ec) {
 
 bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec) {
     if (!admit_call(Call::list, ec)) return false;
-    // A handle of its own, so that `dir`'s place in its listing stays as it was.
-    Handle own = nt_open(dir.get(), {}, FILE_LIST_DIRECTORY, FILE_OPEN, FILE_DIRECTORY_FILE, ec);
-    if (ec) return false;
-    return list_handle(own.get(), out, ec);
+    // From `dir` itself: each listing starts again from the first entry.
+    // (Another handle would cost an open, which wine makes pay for the
+    // depth.)
+    return list_handle(dir.get(), out, ec);
 }
 
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
@@ -474,10 +543,15 @@ Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bo
                        follow ? 0 : FILE_OPEN_REPARSE_POINT, ec);
     if (ec) return {};
     Info i = info_of(h.get(), ec);
-    // Unlike the walk, extraction treats a junction as the link it is.
-    if (!ec && !follow && (attributes_of(h.get(), ec) & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    if (ec || follow) return ec ? Info{} : i;
+    // Unlike the walk, extraction treats a junction as the link it is; so is
+    // a link that only its name shows (wine).
+    const DWORD attributes = attributes_of(h.get(), ec);
+    if (ec) return {};
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        (i.kind == Kind::directory && listed_as_link(dir.get(), name)))
         i.kind = Kind::symlink;
-    return ec ? Info{} : i;
+    return i;
 }
 
 // Windows has no ".." to open relative to a handle: the parent is opened by
@@ -521,11 +595,22 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
     if (ec) return {};
     const DWORD attributes = attributes_of(h.get(), ec);
     if (ec) return {};
+    // A link or junction is never followed. (One that the handle does not
+    // show, a link made on the host under wine, the listing shows: the walk
+    // takes it for a link, and a confined cursor asks stat_at.)
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        ec.assign(ELOOP, std::generic_category());  // a link or junction: never followed
+        ec.assign(ELOOP, std::generic_category());
         return {};
     }
     return h;
+}
+
+// The handle is the creation's own: the new folder, not what its name may
+// lead to a moment later.
+Handle make_dir_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    return open_at(Call::mkdir, dir, name,
+                   FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, FILE_CREATE,
+                   FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, ec);
 }
 
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec) {
@@ -605,6 +690,30 @@ void close(Handle& h, std::error_code& ec) {
     const bool admitted = admit(Call::close, injected);
     if (!::CloseHandle(h.release())) ec = last_error();
     if (!admitted && injected != std::errc::interrupted) ec = injected;
+}
+
+Info fstat_beneath(const Handle& h, std::uint64_t dev, std::error_code& ec) {
+    if (!admit_call(Call::stat, ec)) return {};
+    return info_on(h.get(), dev, ec);
+}
+
+std::string final_path(const Handle& h, std::error_code& ec) {
+    if (!admit_call(Call::stat, ec)) return {};
+    std::wstring w(512, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFinalPathNameByHandleW(h.get(), w.data(), static_cast<DWORD>(w.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) {
+            ec = last_error();
+            return {};
+        }
+        if (n < w.size()) {
+            w.resize(n);
+            break;
+        }
+        w.resize(n);  // the size needed, with its terminating NUL
+    }
+    return narrow(w.data(), w.size());
 }
 
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {

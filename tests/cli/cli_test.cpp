@@ -381,6 +381,53 @@ TEST(Cli, ArchiveNameIsUsedAsGiven) {
     EXPECT_FALSE(fs::exists(tmp.path() / "plain.varn"));
 }
 
+// "/" starts a path, never an option, on every platform; Windows paths with
+// a drive or in the \\?\ form work as well. Each form names the same folder.
+TEST(Cli, PathsInEveryFormAreNoOptions) {
+    TempDir tmp;
+#ifdef _WIN32
+    // "/x" is x at the root of the current drive, and under wine the host's
+    // /x, so the folder lies beneath the current one, where both agree
+    // (the current folder of a test run under wine is on the host's drive).
+    const fs::path top =
+        fs::current_path() / ("varn-paths-" + std::to_string(::GetCurrentProcessId()));
+    fs::create_directories(top);
+    auto text = [](const std::u8string& u) { return std::string(u.begin(), u.end()); };
+    const std::vector<std::string> forms = {
+        "/" + text(top.relative_path().generic_u8string()),
+        text(top.generic_u8string()),  // C:/...
+        utf8(top),                     // C:\...
+        "\\\\?\\" + utf8(top),         // \\?\C:\...
+    };
+#else
+    const fs::path top = fs::absolute(tmp.path());
+    const std::vector<std::string> forms = {
+        utf8(top),
+        utf8(top / "." / ""),  // a "." component and a "/" at the end
+    };
+#endif
+    write_file(top / "src" / "a.txt", "alpha");
+    int n = 0;
+    for (const std::string& base : forms) {
+        SCOPED_TRACE(base);
+        const std::string sep = base.find('\\') != std::string::npos ? "\\" : "/";
+        auto at = [&](const std::string& rel) {
+            return base.back() == sep[0] ? base + rel : base + sep + rel;
+        };
+        const std::string archive = at("out" + std::to_string(++n) + ".varn");
+        const std::string folder = at("x" + std::to_string(n));
+        EXPECT_EQ(run({"-q", "create", at("src"), archive}, tmp).status, 0);
+        const Result listed = run({"list", archive}, tmp);
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(listed.out, "5\ta.txt\n");
+        EXPECT_EQ(run({"extract", "-q", archive, folder}, tmp).status, 0);
+        EXPECT_TRUE(fs::exists(top / ("x" + std::to_string(n)) / "a.txt"));
+    }
+#ifdef _WIN32
+    fs::remove_all(top);
+#endif
+}
+
 TEST(Cli, FailuresAndUsage) {
     TempDir tmp;
     write_file(tmp.path() / "junk", "JUNK and more");

@@ -2,7 +2,16 @@
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <winioctl.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -522,6 +531,73 @@ TEST_F(Attack, LinkAtTheFinalNameIsReplacedNotFollowed) {
         EXPECT_EQ(read_file(dest() / n), "new") << n;
     }
 }
+
+#ifdef _WIN32
+// Makes `at` a junction to the folder `target`; false where the system
+// cannot (wine refuses to set the reparse point).
+bool make_junction(const fs::path& at, const fs::path& target) {
+    fs::create_directory(at);
+    HANDLE h = ::CreateFileW(long_path(at).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const std::wstring sub = L"\\??\\" + fs::absolute(target).wstring();
+    // REPARSE_DATA_BUFFER for a mount point: tag, length, reserved, then the
+    // offsets and lengths of the substitute and print names, then both.
+    std::vector<unsigned char> buf(16 + (sub.size() + 2) * sizeof(wchar_t));
+    auto put16 = [&](std::size_t at_byte, std::size_t v) {
+        buf[at_byte] = static_cast<unsigned char>(v);
+        buf[at_byte + 1] = static_cast<unsigned char>(v >> 8);
+    };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(buf.data(), &tag, 4);
+    put16(4, buf.size() - 8);
+    put16(8, 0);                                    // substitute name offset
+    put16(10, sub.size() * sizeof(wchar_t));        // and length
+    put16(12, (sub.size() + 1) * sizeof(wchar_t));  // print name offset
+    put16(14, 0);                                   // and length
+    std::memcpy(buf.data() + 16, sub.c_str(), sub.size() * sizeof(wchar_t));
+    DWORD got = 0;
+    const BOOL ok = ::DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buf.data(),
+                                      static_cast<DWORD>(buf.size()), nullptr, 0, &got, nullptr);
+    ::CloseHandle(h);
+    if (!ok) fs::remove(at);
+    return ok != 0;
+}
+
+// Links made through the system's own calls, where it can make them: a
+// folder that is a junction or a symbolic link is refused by what it is.
+TEST_F(Attack, JunctionsAndSymbolicLinksInTheDestinationAreRefused) {
+    int made = 0;
+    if (make_junction(dest() / "junction", tmp.path() / "outside")) {
+        ++made;
+        EXPECT_TRUE(attack({{"junction/new.txt", "evil"}}));
+    }
+    // Wine answers that it made the link but makes none: look.
+    ::CreateSymbolicLinkW(long_path(dest() / "symlink").c_str(),
+                          long_path(tmp.path() / "outside").c_str(),
+                          SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* without privilege */);
+    const DWORD a = ::GetFileAttributesW(long_path(dest() / "symlink").c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        ++made;
+        EXPECT_TRUE(attack({{"symlink/new.txt", "evil"}}));
+    }
+    if (made == 0)
+        GTEST_SKIP() << "this system makes neither junctions nor symbolic links (wine); "
+                        "tests/windows/links.sh unpacks through links made on the host";
+    for (const char* n : {"junction", "symlink"}) {
+        SCOPED_TRACE(n);
+        try {
+            write_archive({{std::string(n) + "/x.txt", "evil"}});
+            if (!fs::exists(long_path(dest() / n))) continue;
+            extract();
+            ADD_FAILURE() << "not refused";
+        } catch (const InvalidValueError& e) {
+            EXPECT_NE(std::string(e.what()).find("in the destination is a link"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+#endif
 
 TEST_F(Attack, HardLinkAtTheFinalNameIsReplacedNotWrittenThrough) {
     fs::create_hard_link(tmp.path() / "sentinel.txt", dest() / "hard.txt");
