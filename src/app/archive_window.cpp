@@ -1,6 +1,7 @@
 #include "archive_window.hpp"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -374,7 +375,8 @@ void ArchiveWindow::show_summary() {
 // --- extracting ---------------------------------------------------------------------
 
 void ArchiveWindow::_browse_dest() {
-    const QString path = dialogs_->choose_folder(this, QStringLiteral("Select destination folder"));
+    const QString path = dialogs_->choose_folder(this, QStringLiteral("Select destination folder"),
+                                                 start_folder(_dest_var.get(), QDir::homePath()));
     if (!path.isEmpty()) _dest_var.set(path);
 }
 

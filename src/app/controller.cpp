@@ -152,7 +152,7 @@ void ConversionController::show_scan(std::uint64_t files) {
     static const QLocale grouping(QLocale::English, QLocale::UnitedStates);
     emit status_changed(QStringLiteral("Scanning \u2026  ") +
                             grouping.toString(static_cast<qulonglong>(files)) +
-                            QStringLiteral(" files"),
+                            (files == 1 ? QStringLiteral(" file") : QStringLiteral(" files")),
                         QString::fromLatin1(CLR_SUB));
 }
 

@@ -87,7 +87,7 @@ std::string progress_text(const ProgressView& v) {
 }
 
 std::string scan_text(std::uint64_t files) {
-    return "Scanning \u2026  " + grouped(files) + " files";
+    return "Scanning \u2026  " + grouped(files) + (files == 1 ? " file" : " files");
 }
 
 }  // namespace varn::cli

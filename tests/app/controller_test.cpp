@@ -61,6 +61,15 @@ protected:
     fs::path dir(const char* rel = "") const { return fs::path(tmp.path().toStdString()) / rel; }
     bool idle() const { return !app.controller().running() && app._convert_btn->isEnabled(); }
     QColor status_colour() const { return app._status_lbl->palette().color(QPalette::WindowText); }
+    // The statuses but the scan counts: a count may be replaced by the first
+    // file's report before the window shows it (statuses are drawn at most
+    // once a frame), and how many a walk makes depends on how long it takes.
+    std::vector<QString> settled_statuses() const {
+        std::vector<QString> out;
+        for (const QString& s : statuses)
+            if (!s.startsWith(u"Scanning")) out.push_back(s);
+        return out;
+    }
     void convert_and_wait() {
         app._convert_btn->click();
         ASSERT_TRUE(wait_until([&] { return idle(); }));
@@ -146,9 +155,10 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
 
     const QString out = QString::fromStdString((dir("out") / "src.varn").string());
     EXPECT_EQ(bar, (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
-    EXPECT_EQ(statuses, (std::vector<QString>{"Starting \u2026", "Packing  a.txt", "Packing  b.txt",
-                                              "Packing  c/d.txt", "Packing  e.txt",
-                                              "Packing  Complete", "Done  \u2192  " + out}));
+    EXPECT_EQ(settled_statuses(),
+              (std::vector<QString>{"Starting \u2026", "Packing  a.txt", "Packing  b.txt",
+                                    "Packing  c/d.txt", "Packing  e.txt", "Packing  Complete",
+                                    "Done  \u2192  " + out}));
     EXPECT_EQ(status_colour(), QColor(CLR_SUCCESS));
     EXPECT_EQ(
         dialogs->boxes,
@@ -185,8 +195,9 @@ TEST_F(Controller, ALargeFileMovesTheBarWhileItIsWritten) {
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
     EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](double v) { return v > 0.0 && v < 1.0; }))
         << "the bar jumped from 0 to 1";
-    EXPECT_EQ(statuses, (std::vector<QString>{"Starting \u2026", "Packing  big.bin",
-                                              "Packing  Complete", "Done  \u2192  " + out}));
+    EXPECT_EQ(settled_statuses(),
+              (std::vector<QString>{"Starting \u2026", "Packing  big.bin", "Packing  Complete",
+                                    "Done  \u2192  " + out}));
 }
 
 TEST_F(Controller, EnterInAnEntryPressesConvert) {
