@@ -282,17 +282,27 @@ std::string_view unsafe_name_reason(std::string_view name, PathRule rule) {
     // The system would end the name at a NUL: "..\0x" would be "..".
     if (name.find('\0') != std::string_view::npos) return "it holds a NUL character";
     // Split at both separators under either rule: a name that would climb
-    // out where a backslash separates is refused everywhere.
-    const std::vector<std::string_view> components = name_components(name, PathRule::windows);
-    for (std::string_view c : components)
-        if (c == "..") return "it has a \"..\" component";
-    if (rule == PathRule::windows) {
-        for (std::string_view c : components) {
-            const std::string_view why = windows_component_reason(c);
-            if (!why.empty()) return why;
+    // out where a backslash separates is refused everywhere. (Walked in
+    // place: every file packed passes here.)
+    const auto each_component = [name](auto&& check) -> std::string_view {
+        std::size_t at = 0;
+        while (at <= name.size()) {
+            std::size_t sep = name.find_first_of("/\\", at);
+            if (sep == std::string_view::npos) sep = name.size();
+            const std::string_view c = name.substr(at, sep - at);
+            if (!c.empty() && c != ".") {
+                const std::string_view why = check(c);
+                if (!why.empty()) return why;
+            }
+            at = sep + 1;
         }
-    }
-    return {};
+        return {};
+    };
+    const std::string_view climbs = each_component([](std::string_view c) -> std::string_view {
+        return c == ".." ? "it has a \"..\" component" : std::string_view();
+    });
+    if (!climbs.empty() || rule != PathRule::windows) return climbs;
+    return each_component(windows_component_reason);
 }
 
 std::string_view unrepresentable_name_reason(std::string_view name, PathRule rule) {

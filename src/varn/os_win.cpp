@@ -452,10 +452,7 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
     return {};
 }
 
-namespace {
-
-// Names the unnamed file `h`: clears its mark for deletion, renames it by
-// its handle, and shows it (the temporary file was hidden).
+// A scratch file is an unnamed file in the folder for temporary files.
 Handle open_scratch(std::error_code& ec) {
     wchar_t dir[MAX_PATH + 1];
     const DWORD n = ::GetTempPathW(MAX_PATH + 1, dir);
@@ -467,6 +464,10 @@ Handle open_scratch(std::error_code& ec) {
     return open_unnamed(narrow(dir, n), ec);
 }
 
+namespace {
+
+// Names the unnamed file `h`: clears its mark for deletion, renames it by
+// its handle, and shows it (the temporary file was hidden).
 void name_unnamed(const Handle& h, const std::string& path, bool replace, std::error_code& ec) {
     if (!admit_call(Call::rename, ec)) return;
     const std::wstring to = system_path(path, ec);
