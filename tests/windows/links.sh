@@ -44,12 +44,14 @@ for c in "${cases[@]}"; do
   archive "$work/a.varn" "$record=through the link"
   status=0
   wine "$exe" -q extract "$(win "$work/a.varn")" "$(win "$work/dest")" 2>"$work/err" || status=$?
+  before=$failed failed=0
   if ((status != 1)); then fail "$record: exit $status, not 1"; fi
   grep -q "in the destination is a link" "$work/err" || fail "$record: $(tr -d '\r' <"$work/err")"
-  if [[ -n $(find "$work/outside" "$work/dest/real" "$work" -maxdepth 1 -name x.txt) ]]; then
+  if [[ -n $(find "$work/outside" "$work/dest/real" -name x.txt; find "$work" -maxdepth 1 -name x.txt) ]]; then
     fail "$record: written through the link"
   fi
-  echo "links: refused $record through $link -> $target"
+  ((failed)) || echo "links: refused $record through $link -> $target"
+  failed=$((failed | before))
 done
 
 # A link to a file is replaced, and what it led to stays as it was.
@@ -59,8 +61,11 @@ ln -s "$work/outside/f.txt" "$work/dest/f.txt"
 archive "$work/a.varn" "f.txt=unpacked"
 wine "$exe" -q extract "$(win "$work/a.varn")" "$(win "$work/dest")" || fail "file link: exit $?"
 [[ $(cat "$work/outside/f.txt") == outside ]] || fail "file link: written through"
-[[ ! -L $work/dest/f.txt && $(cat "$work/dest/f.txt") == unpacked ]] || fail "file link: not replaced"
-echo "links: a link to a file in the destination is replaced, its target untouched"
+if [[ ! -L $work/dest/f.txt && $(cat "$work/dest/f.txt") == unpacked ]]; then
+  echo "links: a link to a file in the destination is replaced, its target untouched"
+else
+  fail "file link: not replaced"
+fi
 
 # The source: a link to a folder is not walked; a link to a file is the file.
 rm -rf "$work/src" "$work/outside" && mkdir -p "$work/src" "$work/outside"
@@ -70,8 +75,11 @@ ln -s "$work/outside" "$work/src/dirlink"
 ln -s "$work/outside/o.txt" "$work/src/filelink.txt"
 wine "$exe" -q create "$(win "$work/src")" "$(win "$work/s.varn")" || fail "source: exit $?"
 names=$(wine "$exe" list "$(win "$work/s.varn")" | tr -d '\r' | cut -f2 | sort | tr '\n' ' ')
-[[ $names == "filelink.txt kept.txt " ]] || fail "source: packed $names"
-echo "links: the source's link to a folder is not walked; its link to a file is packed"
+if [[ $names == "filelink.txt kept.txt " ]]; then
+  echo "links: the source's link to a folder is not walked; its link to a file is packed"
+else
+  fail "source: packed $names"
+fi
 
 ((failed == 0)) || exit 1
 echo "links: all passed"
