@@ -11,12 +11,34 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "lanczos.hpp"
 #include "theme.hpp"
 
 namespace parvello {
+
+namespace {
+
+// Every image that the icon file `path` holds; none when it cannot be read.
+std::vector<QImage> icon_images(const QString& path) {
+    std::vector<QImage> images;
+    QImageReader reader(path);
+    if (!reader.canRead()) return images;
+    // canRead() speaks of the reader's position, which reading moves on.
+    const int count = std::max(reader.imageCount(), 1);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        QImage img = reader.read();
+        if (!img.isNull()) images.push_back(std::move(img));
+    }
+    return images;
+}
+
+}  // namespace
 
 void fill_background(QWidget* widget, const char* colour) {
     widget->setAutoFillBackground(true);
@@ -26,11 +48,13 @@ void fill_background(QWidget* widget, const char* colour) {
 }
 
 void set_program_icon(QWidget* window) {
-    const QString icon_file = icon_path(QStringLiteral("icon_converter.ico"));
-    if (QImageReader(icon_file).canRead()) {
-        QIcon icon(icon_file);
-        if (!icon.isNull()) window->setWindowIcon(icon);
-    }
+    // The window icon is optional: any failure leaves it out. It holds
+    // every size of the file, for the title bar, the task bar and the
+    // switcher at any scale.
+    QIcon icon;
+    for (const QImage& img : icon_images(icon_path(QStringLiteral("icon_converter.ico"))))
+        icon.addPixmap(QPixmap::fromImage(img));
+    if (!icon.isNull()) window->setWindowIcon(icon);
 }
 
 void build_header(QWidget* window, QVBoxLayout* stack) {
@@ -41,22 +65,24 @@ void build_header(QWidget* window, QVBoxLayout* stack) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    // The header image is optional: any failure leaves it out.
+    // The header image is optional: any failure leaves it out. It is made
+    // from the largest image of the icon, at 36 pixels times the screen's
+    // scale, so that it stays sharp on high-density screens.
     try {
-        QImageReader reader(icon_path(QStringLiteral("icon_converter.ico")));
         QImage best;
-        for (int i = 0; reader.canRead() && i < std::max(reader.imageCount(), 1); ++i) {
-            if (i > 0 && !reader.jumpToImage(i)) break;
-            QImage img = reader.read();
-            if (!img.isNull() && img.width() > best.width()) best = img;
-        }
+        for (QImage& img : icon_images(icon_path(QStringLiteral("icon_converter.ico"))))
+            if (img.width() > best.width()) best = std::move(img);
         if (!best.isNull()) {
-            QImage small = lanczos_resize(best, 36, 36);
+            const qreal ratio = window->devicePixelRatioF();
+            const int side = std::max(36, static_cast<int>(std::lround(36 * ratio)));
+            QImage small = lanczos_resize(best, side, side);
             if (!small.isNull()) {
+                QPixmap pixmap = QPixmap::fromImage(small);
+                pixmap.setDevicePixelRatio(static_cast<qreal>(side) / 36);
                 auto* icon = new QLabel(header);
                 icon->setObjectName(QStringLiteral("header_icon"));
                 icon->setFixedSize(36, 36);
-                icon->setPixmap(QPixmap::fromImage(small));
+                icon->setPixmap(pixmap);
                 row->addSpacing(18);
                 row->addWidget(icon, 0, Qt::AlignVCenter);
                 row->addSpacing(8);
