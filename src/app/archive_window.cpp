@@ -470,11 +470,7 @@ void ArchiveWindow::show_busy(bool busy) {
 
 void ArchiveWindow::show_status(const QString& msg, const QString& color) {
     _status_var.set(msg);
-    QPalette p = _status_lbl->palette();
-    if (p.color(QPalette::WindowText) != QColor(color)) {
-        p.setColor(QPalette::WindowText, QColor(color));
-        _status_lbl->setPalette(p);
-    }
+    set_text_colour(_status_lbl, color);
 }
 
 void ArchiveWindow::show_fraction(double fraction) {

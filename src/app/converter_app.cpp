@@ -275,11 +275,7 @@ void ConverterApp::_build_footer(QVBoxLayout* stack) {
 
 void ConverterApp::show_status(const QString& msg, const QString& color) {
     _status_var.set(msg);
-    QPalette p = _status_lbl->palette();
-    if (p.color(QPalette::WindowText) != QColor(color)) {
-        p.setColor(QPalette::WindowText, QColor(color));
-        _status_lbl->setPalette(p);
-    }
+    set_text_colour(_status_lbl, color);
 }
 
 void ConverterApp::show_busy(bool busy) {

@@ -192,6 +192,13 @@ void ElidedLabel::elide() {
     if (toolTip() != tip) setToolTip(tip);
 }
 
+void set_text_colour(QLabel* label, const QString& colour) {
+    QPalette p = label->palette();
+    if (p.color(QPalette::WindowText) == QColor(colour)) return;
+    p.setColor(QPalette::WindowText, QColor(colour));
+    label->setPalette(p);
+}
+
 QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* tone) {
     auto* l = new QLabel(text, parent);
     l->setFont(font);

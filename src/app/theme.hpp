@@ -87,6 +87,10 @@ private:
 // "accent", "product", "white" or "version".
 QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* tone);
 
+// Sets the colour of `label`'s text, touching its palette only when the
+// colour changes (a new palette makes the label repaint).
+void set_text_colour(QLabel* label, const QString& colour);
+
 // Appends to `stack` a transparent row laid out as a grid of two columns in
 // which only column 0 stretches, with 8 pixels between them. The row is the
 // grid's parentWidget().
