@@ -104,7 +104,10 @@ os::Handle open_entry(FolderCursor& cursor, const Entry& e, const std::string& p
     if (!cursor.move_to(parts, ec)) io::fail(ec, "Cannot open " + path);
     os::Handle in = os::open_read_at(cursor.handle(), leaf, ec);
     if (ec) io::fail(ec, "Cannot open " + path);
-    info = os::fstat(in, ec);
+    // Only its kind and size are asked, so the device is taken from the
+    // folder's (past wine's path limit, no volume can be asked).
+    const std::uint64_t dev = cursor.device(ec);
+    if (!ec) info = os::fstat_beneath(in, dev, ec);
     if (ec) io::fail(ec, "Cannot read " + path);
     if (info.kind == os::Kind::directory)
         io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
@@ -162,7 +165,8 @@ void create_varn_within(const std::string& source, const std::string& dest,
         os::preallocate(archive.handle(), std::min(expected, tuning::preallocate_limit));
         ArchiveWriter out(archive.handle(), dest);
         out.begin(total);
-        FolderCursor cursor(std::move(src->folder));
+        FolderCursor cursor(std::move(src->folder), FolderCursor::Confine::no,
+                            FolderCursor::Junctions::walk);
         Entry e;
         std::uint64_t done_bytes = 0;
         for (std::uint32_t i = 0; i < total; ++i) {

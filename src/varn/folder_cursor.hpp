@@ -5,7 +5,9 @@
 // reopening the way down from the root when it is not (the tree changed).
 // A confined cursor also checks, where the system keeps links that a handle
 // may not show (Windows), that every folder it enters which it did not make
-// lies beneath the root, and refuses one that does not as a link.
+// lies beneath the root, and refuses one that does not as a link. A cursor
+// that walks junctions enters them as the folders they lead to (Windows),
+// unless that folder is one it already stands in (a loop).
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,9 @@ using FolderId = std::pair<std::uint64_t, std::uint64_t>;
 class FolderCursor {
 public:
     enum class Confine { no, yes };
-    explicit FolderCursor(os::Handle root, Confine confine = Confine::no);
+    enum class Junctions { refuse, walk };
+    explicit FolderCursor(os::Handle root, Confine confine = Confine::no,
+                          Junctions junctions = Junctions::refuse);
 
     // The folder the cursor stands in.
     [[nodiscard]] const os::Handle& handle() const { return *shared(); }
@@ -42,6 +46,9 @@ public:
         if (levels_.empty()) return {0, 0};
         return {levels_.back().dev, levels_.back().ino};
     }
+    // The device of the current folder, on which a name in it that is no
+    // link or mount point lies (see os::stat_beneath).
+    std::uint64_t device(std::error_code& ec);
     // The names of the folders from the root down to the current one.
     [[nodiscard]] const std::string& name_at(std::size_t level) const {
         return levels_[level].name;
@@ -77,16 +84,25 @@ private:
         std::uint64_t ino;
     };
     bool reopen(std::error_code& ec);
-    // Enters the folder `h` named `name`, just opened in the current one.
-    bool enter(os::Handle h, const std::string& name, std::error_code& ec);
+    // Learns the root's device and number and, when confined, its final path.
+    bool learn_root(std::error_code& ec);
+    // Enters the folder that the junction `name` of the current one leads
+    // to, unless the cursor already stands in it.
+    bool through_junction(const std::string& name, std::error_code& ec);
+    // Enters the folder `h` named `name`, just opened in the current one;
+    // `known` describes it where the caller has asked already.
+    bool enter(os::Handle h, const std::string& name, std::error_code& ec,
+               const os::Info* known = nullptr);
     // Whether the folder `h`, just opened by `name` in the current one, lies
     // beneath the root, where that can be told.
     bool beneath_root(const os::Handle& h, const std::string& name, std::error_code& ec);
 
     std::shared_ptr<const os::Handle> root_;
     Confine confine_;
-    bool root_known_ = false;  // root_dev_ and root_path_ are set
+    Junctions junctions_;
+    bool root_known_ = false;  // root_dev_, root_ino_ and root_path_ are set
     std::uint64_t root_dev_ = 0;
+    std::uint64_t root_ino_ = 0;
     std::string root_path_;  // the root's final path, or empty where none is told
     std::shared_ptr<const os::Handle> current_;  // set when depth() > 0
     std::vector<Level> levels_;

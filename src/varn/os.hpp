@@ -127,9 +127,22 @@ void remove_file(const std::string& path, std::error_code& ec);
 bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code& ec);
 // Describes `name` in `dir`; with `follow`, what a link there points to.
 Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow = false);
+// Describes `name` in `dir` as stat_at does without `follow`, where `dir`
+// lies on the device `dev`. A name that is no link or mount point lies on its
+// folder's device, so where the system tells a volume's number only through
+// a separate question (Windows), that question is spared and `dev` is taken;
+// for a link, ask stat_at what it points to. Elsewhere this is stat_at.
+Info stat_beneath(const Handle& dir, const std::string& name, std::uint64_t dev,
+                  std::error_code& ec);
 // The folder that holds the open folder `dir` (its "..").
 Handle open_parent(const Handle& dir, std::error_code& ec);
 Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& ec);
+// Opens the folder that the junction `name` in `dir` leads to: a directory
+// junction, or a volume mounted on a folder, which the system's own tools
+// walk as folders (a symbolic link is not one). Fails with ELOOP for any
+// other link or reparse point, and with errc::not_supported where the system
+// has no junctions (POSIX).
+Handle open_junction_at(const Handle& dir, const std::string& name, std::error_code& ec);
 // Creates the folder `name` in `dir` and opens it, as open_dir_at would.
 // Where the system can, the handle comes from the creation itself, so it is
 // the new folder whatever happens to the name meanwhile.
@@ -161,7 +174,8 @@ void close(Handle& h, std::error_code& ec);
 // or mount point) from a folder on the device `dev`, which it therefore
 // shares. Where the system tells a volume's number only through a separate
 // question (Windows, and there under wine at a cost that grows with the
-// depth), that question is spared; elsewhere this is fstat.
+// depth, and past the host's path limit not at all), that question is spared;
+// elsewhere this is fstat.
 Info fstat_beneath(const Handle& h, std::uint64_t dev, std::error_code& ec);
 // Where the open folder `h` really is: the system's final path of the handle
 // (Windows), after every link and junction on the way. Fails with

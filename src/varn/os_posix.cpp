@@ -282,6 +282,10 @@ Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bo
     return r != 0 ? Info{} : info_of(st);
 }
 
+Info stat_beneath(const Handle& dir, const std::string& name, std::uint64_t, std::error_code& ec) {
+    return stat_at(dir, name, ec);
+}
+
 Handle open_parent(const Handle& dir, std::error_code& ec) {
     return Handle(sys(Call::open, ec, nullptr, [&] {
         return ::openat(dir.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -294,6 +298,11 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
     return Handle(sys(Call::open, ec, nullptr, [&] {
         return ::openat(dir.get(), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }));
+}
+
+Handle open_junction_at(const Handle&, const std::string&, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::not_supported);
+    return {};
 }
 
 // POSIX cannot create and open a folder in one step: the open that follows

@@ -539,12 +539,16 @@ bool list_dir_at(const Handle& dir, std::vector<DirEntry>& out, std::error_code&
     return list_handle(dir.get(), out, ec);
 }
 
-Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
+namespace {
+
+// `name` in `dir` itself, never followed, on the device `*dev` when given.
+Info describe_at(const Handle& dir, const std::string& name, const std::uint64_t* dev,
+                 std::error_code& ec) {
     Handle h = open_at(Call::stat, dir, name, FILE_READ_ATTRIBUTES, FILE_OPEN,
-                       follow ? 0 : FILE_OPEN_REPARSE_POINT, ec);
+                       FILE_OPEN_REPARSE_POINT, ec);
     if (ec) return {};
-    Info i = info_of(h.get(), ec);
-    if (ec || follow) return ec ? Info{} : i;
+    Info i = dev != nullptr ? info_on(h.get(), *dev, ec) : info_of(h.get(), ec);
+    if (ec) return {};
     // Unlike the walk, extraction treats a junction as the link it is; so is
     // a link that only its name shows (wine).
     const DWORD attributes = attributes_of(h.get(), ec);
@@ -553,6 +557,21 @@ Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bo
         (i.kind == Kind::directory && listed_as_link(dir.get(), name)))
         i.kind = Kind::symlink;
     return i;
+}
+
+}  // namespace
+
+Info stat_at(const Handle& dir, const std::string& name, std::error_code& ec, bool follow) {
+    if (!follow) return describe_at(dir, name, nullptr, ec);
+    Handle h = open_at(Call::stat, dir, name, FILE_READ_ATTRIBUTES, FILE_OPEN, 0, ec);
+    if (ec) return {};
+    Info i = info_of(h.get(), ec);
+    return ec ? Info{} : i;
+}
+
+Info stat_beneath(const Handle& dir, const std::string& name, std::uint64_t dev,
+                  std::error_code& ec) {
+    return describe_at(dir, name, &dev, ec);
 }
 
 // Windows has no ".." to open relative to a handle: the parent is opened by
@@ -604,6 +623,33 @@ Handle open_dir_at(const Handle& dir, const std::string& name, std::error_code& 
         return {};
     }
     return h;
+}
+
+// The junction is opened as itself first, to tell what it is; the second
+// open follows it.
+Handle open_junction_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    {
+        Handle link = open_at(Call::open, dir, name, FILE_READ_ATTRIBUTES, FILE_OPEN,
+                              FILE_OPEN_REPARSE_POINT, ec);
+        if (ec) return {};
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        if (!::GetFileInformationByHandleEx(link.get(), FileAttributeTagInfo, &tag, sizeof tag)) {
+            ec = last_error();
+            return {};
+        }
+        if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            ec.assign(ENOTDIR, std::generic_category());
+            return {};
+        }
+        if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+            tag.ReparseTag != IO_REPARSE_TAG_MOUNT_POINT) {
+            ec.assign(ELOOP, std::generic_category());
+            return {};
+        }
+    }
+    return open_at(Call::open, dir, name,
+                   FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, FILE_OPEN,
+                   FILE_DIRECTORY_FILE, ec);
 }
 
 // The handle is the creation's own: the new folder, not what its name may

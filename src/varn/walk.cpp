@@ -47,11 +47,13 @@ public:
           last_report_(std::chrono::steady_clock::now()) {}
 
     // Lists the folder `rel` where `cursor` stands: adds its files to
-    // `files` and its sub-folders to the folders to list. Returns false
+    // `files` and its sub-folders to the folders to list, except the first
+    // when `next` is given: that one goes to `next`, for the same thread to
+    // list, one step down from where its cursor stands. Returns false
     // when it vanished, or when it is the root and cannot be listed.
     // `caller` tells the thread that called walk, which alone reports.
     bool list(FolderCursor& cursor, const std::string& rel, EntryList::Part& files,
-              std::vector<os::DirEntry>& listing, bool caller) {
+              std::vector<os::DirEntry>& listing, bool caller, std::string* next = nullptr) {
         look(caller);
         listing.clear();
         std::error_code ec;
@@ -60,6 +62,8 @@ public:
             if (vanished(ec)) return false;
             io::fail(ec, "Cannot list " + os::join(root_path_, rel));
         }
+        const std::uint64_t dev = cursor.device(ec);
+        if (ec) io::fail(ec, "Cannot list " + os::join(root_path_, rel));
         std::vector<std::string> folders;
         std::string name;
         std::uint64_t found = 0, found_bytes = 0;  // not yet counted in the shared totals
@@ -74,7 +78,7 @@ public:
                 continue;
             }
             if (d.kind == os::Kind::other) continue;
-            os::Info own = os::stat_at(cursor.handle(), d.name, ec);
+            os::Info own = os::stat_beneath(cursor.handle(), d.name, dev, ec);
             if (ec) {
                 if (vanished(ec)) continue;
                 io::fail(ec, "Cannot list " + os::join(root_path_, child(rel, d.name)));
@@ -101,11 +105,14 @@ public:
             found_bytes += own.size;
         }
         count(found, found_bytes);
+        std::size_t first = 0;
+        if (next != nullptr && !folders.empty()) *next = std::move(folders[first++]);
+        if (first == folders.size()) return true;
         std::lock_guard lock(mutex_);
         // Pushed in reverse so that they are taken in the order listed.
-        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        for (auto it = folders.rbegin(); it != folders.rend() - first; ++it)
             todo_.push_back(std::move(*it));
-        if (!folders.empty()) more_.notify_all();
+        more_.notify_all();
         return true;
     }
 
@@ -114,9 +121,9 @@ public:
     void work(FolderCursor& cursor, EntryList::Part& files, bool caller) {
         std::vector<os::DirEntry> listing;
         try {
+            std::string rel;  // a folder this thread found, to list next
             for (;;) {
-                std::string rel;
-                {
+                if (rel.empty()) {
                     std::unique_lock lock(mutex_);
                     const auto ready = [this] { return failed_ || !todo_.empty() || busy_ == 0; };
                     if (caller) {
@@ -133,8 +140,12 @@ public:
                     todo_.pop_back();
                     ++busy_;
                 }
-                if (enter(cursor, rel)) list(cursor, rel, files, listing, caller);
+                std::string next;
+                if (enter(cursor, rel)) list(cursor, rel, files, listing, caller, &next);
+                rel = std::move(next);
                 std::lock_guard lock(mutex_);
+                if (failed_) rel.clear();
+                if (!rel.empty()) continue;  // still busy, with the folder found
                 if (--busy_ == 0 && todo_.empty()) more_.notify_all();
             }
         } catch (...) {
@@ -226,7 +237,7 @@ void walk(os::Handle root, const std::string& root_path, const os::Info& exclude
           std::stop_token stop, const ScanCallback& scan) {
     Walk w(root_path, excluded, std::move(stop), scan);
     os::Handle other_root = second_root(root, root_path);
-    FolderCursor cursor(std::move(root));
+    FolderCursor cursor(std::move(root), FolderCursor::Confine::no, FolderCursor::Junctions::walk);
     std::vector<os::DirEntry> listing;
     if (!w.list(cursor, std::string(), list.part(0), listing, true)) {
         w.report_end();
@@ -238,7 +249,8 @@ void walk(os::Handle root, const std::string& root_path, const os::Info& exclude
     // No thread to be had (or serial mode): one walks alone.
     if (other_root.valid() && !pipeline::serial()) {
         helper = pipeline::try_start([&] {
-            FolderCursor other(std::move(other_root));
+            FolderCursor other(std::move(other_root), FolderCursor::Confine::no,
+                               FolderCursor::Junctions::walk);
             w.work(other, list.part(1), false);
         });
     }

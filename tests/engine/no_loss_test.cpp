@@ -43,33 +43,30 @@ public:
 private:
     rlimit old_{};
 };
+#endif
 
 // Builds `depth` nested folders named `name` beneath `root`, working relative
-// to each (the whole path passes the system's limit), writing `leaf` with
-// `bytes` at the levels in `files_at`.
+// to each (the whole path passes the system's limit), writing a file at the
+// levels in `files_at`.
 void make_deep_tree(const fs::path& root, int depth, const std::string& name,
                     const std::vector<int>& files_at) {
     fs::create_directories(root);
-    int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(dir, 0);
+    std::error_code ec;
+    os::Handle dir = os::open_dir(root.string(), ec);
+    ASSERT_FALSE(ec) << ec.message();
     for (int level = 0; level <= depth; ++level) {
         for (int at : files_at) {
             if (at != level) continue;
-            int f =
-                ::openat(dir, ("file" + std::to_string(level)).c_str(), O_WRONLY | O_CREAT, 0644);
-            ASSERT_GE(f, 0);
+            os::Handle f = os::create_at(dir, "file" + std::to_string(level), ec);
+            ASSERT_FALSE(ec) << ec.message();
             const std::string bytes = "level " + std::to_string(level);
-            ASSERT_EQ(::write(f, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-            ::close(f);
+            ASSERT_EQ(os::write(f, bytes.data(), bytes.size(), ec),
+                      static_cast<std::ptrdiff_t>(bytes.size()));
         }
         if (level == depth) break;
-        ASSERT_EQ(::mkdirat(dir, name.c_str(), 0755), 0);
-        int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(sub, 0);
-        ::close(dir);
-        dir = sub;
+        dir = os::make_dir_at(dir, name, ec);
+        ASSERT_FALSE(ec) << "level " << level << ": " << ec.message();
     }
-    ::close(dir);
 }
 
 Records records_of(const fs::path& archive) {
@@ -82,23 +79,43 @@ Records records_of(const fs::path& archive) {
     return out;
 }
 
+// Removes what the folder `dir` holds, relative to each folder.
+void remove_beneath(const os::Handle& dir) {
+    std::vector<os::DirEntry> entries;
+    std::error_code ec;
+    os::list_dir_at(dir, entries, ec);
+    for (const os::DirEntry& e : entries) {
+        {
+            os::Handle sub = os::open_dir_at(dir, e.name, ec);
+            if (!ec) remove_beneath(sub);
+        }
+        if (!ec) {
+            os::remove_dir_at(dir, e.name, ec);
+        } else {
+            os::unlink_at(dir, e.name, ec);
+        }
+    }
+}
+
 // Removes a tree deeper than the system's path limit.
 void remove_deep(const fs::path& p) {
-    std::system(("rm -rf '" + p.string() + "'").c_str());
+    std::error_code ec;
+    os::Handle dir = os::open_dir(p.string(), ec);
+    if (!ec) remove_beneath(dir);
 }
-#endif
 
+// The tree passes the host's path limit under wine as well, where the
+// system then keeps no path for a handle (and no volume to ask for).
 TEST(Depth, TreesDeeperThanThePathLimitRoundTripWithFewDescriptors) {
-#ifdef _WIN32
-    GTEST_SKIP() << "builds its tree with openat and limits descriptors with setrlimit";
-#else
     TempDir tmp;
     // 120 levels of 50-byte names: 6,120 bytes of relative path, well past
     // the 4,096 bytes a path may have, and far more levels than descriptors.
     const int depth = 120;
     const std::string name(50, 'd');
     make_deep_tree(tmp.path() / "src", depth, name, {0, depth / 2, depth});
-    DescriptorLimit limit(24);
+#ifndef _WIN32
+    DescriptorLimit limit(24);  // Windows has no such limit on handles
+#endif
 
     create_varn(tmp.str("src"), tmp.str("a.varn"));
     const Records packed = records_of(tmp.path() / "a.varn");
@@ -112,7 +129,6 @@ TEST(Depth, TreesDeeperThanThePathLimitRoundTripWithFewDescriptors) {
     EXPECT_EQ(read_file(tmp.path() / "b.varn"), read_file(tmp.path() / "a.varn"));
     remove_deep(tmp.path() / "src");
     remove_deep(tmp.path() / "dest");
-#endif
 }
 
 TEST(Depth, DeepEntriesExtractUnderALowDescriptorLimit) {
