@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include <sys/stat.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -85,6 +90,28 @@ TEST_F(Create, LinksToFilesAreStoredUnderTheirOwnNamesOthersAreDropped) {
     create_varn(src().string(), out().string());
     EXPECT_EQ(read_file(out()), archive_bytes({{"link.txt", "target bytes"}, {"plain.txt", "p"}}));
 }
+
+#ifdef _WIN32
+// A junction is walked as the folder it leads to, wherever that is, but not
+// when it leads to a folder above it (the walk would go round for ever); a
+// symbolic link to a folder is not walked.
+TEST_F(Create, JunctionsAreWalkedAsFoldersSymbolicLinksAreNot) {
+    write_file(src() / "real" / "a.txt", "a");
+    write_file(tmp.path() / "outside" / "o.txt", "o");
+    if (!make_junction(src() / "j", src() / "real"))
+        GTEST_SKIP() << "this system makes no junctions (wine refuses FSCTL_SET_REPARSE_POINT)";
+    ASSERT_TRUE(make_junction(src() / "out", tmp.path() / "outside"));
+    ASSERT_TRUE(make_junction(src() / "real" / "up", src()));
+    // Where the system makes no symbolic link without privilege, only the
+    // junctions are there.
+    ::CreateSymbolicLinkW(long_path(src() / "symlink").c_str(),
+                          long_path(tmp.path() / "outside").c_str(),
+                          SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* without privilege */);
+    create_varn(src().string(), out().string());
+    EXPECT_EQ(read_file(out()),
+              archive_bytes({{"j/a.txt", "a"}, {"out/o.txt", "o"}, {"real/a.txt", "a"}}));
+}
+#endif
 
 TEST_F(Create, SpecialFilesAreNotPacked) {
 #ifdef _WIN32

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -14,6 +15,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <winioctl.h>
 #endif
 
 #include "os.hpp"
@@ -74,6 +76,39 @@ void remove_beneath(const fs::path& dir) {
 }
 
 }  // namespace
+#endif
+
+#ifdef _WIN32
+// Makes `at` a junction to the folder `target`; false where the system
+// cannot (wine refuses to set the reparse point).
+bool make_junction(const fs::path& at, const fs::path& target) {
+    fs::create_directory(at);
+    HANDLE h = ::CreateFileW(long_path(at).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const std::wstring sub = L"\\??\\" + fs::absolute(target).wstring();
+    // REPARSE_DATA_BUFFER for a mount point: tag, length, reserved, then the
+    // offsets and lengths of the substitute and print names, then both.
+    std::vector<unsigned char> buf(16 + (sub.size() + 2) * sizeof(wchar_t));
+    auto put16 = [&](std::size_t at_byte, std::size_t v) {
+        buf[at_byte] = static_cast<unsigned char>(v);
+        buf[at_byte + 1] = static_cast<unsigned char>(v >> 8);
+    };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(buf.data(), &tag, 4);
+    put16(4, buf.size() - 8);
+    put16(8, 0);                                    // substitute name offset
+    put16(10, sub.size() * sizeof(wchar_t));        // and length
+    put16(12, (sub.size() + 1) * sizeof(wchar_t));  // print name offset
+    put16(14, 0);                                   // and length
+    std::memcpy(buf.data() + 16, sub.c_str(), sub.size() * sizeof(wchar_t));
+    DWORD got = 0;
+    const BOOL ok = ::DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buf.data(),
+                                      static_cast<DWORD>(buf.size()), nullptr, 0, &got, nullptr);
+    ::CloseHandle(h);
+    if (!ok) fs::remove(at);
+    return ok != 0;
+}
 #endif
 
 void remove_tree(const fs::path& path) {

@@ -50,6 +50,12 @@ std::string relative_name(const fs::path& p, const fs::path& root);
 // Whether this system lets a test make symbolic links; wine cannot.
 bool can_make_symlinks();
 
+#ifdef _WIN32
+// Makes `at` a junction to the folder `target`; false where the system
+// cannot (wine refuses to set the reparse point).
+bool make_junction(const fs::path& at, const fs::path& target);
+#endif
+
 // Removes `path` with everything beneath it, never following a link or a
 // junction. Use it instead of std::filesystem::remove_all: on Windows,
 // libstdc++'s remove_all retries forever an entry that vanishes between the
