@@ -788,9 +788,19 @@ TEST(Cli, SignalsCancelACreation) {
 #endif
 }
 
+#ifdef _WIN32
+// Takes the Ctrl-C that the test sends to every process on its own console.
+BOOL WINAPI swallow_ctrl_c(DWORD event) {
+    return event == CTRL_C_EVENT ? TRUE : FALSE;
+}
+#endif
+
 // Ctrl-Break and Ctrl-C in the console cancel as SIGINT does elsewhere.
-// Skipped where the test has no console to send them through (a headless
-// wine may have none).
+// In a console that others share, Ctrl-Break goes to varn's own process
+// group. Without a console window (a headless wine gives each program a
+// console that takes no events), the test makes a console of its own and
+// sends Ctrl-C to everything on it, itself included: wine sends no
+// Ctrl-Break. Skipped where neither can be had.
 TEST(Cli, ConsoleEventsCancelACreation) {
 #ifndef _WIN32
     GTEST_SKIP() << "Windows console events";
@@ -803,8 +813,18 @@ TEST(Cli, ConsoleEventsCancelACreation) {
     }
     fs::create_directories(tmp.path() / "out");
     write_file(tmp.path() / "out" / "a.varn", "the old archive");
-    if (::GetConsoleWindow() == nullptr && !::AllocConsole())
-        GTEST_SKIP() << "no console to send Ctrl-Break through";
+    bool own_console = false;
+    if (::GetConsoleWindow() == nullptr) {
+        // A console that the test's output does not go to is left for one
+        // of its own; one that it does go to (a terminal) is kept.
+        DWORD mode = 0;
+        if (!::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode)) ::FreeConsole();
+        own_console = ::AllocConsole() != 0;
+        if (!own_console) GTEST_SKIP() << "no console to send Ctrl-C or Ctrl-Break through";
+        // Kept for the rest of the run: the event reaches this process
+        // at a moment of the system's choosing.
+        ::SetConsoleCtrlHandler(&swallow_ctrl_c, TRUE);
+    }
     const fs::path err = tmp.path() / "stderr.txt";
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE err_h = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -820,7 +840,8 @@ TEST(Cli, ConsoleEventsCancelACreation) {
     si.hStdError = err_h;
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si, &pi));
+                                 own_console ? 0 : CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si,
+                                 &pi));
     // Packing has begun once the hidden temporary archive is there.
     auto entries = [&] {
         std::error_code ec;
@@ -833,13 +854,18 @@ TEST(Cli, ConsoleEventsCancelACreation) {
     bool begun = false;
     while (!begun && ::WaitForSingleObject(pi.hProcess, 1) == WAIT_TIMEOUT) begun = entries() > 1;
     DWORD code = 0;
-    if (begun && !::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pi.dwProcessId)) {
+    const bool sent =
+        begun && (own_console ? ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0
+                              : ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pi.dwProcessId) != 0);
+    if (begun && !sent) {
+        const DWORD error = ::GetLastError();
         ::TerminateProcess(pi.hProcess, 1);
         ::WaitForSingleObject(pi.hProcess, INFINITE);
         ::CloseHandle(pi.hThread);
         ::CloseHandle(pi.hProcess);
         ::CloseHandle(err_h);
-        GTEST_SKIP() << "the console takes no Ctrl-Break here: error " << ::GetLastError();
+        GTEST_SKIP() << "the console takes no " << (own_console ? "Ctrl-C" : "Ctrl-Break")
+                     << " here: error " << error;
     }
     ::WaitForSingleObject(pi.hProcess, INFINITE);
     ::GetExitCodeProcess(pi.hProcess, &code);
