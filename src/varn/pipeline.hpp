@@ -16,6 +16,18 @@
 // A producer's wait ends early when the stop token is asked; a consumer
 // goes on taking what is handed over until the queue is closed, so that
 // items before a failure are still done.
+//
+// How data flows over it:
+//   create:  walk (two Workers over a WorkStack of folders) -> EntryList,
+//            sorted -> the caller opens each file -> Handoff of record jobs
+//            (large data in BlockPool blocks) -> one helper -> ArchiveOutput
+//            -> Handoff of offsets -> the writeback helper.
+//   extract: the caller reads each record -> per folder, one lane's Handoff
+//            (large data in BlockPool blocks) -> the lane writes the file ->
+//            put in place in record order; Failure decides which failure is
+//            reported and what is undone.
+// Each stage's work for one item is a plain function; without Workers (serial
+// mode, or none to be had) the caller runs it.
 #pragma once
 
 #include <algorithm>
