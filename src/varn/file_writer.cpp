@@ -151,23 +151,19 @@ struct FileWriter::Job {
 };
 
 struct FileWriter::Lane {
+    explicit Lane(std::stop_token stop) : queue(std::move(stop)) {}
+
     // The caller's: jobs not yet handed over, and how many were queued.
     std::vector<Job> batch;
     std::size_t batch_bytes = 0;
     std::uint64_t queued = 0;
 
-    // Shared with the lane's thread.
-    std::mutex mutex;
-    std::condition_variable work;  // jobs to do, or stop
-    std::condition_variable idle;  // the queue taken, jobs done, or a failure
-    std::vector<Job> jobs;         // handed over, not yet taken
-    bool busy = false;
-    bool stop = false;
-    std::atomic<std::uint64_t> done{0};  // jobs finished (written or passed over)
+    // To the lane's thread; it counts the jobs finished (written or passed
+    // over).
+    pipeline::Handoff<Job> queue;
 
     // The lane's own: the large file being written.
     std::unique_ptr<TargetFile> large;
-    std::thread thread;
 };
 
 std::size_t FileWriter::default_lanes() {
@@ -184,22 +180,23 @@ std::size_t FileWriter::default_lanes() {
 
 FileWriter::FileWriter(const os::Info& archive, std::uint64_t total_bytes, std::size_t lanes,
                        std::uint64_t first)
-    : archive_(archive), total_bytes_(total_bytes), next_index_(first), next_commit_(first) {
-    for (int i = 0; i < block_count; ++i) free_blocks_.emplace_back(new char[block_size]);
+    : archive_(archive),
+      total_bytes_(total_bytes),
+      next_index_(first),
+      blocks_(block_count, block_size, failure_.token()),
+      next_commit_(first) {
     const std::size_t spare = pipeline::spare_descriptors();
     const std::size_t left = spare > lanes ? spare - lanes : 1;
     open_cap_ = std::clamp<std::size_t>(left / 4, 1, 64);
     folder_budget_ = std::clamp<std::size_t>(left > open_cap_ ? left - open_cap_ : 1, 1, 1024);
-    for (std::size_t i = 0; i < lanes; ++i) lanes_.push_back(std::make_unique<Lane>());
+    std::vector<Lane*> each;
+    for (std::size_t i = 0; i < lanes; ++i) {
+        lanes_.push_back(std::make_unique<Lane>(failure_.token()));
+        each.push_back(lanes_.back().get());
+    }
     // Nothing may throw once a thread runs: fewer threads start if the
     // system has no more.
-    std::size_t started = 0;
-    for (; started < lanes_.size(); ++started) {
-        Lane* l = lanes_[started].get();
-        l->thread = pipeline::try_start([this, l] { run(*l); });
-        if (!l->thread.joinable()) break;
-    }
-    lanes_.resize(started);
+    lanes_.resize(workers_.start(lanes, [this, each](std::size_t i) { run(*each[i]); }));
 }
 
 FileWriter::~FileWriter() {
@@ -268,7 +265,7 @@ void FileWriter::add(const Folder& folder, std::string leaf, std::string path, s
     enqueue(lane, std::move(job), false);
     if (last_.size() >= last_sweep) {
         std::erase_if(last_,
-                      [](const auto& kv) { return kv.second.lane->done.load() >= kv.second.seq; });
+                      [](const auto& kv) { return kv.second.lane->queue.done() >= kv.second.seq; });
     }
     last_[folder.id] = {&lane, lane.queued};
 }
@@ -293,19 +290,13 @@ void FileWriter::open_large(const Folder& folder, std::string leaf, std::string 
     enqueue(*large_lane_, std::move(job), false);
 }
 
-std::unique_ptr<char[]> FileWriter::take_block() {
-    std::unique_lock lock(blocks_mutex_);
-    block_freed_.wait(lock, [this] { return failing() || !free_blocks_.empty(); });
-    if (failing()) {
-        lock.unlock();
-        stop_and_throw();
-    }
-    auto b = std::move(free_blocks_.back());
-    free_blocks_.pop_back();
+pipeline::BlockPool::Block FileWriter::take_block() {
+    auto b = blocks_.take();
+    if (!b) stop_and_throw();
     return b;
 }
 
-void FileWriter::add_block(std::unique_ptr<char[]> block, std::size_t n) {
+void FileWriter::add_block(pipeline::BlockPool::Block block, std::size_t n) {
     Job job(Job::Kind::block, next_index_ - 1);
     job.block = std::move(block);
     job.size = n;
@@ -335,14 +326,9 @@ void FileWriter::settle(const Folder& folder) {
     const Last last = it->second;
     last_.erase(it);
     Lane& lane = *last.lane;
-    if (lane.done >= last.seq) return;
+    if (lane.queue.done() >= last.seq) return;
     hand_over(lane);
-    std::unique_lock lock(lane.mutex);
-    lane.idle.wait(lock, [&] { return failing() || lane.done >= last.seq; });
-    if (failing()) {
-        lock.unlock();
-        stop_and_throw();
-    }
+    if (!lane.queue.wait_done(last.seq)) stop_and_throw();
 }
 
 void FileWriter::drain(std::stop_token stop) {
@@ -350,11 +336,8 @@ void FileWriter::drain(std::stop_token stop) {
         // A cancel undoes the files not yet in place: the one in progress
         // and those after it.
         std::stop_callback on_stop(stop, [this] {
-            std::unique_lock lock(commit_mutex_);
-            const bool first =
-                fail_locked(next_commit_, std::make_exception_ptr(CancelledError()), false);
-            lock.unlock();
-            if (first) wake_all();
+            std::lock_guard lock(commit_mutex_);
+            fail_locked(next_commit_, std::make_exception_ptr(CancelledError()), false);
         });
         for (auto& lane : lanes_) hand_over(*lane);
         std::unique_lock lock(commit_mutex_);
@@ -378,26 +361,15 @@ void FileWriter::enqueue(Lane& lane, Job job, bool hand_over_now) {
     // A lane that has run dry gets what is waiting for it too.
     for (auto& other : lanes_) {
         if (other.get() == &lane || other->batch.empty()) continue;
-        std::lock_guard lock(other->mutex);
-        if (!other->jobs.empty() || other->busy) continue;
-        other->jobs.swap(other->batch);
-        other->batch_bytes = 0;
-        other->work.notify_one();
+        if (other->queue.put_if_idle(other->batch)) other->batch_bytes = 0;
     }
 }
 
 // Queues the lane's batch once the lane has taken the previous one.
 void FileWriter::hand_over(Lane& lane) {
     if (lane.batch.empty()) return;
-    std::unique_lock lock(lane.mutex);
-    lane.idle.wait(lock, [&] { return failing() || lane.jobs.empty(); });
-    if (failing()) {
-        lock.unlock();
-        stop_and_throw();
-    }
-    lane.jobs.swap(lane.batch);
+    if (!lane.queue.put(lane.batch)) stop_and_throw();
     lane.batch_bytes = 0;
-    lane.work.notify_one();
 }
 
 void FileWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
@@ -430,7 +402,7 @@ void FileWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
 void FileWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job) {
     // A file at or after one that failed is passed over, as is the rest of
     // a large file whose start failed.
-    if (job.index < failed_at_.load()) {
+    if (job.index < failure_.at()) {
         try {
             write(large, job);
         } catch (...) {
@@ -438,32 +410,17 @@ void FileWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job) {
         }
     }
     job.dir.reset();
-    if (job.block) {
-        std::lock_guard relock(blocks_mutex_);
-        free_blocks_.push_back(std::move(job.block));
-        block_freed_.notify_all();
-    }
+    blocks_.give(std::move(job.block));
 }
 
 void FileWriter::run(Lane& lane) {
     std::vector<Job> jobs;
-    std::unique_lock lock(lane.mutex);
-    for (;;) {
-        lane.work.wait(lock, [&] { return lane.stop || !lane.jobs.empty(); });
-        if (lane.jobs.empty()) break;
-        jobs.swap(lane.jobs);
-        lane.busy = true;
-        lane.idle.notify_all();  // room for the next batch
-        lock.unlock();
+    while (lane.queue.take(jobs)) {
         for (Job& job : jobs) run_job(lane.large, job);
         const std::size_t n = jobs.size();
         jobs.clear();
-        lock.lock();
-        lane.busy = false;
-        lane.done += n;
-        lane.idle.notify_all();
+        lane.queue.finished(n);
     }
-    lock.unlock();
     lane.large.reset();  // removes a large file left uncommitted
 }
 
@@ -471,7 +428,7 @@ void FileWriter::run(Lane& lane) {
 // undone when one before it failed.
 void FileWriter::complete(std::uint64_t index, std::unique_ptr<TargetFile> file) {
     std::unique_lock lock(commit_mutex_);
-    if (index >= failed_at_.load()) {
+    if (index >= failure_.at()) {
         lock.unlock();
         file.reset();
         return;
@@ -511,9 +468,7 @@ void FileWriter::advance_locked() {
 // undoes the files after it that wait to be put in place, the last first.
 // Returns whether it was the earliest so far.
 bool FileWriter::fail_locked(std::uint64_t index, std::exception_ptr e, bool file) {
-    if (index >= failed_at_.load()) return false;
-    failed_at_ = index;
-    failure_ = std::move(e);
+    if (!failure_.fail(index, std::move(e))) return false;
     failure_is_file_ = file;
     while (!parked_.empty() && std::prev(parked_.end())->first > index) {
         if (std::prev(parked_.end())->second.open) --parked_open_;
@@ -524,22 +479,8 @@ bool FileWriter::fail_locked(std::uint64_t index, std::exception_ptr e, bool fil
 }
 
 void FileWriter::failed(std::uint64_t index, std::exception_ptr e, bool file) {
-    std::unique_lock lock(commit_mutex_);
-    const bool first = fail_locked(index, std::move(e), file);
-    lock.unlock();
-    if (first) wake_all();
-}
-
-// Wakes the caller, whatever it waits for.
-void FileWriter::wake_all() {
-    for (auto& lane : lanes_) {
-        { std::lock_guard lock(lane->mutex); }
-        lane->idle.notify_all();
-    }
-    { std::lock_guard lock(blocks_mutex_); }
-    block_freed_.notify_all();
-    { std::lock_guard lock(commit_mutex_); }
-    commit_moved_.notify_all();
+    std::lock_guard lock(commit_mutex_);
+    fail_locked(index, std::move(e), file);
 }
 
 void FileWriter::stop_and_throw() {
@@ -547,8 +488,8 @@ void FileWriter::stop_and_throw() {
     std::exception_ptr e;
     {
         std::lock_guard lock(commit_mutex_);
-        e = failure_;
-        failed_file_ = failure_is_file_ ? failed_at_.load() : none;
+        e = failure_.error();
+        failed_file_ = failure_is_file_ ? failure_.at() : none;
     }
     if (e) std::rethrow_exception(e);
     throw CancelledError();  // not reached: every failure has its error
@@ -559,14 +500,8 @@ void FileWriter::stop_and_throw() {
 void FileWriter::stop() {
     if (stopped_) return;
     stopped_ = true;
-    for (auto& lane : lanes_) {
-        std::lock_guard lock(lane->mutex);
-        for (Job& j : lane->batch) lane->jobs.push_back(std::move(j));
-        lane->batch.clear();
-        lane->stop = true;
-        lane->work.notify_one();
-    }
-    for (auto& lane : lanes_) lane->thread.join();
+    for (auto& lane : lanes_) lane->queue.close(lane->batch);
+    workers_.join();
     inline_large_.reset();
     std::lock_guard lock(commit_mutex_);
     while (!parked_.empty()) parked_.erase(std::prev(parked_.end()));

@@ -2,7 +2,6 @@
 // archive on, with the effects put in place in the archive's order.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +18,7 @@
 
 #include "folder_cursor.hpp"
 #include "os.hpp"
+#include "pipeline.hpp"
 #include "tuning.hpp"
 
 namespace varn {
@@ -54,7 +54,7 @@ class FileWriter {
 public:
     static constexpr std::uint64_t small_record = tuning::small_file;
     static constexpr std::size_t block_size = tuning::block_size;
-    static constexpr std::uint64_t none = UINT64_MAX;
+    static constexpr std::uint64_t none = pipeline::Failure::none;
 
     // The lanes to write on here: one more than the cores, two to four, fewer
     // under a low descriptor limit, none in serial mode.
@@ -79,8 +79,8 @@ public:
     void open_large(const Folder& folder, std::string leaf, std::string path, std::string entry,
                     std::uint64_t size);
     // A buffer of block_size bytes for the next block, once one is free.
-    std::unique_ptr<char[]> take_block();
-    void add_block(std::unique_ptr<char[]> block, std::size_t n);
+    pipeline::BlockPool::Block take_block();
+    void add_block(pipeline::BlockPool::Block block, std::size_t n);
     void commit_large();
 
     // Waits until every file added to the folder so far is written, so that
@@ -116,10 +116,16 @@ private:
     void advance_locked();
     bool fail_locked(std::uint64_t index, std::exception_ptr e, bool file);
     void failed(std::uint64_t index, std::exception_ptr e, bool file);
-    void wake_all();
     [[noreturn]] void stop_and_throw();
     void stop();
-    [[nodiscard]] bool failing() const { return failed_at_.load() != none; }
+    [[nodiscard]] bool failing() const { return failure_.failed(); }
+
+    // The earliest failed file's number and its failure (the caller's
+    // failure or a cancel count as the file it was adding).
+    pipeline::Failure failure_;
+    std::uint64_t failed_file_ = none;
+    bool failure_is_file_ = false;
+    bool stopped_ = false;
 
     const os::Info archive_;
     const std::uint64_t total_bytes_;
@@ -151,9 +157,7 @@ private:
     std::uint64_t folder_seq_ = 0;
     std::deque<std::pair<std::uint64_t, std::uint64_t>> marks_;  // (first file, folder number)
 
-    std::mutex blocks_mutex_;
-    std::condition_variable block_freed_;
-    std::vector<std::unique_ptr<char[]>> free_blocks_;
+    pipeline::BlockPool blocks_;
 
     // The files written but not yet in place, by number, and the next
     // number to put in place. Replacements still open (unnamed files) are
@@ -169,13 +173,7 @@ private:
     std::size_t parked_open_ = 0;
     std::size_t open_cap_ = 1;
 
-    // The earliest failed file's number (none: the largest value), and its
-    // failure.
-    std::atomic<std::uint64_t> failed_at_{none};
-    std::exception_ptr failure_;
-    std::uint64_t failed_file_ = none;
-    bool failure_is_file_ = false;
-    bool stopped_ = false;
+    pipeline::Workers workers_;  // one per lane
 };
 
 }  // namespace varn

@@ -9,6 +9,7 @@ namespace varn::pipeline {
 namespace {
 
 std::atomic<bool> serial_mode{false};
+std::atomic<long> threads_left{-1};  // negative: no limit
 
 // Held by any stage: the three standard streams, the archive, a cursor's
 // two, a folder opened to be made durable or listed, and a margin for the
@@ -23,6 +24,18 @@ void set_serial(bool on) {
 
 bool serial() {
     return serial_mode.load();
+}
+
+void limit_threads(long n) {
+    threads_left.store(n);
+}
+
+bool thread_allowed() noexcept {
+    for (long left = threads_left.load(); left >= 0;) {
+        if (left == 0) return false;
+        if (threads_left.compare_exchange_weak(left, left - 1)) break;
+    }
+    return true;
 }
 
 std::size_t spare_descriptors() {

@@ -1,29 +1,70 @@
-// What the engine's stages share about running side by side: whether they
-// may use helper threads at all, how a helper is started, and how many
-// descriptors the process can spare.
+// The engine's concurrency in one place. The stages (the walk, the archive
+// writer, the file writer) do their work in plain functions that run on any
+// one thread; what they share for running side by side lives here:
+//
+//   - Workers: helper threads, fewer when the system has none to give and
+//     none in serial mode; every one joined on every path.
+//   - Failure: the first-failure slot. The failure of the earliest item (in
+//     archive order) wins whatever the order they arrive in, and its first
+//     failure asks its stop token, which wakes every wait below.
+//   - Handoff: a bounded queue from one producer to one consumer thread,
+//     holding one batch of items at a time.
+//   - WorkStack: items whose work adds more items, taken by several
+//     threads, last added first, until none is left and none is worked on.
+//   - BlockPool: a few reused buffers for large data.
+//
+// A producer's wait ends early when the stop token is asked; a consumer
+// goes on taking what is handed over until the queue is closed, so that
+// items before a failure are still done.
+//
+// How data flows over it:
+//   create:  walk (two Workers over a WorkStack of folders) -> EntryList,
+//            sorted -> the caller opens each file -> Handoff of record jobs
+//            (large data in BlockPool blocks) -> one helper -> ArchiveOutput
+//            -> Handoff of offsets -> the writeback helper.
+//   extract: the caller reads each record -> per folder, one lane's Handoff
+//            (large data in BlockPool blocks) -> the lane writes the file ->
+//            put in place in record order; Failure decides which failure is
+//            reported and what is undone.
+// Each stage's work for one item is a plain function; without Workers (serial
+// mode, or none to be had) the caller runs it.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <system_error>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace varn::pipeline {
 
-// For tests: with `on`, every stage runs on the caller's thread alone (the
-// walk without its helper, the archive written without its helper,
-// extraction on one lane, the caller's), so that the system calls come in
-// the same order on every run.
+// For tests: with `on`, every stage runs on the caller's thread alone (no
+// Workers start), so that the system calls come in the same order on every
+// run.
 void set_serial(bool on);
 [[nodiscard]] bool serial();
 
+// For tests: after `n` more helpers have started, no more can be (as when
+// the system is out of threads or memory); a negative `n` lifts the limit.
+void limit_threads(long n);
+
+// Whether one more helper may start under limit_threads (counting it).
+bool thread_allowed() noexcept;
+
 // Starts `f` on a new thread; returns an empty (not joinable) thread when
-// the system has none to give (out of threads or of memory), and the caller
-// does the work with fewer threads.
+// the system has none to give, and the caller does the work with fewer.
 template <class F>
 std::thread try_start(F&& f) noexcept {
+    if (!thread_allowed()) return {};
     try {
         return std::thread(std::forward<F>(f));
     } catch (const std::exception&) {
@@ -35,5 +76,262 @@ std::thread try_start(F&& f) noexcept {
 // stage keeps (the standard streams, the archive, a cursor), from the
 // process's limit: at least 1.
 [[nodiscard]] std::size_t spare_descriptors();
+
+// Helper threads, joined when the group ends (close what they wait on
+// first).
+class Workers {
+public:
+    Workers() = default;
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+    ~Workers() { join(); }
+
+    // Starts up to `n` helpers, the i-th running `f(i)`, and returns how
+    // many did: fewer when the system has no more, none in serial mode.
+    template <class F>
+    std::size_t start(std::size_t n, F f) {
+        if (serial()) return 0;
+        std::size_t i = 0;
+        for (; i < n; ++i) {
+            std::thread t = try_start([f, i] { f(i); });
+            if (!t.joinable()) break;
+            threads_.push_back(std::move(t));
+        }
+        return i;
+    }
+
+    void join() {
+        for (std::thread& t : threads_)
+            if (t.joinable()) t.join();
+        threads_.clear();
+    }
+
+private:
+    std::vector<std::thread> threads_;
+};
+
+// The failure that counts: the one of the earliest item.
+class Failure {
+public:
+    static constexpr std::uint64_t none = UINT64_MAX;
+
+    // Records `e` (empty: a stop without a cause of its own) as the failure
+    // of item `at` unless one at or before it failed already; returns
+    // whether it did. The first failure asks the stop.
+    bool fail(std::uint64_t at, std::exception_ptr e) {
+        std::lock_guard lock(mutex_);
+        if (at >= at_.load()) return false;
+        at_.store(at);
+        error_ = std::move(e);
+        stop_.request_stop();
+        return true;
+    }
+
+    // The earliest failed item, none when nothing failed.
+    [[nodiscard]] std::uint64_t at() const { return at_.load(); }
+    [[nodiscard]] bool failed() const { return at() != none; }
+    [[nodiscard]] std::exception_ptr error() const {
+        std::lock_guard lock(mutex_);
+        return error_;
+    }
+    // Throws the failure that counts, if any.
+    void rethrow() const {
+        if (std::exception_ptr e = error()) std::rethrow_exception(e);
+    }
+    // Asked at the first failure.
+    [[nodiscard]] std::stop_token token() const { return stop_.get_token(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::atomic<std::uint64_t> at_{none};
+    std::exception_ptr error_;
+    std::stop_source stop_;
+};
+
+// From one producer to one consumer, a batch at a time: the producer hands
+// over a batch once the consumer has taken the one before, so no more than
+// two are ever out of the producer's hands.
+template <class T>
+class Handoff {
+public:
+    explicit Handoff(std::stop_token stop = {}) : stop_(std::move(stop)) {}
+
+    // Hands `batch` over (leaving it empty) once the one before is taken;
+    // false, with `batch` kept, when a stop is asked first.
+    bool put(std::vector<T>& batch) {
+        std::unique_lock lock(mutex_);
+        if (!items_.empty()) changed_.wait(lock, stop_, [&] { return items_.empty(); });
+        if (stop_.stop_requested()) return false;
+        hand_locked(batch);
+        return true;
+    }
+
+    // Hands `batch` over only when the consumer is idle with nothing
+    // waiting; returns whether it did.
+    bool put_if_idle(std::vector<T>& batch) {
+        std::lock_guard lock(mutex_);
+        if (busy_ || !items_.empty()) return false;
+        hand_locked(batch);
+        return true;
+    }
+
+    // Adds `item` to what waits, without waiting.
+    void post(T item) {
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(item));
+        ready_.notify_one();
+    }
+
+    // Adds `rest` to what waits; the consumer takes it and ends.
+    void close(std::vector<T>& rest) {
+        std::lock_guard lock(mutex_);
+        for (T& t : rest) items_.push_back(std::move(t));
+        rest.clear();
+        closed_ = true;
+        ready_.notify_one();
+    }
+
+    // Waits until the consumer has finished `n` items in all; false when a
+    // stop is asked first.
+    bool wait_done(std::uint64_t n) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, stop_, [&] { return done_ >= n; });
+        return done_ >= n && !stop_.stop_requested();
+    }
+
+    // The items the consumer has finished.
+    [[nodiscard]] std::uint64_t done() const { return done_.load(); }
+
+    // The consumer: waits for items and takes all of them into `out`;
+    // false once the queue is closed and empty.
+    bool take(std::vector<T>& out) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return closed_ || !items_.empty(); });
+        if (items_.empty()) return false;
+        out.swap(items_);
+        busy_ = true;
+        changed_.notify_all();
+        return true;
+    }
+
+    // The consumer has finished the `n` items it took.
+    void finished(std::size_t n) {
+        std::lock_guard lock(mutex_);
+        busy_ = false;
+        done_ += n;
+        changed_.notify_all();
+    }
+
+private:
+    void hand_locked(std::vector<T>& batch) {
+        if (items_.empty()) {
+            items_.swap(batch);
+        } else {
+            for (T& t : batch) items_.push_back(std::move(t));
+            batch.clear();
+        }
+        ready_.notify_one();
+    }
+
+    std::stop_token stop_;
+    std::mutex mutex_;
+    std::condition_variable ready_;        // items to take, or closed
+    std::condition_variable_any changed_;  // items taken or finished
+    std::vector<T> items_;
+    bool busy_ = false;
+    bool closed_ = false;
+    std::atomic<std::uint64_t> done_{0};
+};
+
+// Items whose work adds more items, shared by several threads. Each takes
+// the item added last, so that a walk mostly steps down from where it
+// stands; the work is over when no item is left and none is worked on.
+template <class T>
+class WorkStack {
+public:
+    explicit WorkStack(std::stop_token stop = {}) : stop_(std::move(stop)) {}
+
+    // Adds `items` (leaving it empty), to be taken in their order.
+    void add(std::vector<T>& items) {
+        if (items.empty()) return;
+        std::lock_guard lock(mutex_);
+        for (auto it = items.rbegin(); it != items.rend(); ++it) items_.push_back(std::move(*it));
+        items.clear();
+        changed_.notify_all();
+    }
+
+    // Waits for an item to work on; false once the work is over or a stop
+    // is asked. While it waits, calls `tick` (when given) every `every`.
+    bool take(T& item, std::chrono::milliseconds every = {},
+              const std::function<void()>& tick = {}) {
+        std::unique_lock lock(mutex_);
+        const auto ready = [&] { return !items_.empty() || busy_ == 0; };
+        if (tick) {
+            while (!changed_.wait_for(lock, stop_, every, ready) && !stop_.stop_requested()) {
+                lock.unlock();
+                tick();
+                lock.lock();
+            }
+        } else {
+            changed_.wait(lock, stop_, ready);
+        }
+        if (stop_.stop_requested() || items_.empty()) return false;
+        item = std::move(items_.back());
+        items_.pop_back();
+        ++busy_;
+        return true;
+    }
+
+    // The item taken is done (what it adds is added before).
+    void finished() {
+        std::lock_guard lock(mutex_);
+        if (--busy_ == 0 && items_.empty()) changed_.notify_all();
+    }
+
+private:
+    std::stop_token stop_;
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::vector<T> items_;
+    std::size_t busy_ = 0;
+};
+
+// A few buffers of one size, reused: a large file's data is read into one
+// while others are written.
+class BlockPool {
+public:
+    using Block = std::unique_ptr<char[]>;
+
+    BlockPool(std::size_t count, std::size_t size, std::stop_token stop = {})
+        : stop_(std::move(stop)), size_(size) {
+        for (std::size_t i = 0; i < count; ++i) free_.emplace_back(new char[size]);
+    }
+
+    // A free block, once there is one; empty when a stop is asked first.
+    Block take() {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, stop_, [&] { return !free_.empty(); });
+        if (stop_.stop_requested()) return {};
+        Block b = std::move(free_.back());
+        free_.pop_back();
+        return b;
+    }
+
+    void give(Block b) {
+        if (!b) return;
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(b));
+        freed_.notify_one();
+    }
+
+    [[nodiscard]] std::size_t block_size() const { return size_; }
+
+private:
+    std::stop_token stop_;
+    std::size_t size_;
+    std::mutex mutex_;
+    std::condition_variable_any freed_;
+    std::vector<Block> free_;
+};
 
 }  // namespace varn::pipeline

@@ -2,11 +2,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "folder_cursor.hpp"
@@ -33,9 +29,8 @@ std::string child(const std::string& rel, const std::string& name) {
 constexpr auto report_every = std::chrono::milliseconds(250);
 constexpr std::size_t entries_between_looks = 256;
 
-// The folders still to list, shared by the threads that walk. Each thread
-// takes the folder found last, so that it mostly steps down from where its
-// cursor stands.
+// One walk: lists folders, on as many threads as call work(), each with a
+// cursor of its own.
 class Walk {
 public:
     Walk(const std::string& root_path, const os::Info& excluded, std::stop_token stop,
@@ -105,14 +100,14 @@ public:
             found_bytes += own.size;
         }
         count(found, found_bytes);
-        std::size_t first = 0;
-        if (next != nullptr && !folders.empty()) *next = std::move(folders[first++]);
-        if (first == folders.size()) return true;
-        std::lock_guard lock(mutex_);
-        // Pushed in reverse so that they are taken in the order listed.
-        for (auto it = folders.rbegin(); it != folders.rend() - first; ++it)
-            todo_.push_back(std::move(*it));
-        more_.notify_all();
+        // The first folder found is listed next by this thread, one step
+        // below where its cursor stands: a chain of single folders is walked
+        // by one thread, one open a level.
+        if (next != nullptr && !folders.empty()) {
+            *next = std::move(folders.front());
+            folders.erase(folders.begin());
+        }
+        todo_.add(folders);
         return true;
     }
 
@@ -121,45 +116,23 @@ public:
     void work(FolderCursor& cursor, EntryList::Part& files, bool caller) {
         std::vector<os::DirEntry> listing;
         try {
-            std::string rel;  // a folder this thread found, to list next
-            for (;;) {
-                if (rel.empty()) {
-                    std::unique_lock lock(mutex_);
-                    const auto ready = [this] { return failed_ || !todo_.empty() || busy_ == 0; };
-                    if (caller) {
-                        while (!more_.wait_for(lock, report_every, ready)) {
-                            lock.unlock();
-                            look(caller);
-                            lock.lock();
-                        }
-                    } else {
-                        more_.wait(lock, ready);
-                    }
-                    if (failed_ || todo_.empty()) return;
-                    rel = std::move(todo_.back());
-                    todo_.pop_back();
-                    ++busy_;
+            std::string rel;
+            while (caller ? todo_.take(rel, report_every, [&] { look(true); }) : todo_.take(rel)) {
+                while (!rel.empty() && !failure_.failed()) {
+                    look(caller);
+                    std::string next;
+                    if (enter(cursor, rel)) list(cursor, rel, files, listing, caller, &next);
+                    rel = std::move(next);
                 }
-                std::string next;
-                if (enter(cursor, rel)) list(cursor, rel, files, listing, caller, &next);
-                rel = std::move(next);
-                std::lock_guard lock(mutex_);
-                if (failed_) rel.clear();
-                if (!rel.empty()) continue;  // still busy, with the folder found
-                if (--busy_ == 0 && todo_.empty()) more_.notify_all();
+                todo_.finished();
             }
         } catch (...) {
-            std::lock_guard lock(mutex_);
-            if (!error_) error_ = std::current_exception();
-            failed_ = true;
-            more_.notify_all();
+            failure_.fail(0, std::current_exception());
         }
     }
 
     // Throws the failure of any thread.
-    void rethrow() {
-        if (error_) std::rethrow_exception(error_);
-    }
+    void rethrow() const { failure_.rethrow(); }
 
     // The last report, once the walk is over.
     void report_end() {
@@ -197,14 +170,10 @@ private:
     const os::Info& excluded_;
     std::stop_token stop_;
     const ScanCallback& scan_;
-    std::chrono::steady_clock::time_point last_report_;  // the caller's thread's alone
-    std::atomic<std::uint64_t> files_{0}, bytes_{0};     // found so far
-    std::mutex mutex_;
-    std::condition_variable more_;  // folders to list, the last one listed, or a failure
-    std::vector<std::string> todo_;
-    int busy_ = 0;  // threads listing a folder
-    bool failed_ = false;
-    std::exception_ptr error_;
+    std::chrono::steady_clock::time_point last_report_;        // the caller's thread's alone
+    std::atomic<std::uint64_t> files_{0}, bytes_{0};           // found so far
+    pipeline::Failure failure_;                                // the first failure of any thread
+    pipeline::WorkStack<std::string> todo_{failure_.token()};  // the folders to list
 };
 
 // A second handle on the root for a second thread, when the path still
@@ -244,18 +213,18 @@ void walk(os::Handle root, const std::string& root_path, const os::Info& exclude
         return;
     }
 
-    // Two threads list the folders beneath, each with its own cursor.
-    std::thread helper;
-    // No thread to be had (or serial mode): one walks alone.
-    if (other_root.valid() && !pipeline::serial()) {
-        helper = pipeline::try_start([&] {
+    // Two threads list the folders beneath, each with its own cursor; with
+    // no second thread (or in serial mode) one walks alone.
+    pipeline::Workers helper;
+    if (other_root.valid()) {
+        helper.start(1, [&](std::size_t) {
             FolderCursor other(std::move(other_root), FolderCursor::Confine::no,
                                FolderCursor::Junctions::walk);
             w.work(other, list.part(1), false);
         });
     }
     w.work(cursor, list.part(0), true);
-    if (helper.joinable()) helper.join();
+    helper.join();
     w.rethrow();
     w.report_end();
 }

@@ -1,12 +1,9 @@
 #include "writer.hpp"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "io.hpp"
@@ -21,7 +18,8 @@ namespace {
 // Starts the disk writing the archive's bytes on a helper thread, a range at
 // a time while the archive is still being written, so that the final fsync
 // has little left to wait for and the writer never waits on the disk's
-// queue itself. Started only once an archive is large enough to need it.
+// queue itself. Started only once an archive is large enough to need it;
+// without a helper the caller starts the writeback itself.
 class Writeback {
 public:
     explicit Writeback(const os::Handle& out) : out_(out) {}
@@ -31,271 +29,57 @@ public:
 
     // Asks for everything below `offset` to be written back.
     void request(std::uint64_t offset) {
-        {
-            std::lock_guard lock(mutex_);
-            wanted_ = offset;
+        if (!asked_) {
+            asked_ = true;
+            alone_ = helper_.start(1, [this](std::size_t) { run(); }) == 0;
         }
-        if (!thread_.joinable() && !alone_) {
-            if (!pipeline::serial()) thread_ = pipeline::try_start([this] { run(); });
-            alone_ = !thread_.joinable();
-        }
-        if (alone_) {
-            // No helper: the caller starts the writeback itself.
-            os::start_writeback(out_, started_, offset - started_);
-            started_ = offset;
+        if (!alone_) {
+            wanted_.post(offset);
             return;
         }
-        wake_.notify_one();
+        os::start_writeback(out_, started_, offset - started_);
+        started_ = offset;
     }
 
     // Stops the helper once it has started what was asked.
     void finish() {
-        if (!thread_.joinable()) return;
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
+        std::vector<std::uint64_t> none;
+        wanted_.close(none);
+        helper_.join();
     }
 
 private:
     void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || wanted_ > started_; });
-            if (wanted_ > started_) {
-                const std::uint64_t from = started_;
-                const std::uint64_t to = wanted_;
-                lock.unlock();
-                os::start_writeback(out_, from, to - from);
-                lock.lock();
-                started_ = to;
-            } else if (stop_) {
-                return;
-            }
+        std::vector<std::uint64_t> asked;
+        while (wanted_.take(asked)) {
+            const std::uint64_t to = asked.back();  // the offsets only grow
+            os::start_writeback(out_, started_, to - started_);
+            started_ = to;
+            const std::size_t n = asked.size();
+            asked.clear();
+            wanted_.finished(n);
         }
     }
 
     const os::Handle& out_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::uint64_t wanted_ = 0;
-    std::uint64_t started_ = 0;
-    bool stop_ = false;
-    bool alone_ = false;  // no helper could be (or may be) started
-    std::thread thread_;
+    std::uint64_t started_ = 0;  // the helper's, or the caller's when alone
+    bool asked_ = false;
+    bool alone_ = false;
+    pipeline::Handoff<std::uint64_t> wanted_;
+    pipeline::Workers helper_;
 };
 
-}  // namespace
-
-class ArchiveWriter::Impl {
+// The archive's bytes as they are laid down, on one thread: a buffer in
+// front of the file, the data length of the last record (patched when a file
+// gave fewer bytes than announced), and the writeback of what is written.
+class ArchiveOutput {
 public:
-    Impl(const os::Handle& out, std::string path)
-        : out_(out), path_(std::move(path)), buf_(new char[buffer_size]), writeback_(out) {
-        for (int i = 0; i < block_count; ++i) free_blocks_.emplace_back(new char[block_size]);
-        // Each small file waiting is open: up to three batches (the caller's,
-        // the queued one, the helper's) within the descriptors to spare.
-        batch_files_ = std::clamp<std::size_t>(pipeline::spare_descriptors() / 3, 1,
-                                               tuning::create_batch_files);
-        // Without a helper thread the caller writes each job as it comes.
-        if (!pipeline::serial()) thread_ = pipeline::try_start([this] { run(); });
-    }
+    ArchiveOutput(const os::Handle& out, std::string path)
+        : out_(out), path_(std::move(path)), buf_(new char[buffer_size]), writeback_(out) {}
 
-    ~Impl() {
-        if (!thread_.joinable()) return;
-        {
-            std::lock_guard lock(mutex_);
-            failed_ = true;  // drop what is queued
-        }
-        push(Job(Job::Kind::stop));
-        thread_.join();
-    }
-
-    void put_bytes(std::string bytes, bool header) {
-        Job job(Job::Kind::raw);
-        job.bytes = std::move(bytes);
-        job.header = header;
-        push(std::move(job));
-    }
-
-    void put_small_file(std::string header, os::Handle in, const std::string& path,
-                        std::uint64_t size) {
-        Job job(Job::Kind::file);
-        job.bytes = std::move(header);
-        job.file = std::move(in);
-        job.path = path;
-        job.size = size;
-        push(std::move(job));
-    }
-
-    // A block to read a large file's data into, once one is free.
-    std::unique_ptr<char[]> take_block() {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return failed_ || !free_blocks_.empty(); });
-        rethrow_locked();
-        auto b = std::move(free_blocks_.back());
-        free_blocks_.pop_back();
-        return b;
-    }
-
-    void put_block(std::unique_ptr<char[]> block, std::size_t n) {
-        Job job(Job::Kind::block);
-        job.block = std::move(block);
-        job.size = n;
-        push(std::move(job));
-    }
-
-    void patch_length(std::uint64_t value) {
-        Job job(Job::Kind::patch);
-        job.size = value;
-        push(std::move(job));
-    }
-
-    std::uint64_t finish() {
-        if (!thread_.joinable()) {
-            flush();
-            writeback_.finish();
-            return offset();
-        }
-        push(Job(Job::Kind::stop));
-        thread_.join();
-        writeback_.finish();
-        std::lock_guard lock(mutex_);
-        rethrow_locked();
-        return offset();
-    }
-
-    static constexpr std::size_t block_size = tuning::block_size;
-    static constexpr std::uint64_t small_file = tuning::small_file;
-
-private:
-    struct Job {
-        enum class Kind { raw, file, block, patch, stop };
-        explicit Job(Kind k = Kind::stop) : kind(k) {}
-        Kind kind;
-        std::string bytes;  // raw bytes, or a small file's record header
-        bool header = false;
-        os::Handle file;
-        std::string path;
-        std::uint64_t size = 0;  // a small file's size, a block's length, a patched length
-        std::unique_ptr<char[]> block;
-    };
-
-    // Small files are handed over in batches, so that the threads wake each
-    // other rarely; anything else goes at once, with the batch before it.
-    void push(Job job) {
-        if (!thread_.joinable()) {
-            write(job);
-            if (job.block) free_blocks_.push_back(std::move(job.block));
-            return;
-        }
-        const bool batched = job.kind == Job::Kind::file;
-        batch_.push_back(std::move(job));
-        if (batched && batch_.size() < batch_files_) return;
-        std::unique_lock lock(mutex_);
-        const bool stop = batch_.back().kind == Job::Kind::stop;
-        room_.wait(lock, [&] { return failed_ || stop || jobs_.empty(); });
-        if (!stop) rethrow_locked();
-        if (jobs_.empty()) {
-            jobs_.swap(batch_);
-        } else {
-            for (Job& j : batch_) jobs_.push_back(std::move(j));
-            batch_.clear();
-        }
-        work_.notify_one();
-    }
-
-    // Throws the helper's failure (with the lock held).
-    void rethrow_locked() {
-        if (error_) std::rethrow_exception(error_);
-        if (failed_) throw std::logic_error("archive writer stopped");
-    }
-
-    // The helper: writes the jobs in order until told to stop.
-    void run() {
-        std::vector<Job> jobs;
-        for (;;) {
-            bool skip = false;
-            {
-                std::unique_lock lock(mutex_);
-                work_.wait(lock, [this] { return !jobs_.empty(); });
-                jobs.swap(jobs_);
-                skip = failed_;
-                room_.notify_all();  // room for the next batch
-            }
-            bool stop = false;
-            for (Job& job : jobs) {
-                stop = stop || job.kind == Job::Kind::stop;
-                if (stop) break;
-                if (!skip) {
-                    try {
-                        write(job);
-                    } catch (...) {
-                        fail(std::current_exception());
-                        skip = true;
-                    }
-                }
-                job.file.reset();
-                if (job.block) {
-                    std::lock_guard lock(mutex_);
-                    free_blocks_.push_back(std::move(job.block));
-                    room_.notify_all();
-                }
-            }
-            jobs.clear();
-            if (stop) {
-                if (!skip) {
-                    try {
-                        flush();
-                    } catch (...) {
-                        fail(std::current_exception());
-                    }
-                }
-                return;
-            }
-        }
-    }
-
-    void fail(std::exception_ptr e) {
-        std::lock_guard lock(mutex_);
-        if (!error_) error_ = std::move(e);
-        failed_ = true;
-        room_.notify_all();
-    }
-
-    void write(Job& job) {
-        switch (job.kind) {
-            case Job::Kind::raw:
-                put(job.bytes.data(), job.bytes.size());
-                if (job.header) length_at_ = offset() - wire::data_length_bytes;
-                break;
-            case Job::Kind::file: {
-                put(job.bytes.data(), job.bytes.size());
-                length_at_ = offset() - wire::data_length_bytes;
-                const auto n = static_cast<std::size_t>(job.size);
-                if (n > buffer_size - used_) flush();
-                const std::size_t got = io::read_full(job.file, buf_.get() + used_, n, job.path);
-                used_ += got;
-                job.file.reset();
-                if (got != n) patch(got);
-                break;
-            }
-            case Job::Kind::block:
-                flush();
-                io::write_all(out_, job.block.get(), static_cast<std::size_t>(job.size), path_);
-                written_ += job.size;
-                kick_writeback();
-                break;
-            case Job::Kind::patch:
-                patch(job.size);
-                break;
-            case Job::Kind::stop:
-                break;
-        }
-    }
-
-    void put(const void* data, std::size_t n) {
+    // Appends `n` bytes; `head` marks them as a record's head, ending with
+    // its data length.
+    void put(const void* data, std::size_t n, bool head = false) {
         const char* p = static_cast<const char*>(data);
         while (n > 0) {
             if (used_ == buffer_size) flush();
@@ -305,10 +89,24 @@ private:
             p += k;
             n -= k;
         }
+        if (head) length_at_ = offset() - wire::data_length_bytes;
     }
 
-    // Offset of the next byte to be put.
-    [[nodiscard]] std::uint64_t offset() const { return written_ + used_; }
+    // Appends up to `size` bytes read from `file`; returns how many it had.
+    std::size_t put_file(const os::Handle& file, const std::string& path, std::size_t size) {
+        if (size > buffer_size - used_) flush();
+        const std::size_t got = io::read_full(file, buf_.get() + used_, size, path);
+        used_ += got;
+        return got;
+    }
+
+    // Appends a block of a large record's data, past the buffer.
+    void put_block(const char* data, std::size_t n) {
+        flush();
+        io::write_all(out_, data, n, path_);
+        written_ += n;
+        kick_writeback();
+    }
 
     // Rewrites the data length of the last record.
     void patch(std::uint64_t length) {
@@ -330,20 +128,21 @@ private:
         kick_writeback();
     }
 
-    // Hands what has been written so far to the writeback helper, a step at
-    // a time.
+    // Waits for the writeback started so far.
+    void finish_writeback() { writeback_.finish(); }
+
+    // Offset of the next byte to be put.
+    [[nodiscard]] std::uint64_t offset() const { return written_ + used_; }
+
+private:
+    // Hands what has been written so far to the writeback, a step at a time.
     void kick_writeback() {
-        if (written_ - synced_ < writeback_step) return;
+        if (written_ - synced_ < tuning::writeback_step) return;
         writeback_.request(written_);
         synced_ = written_;
     }
 
-    static constexpr std::uint64_t writeback_step = tuning::writeback_step;
     static constexpr std::size_t buffer_size = tuning::block_size;
-    static constexpr int block_count = tuning::block_count;
-    std::size_t batch_files_ = tuning::create_batch_files;
-
-    // The helper's own state.
     const os::Handle& out_;
     std::string path_;
     std::unique_ptr<char[]> buf_;
@@ -352,17 +151,173 @@ private:
     std::uint64_t synced_ = 0;     // writeback has been asked for below this offset
     std::uint64_t length_at_ = 0;  // where the last record's data length lies
     Writeback writeback_;
+};
 
-    // Shared between the caller and the helper.
-    std::mutex mutex_;
-    std::condition_variable work_;  // jobs to do
-    std::condition_variable room_;  // room in the queue, a free block, or a failure
-    std::vector<Job> batch_;        // the caller's, not yet handed over
-    std::vector<Job> jobs_;         // handed over, not yet taken
-    std::vector<std::unique_ptr<char[]>> free_blocks_;
-    std::exception_ptr error_;
-    bool failed_ = false;
-    std::thread thread_;
+}  // namespace
+
+// The caller's side: records become jobs, handed in batches to a helper
+// that lays them down in the ArchiveOutput (or laid down at once when there
+// is no helper); a large file's data travels in blocks of a pool.
+class ArchiveWriter::Impl {
+public:
+    Impl(const os::Handle& out, std::string path) : output_(out, std::move(path)) {
+        // Each small file waiting is open: up to three batches (the caller's,
+        // the queued one, the helper's) within the descriptors to spare.
+        batch_files_ = std::clamp<std::size_t>(pipeline::spare_descriptors() / 3, 1,
+                                               tuning::create_batch_files);
+        threaded_ = helper_.start(1, [this](std::size_t) { run(); }) == 1;
+    }
+
+    ~Impl() {
+        failure_.fail(0, nullptr);  // what is still queued is dropped
+        queue_.close(batch_);
+        helper_.join();
+    }
+
+    void put_bytes(std::string bytes, bool head) {
+        Job job(Job::Kind::raw);
+        job.bytes = std::move(bytes);
+        job.head = head;
+        push(std::move(job));
+    }
+
+    void put_small_file(std::string head, os::Handle in, const std::string& path,
+                        std::uint64_t size) {
+        Job job(Job::Kind::file);
+        job.bytes = std::move(head);
+        job.file = std::move(in);
+        job.path = path;
+        job.size = size;
+        push(std::move(job));
+    }
+
+    // A block to read a large file's data into, once one is free.
+    pipeline::BlockPool::Block take_block() {
+        auto b = blocks_.take();
+        if (!b) stopped();
+        return b;
+    }
+
+    void put_block(pipeline::BlockPool::Block block, std::size_t n) {
+        Job job(Job::Kind::block);
+        job.block = std::move(block);
+        job.size = n;
+        push(std::move(job));
+    }
+
+    void patch_length(std::uint64_t value) {
+        Job job(Job::Kind::patch);
+        job.size = value;
+        push(std::move(job));
+    }
+
+    std::uint64_t finish() {
+        if (threaded_) {
+            queue_.close(batch_);
+            helper_.join();
+        } else {
+            output_.flush();
+        }
+        output_.finish_writeback();
+        failure_.rethrow();
+        return output_.offset();
+    }
+
+    static constexpr std::size_t block_size = tuning::block_size;
+    static constexpr std::uint64_t small_file = tuning::small_file;
+
+private:
+    struct Job {
+        enum class Kind { raw, file, block, patch };
+        explicit Job(Kind k) : kind(k) {}
+        Kind kind;
+        std::string bytes;  // raw bytes, or a small file's record head
+        bool head = false;
+        os::Handle file;
+        std::string path;
+        std::uint64_t size = 0;  // a small file's size, a block's length, a patched length
+        pipeline::BlockPool::Block block;
+    };
+
+    // Small files are handed over in batches, so that the threads wake each
+    // other rarely; anything else goes at once, with the batch before it.
+    void push(Job job) {
+        if (!threaded_) {
+            write(job);
+            blocks_.give(std::move(job.block));
+            return;
+        }
+        const bool batched = job.kind == Job::Kind::file;
+        batch_.push_back(std::move(job));
+        if (batched && batch_.size() < batch_files_) return;
+        if (!queue_.put(batch_)) stopped();
+    }
+
+    // Throws the helper's failure.
+    [[noreturn]] void stopped() {
+        failure_.rethrow();
+        throw std::logic_error("archive writer stopped");
+    }
+
+    // The helper: writes the jobs in order, passing over those after a
+    // failure, then what is buffered.
+    void run() {
+        std::vector<Job> jobs;
+        while (queue_.take(jobs)) {
+            for (Job& job : jobs) {
+                if (!failure_.failed()) {
+                    try {
+                        write(job);
+                    } catch (...) {
+                        failure_.fail(0, std::current_exception());
+                    }
+                }
+                job.file.reset();
+                blocks_.give(std::move(job.block));
+            }
+            const std::size_t n = jobs.size();
+            jobs.clear();
+            queue_.finished(n);
+        }
+        if (failure_.failed()) return;
+        try {
+            output_.flush();
+        } catch (...) {
+            failure_.fail(0, std::current_exception());
+        }
+    }
+
+    // One job, on whichever thread writes.
+    void write(Job& job) {
+        switch (job.kind) {
+            case Job::Kind::raw:
+                output_.put(job.bytes.data(), job.bytes.size(), job.head);
+                break;
+            case Job::Kind::file: {
+                output_.put(job.bytes.data(), job.bytes.size(), true);
+                const auto n = static_cast<std::size_t>(job.size);
+                const std::size_t got = output_.put_file(job.file, job.path, n);
+                job.file.reset();
+                if (got != n) output_.patch(got);
+                break;
+            }
+            case Job::Kind::block:
+                output_.put_block(job.block.get(), static_cast<std::size_t>(job.size));
+                break;
+            case Job::Kind::patch:
+                output_.patch(job.size);
+                break;
+        }
+    }
+
+    ArchiveOutput output_;  // the helper's, or the caller's without one
+    std::size_t batch_files_ = tuning::create_batch_files;
+    std::vector<Job> batch_;  // the caller's, not yet handed over
+    pipeline::Failure failure_;
+    pipeline::Handoff<Job> queue_{failure_.token()};
+    pipeline::BlockPool blocks_{tuning::block_count, tuning::block_size, failure_.token()};
+    pipeline::Workers helper_;
+    bool threaded_ = false;
 };
 
 ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path)

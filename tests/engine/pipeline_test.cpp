@@ -1,0 +1,311 @@
+// The pipeline on its own: the earliest failure wins whatever the order of
+// arrival, a stop wakes every wait of a producer, a queue never holds more
+// than one batch, and the stages finish their work on the caller when
+// helpers cannot be started.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pipeline.hpp"
+#include "support/temp_dir.hpp"
+#include "varn/varn.hpp"
+
+namespace varn::test {
+namespace {
+
+std::string message(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return x.what();
+    }
+}
+
+std::exception_ptr failure_of(std::uint64_t at) {
+    return std::make_exception_ptr(std::runtime_error("item " + std::to_string(at)));
+}
+
+TEST(Pipeline, EarliestFailureWinsWhateverTheOrder) {
+    struct Case {
+        std::vector<std::uint64_t> arrivals;
+        std::vector<bool> counted;  // what fail() answers to each
+        std::uint64_t winner;
+    };
+    const Case cases[] = {
+        {{7}, {true}, 7},
+        {{3, 5, 9}, {true, false, false}, 3},
+        {{9, 5, 3}, {true, true, true}, 3},
+        {{5, 9, 3, 4}, {true, false, true, false}, 3},
+        {{4, 4}, {true, false}, 4},  // the first of two for one item stays
+        {{0, 1}, {true, false}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arrivals));
+        pipeline::Failure f;
+        EXPECT_FALSE(f.failed());
+        EXPECT_FALSE(f.token().stop_requested());
+        for (std::size_t i = 0; i < c.arrivals.size(); ++i)
+            EXPECT_EQ(f.fail(c.arrivals[i], failure_of(c.arrivals[i] * 10 + i)), c.counted[i]);
+        EXPECT_EQ(f.at(), c.winner);
+        EXPECT_TRUE(f.token().stop_requested());
+        const auto first = std::find(c.arrivals.begin(), c.arrivals.end(), c.winner);
+        const auto i = static_cast<std::uint64_t>(first - c.arrivals.begin());
+        EXPECT_EQ(message(f.error()), "item " + std::to_string(c.winner * 10 + i));
+        EXPECT_THROW(f.rethrow(), std::runtime_error);
+    }
+}
+
+TEST(Pipeline, EarliestFailureWinsAcrossThreads) {
+    for (std::uint64_t lowest : {0, 5, 17}) {
+        pipeline::Failure f;
+        std::vector<std::thread> threads;
+        for (std::uint64_t i = 0; i < 8; ++i)
+            threads.emplace_back([&f, i, lowest] {
+                for (std::uint64_t k = 40; k-- > 0;)
+                    f.fail(lowest + i + k * 8, failure_of(lowest + i + k * 8));
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(f.at(), lowest);
+        EXPECT_EQ(message(f.error()), "item " + std::to_string(lowest));
+    }
+}
+
+// Each wait of a producer, blocked (or about to block), ends when the
+// failure asks the stop, whether it comes before or after the wait began.
+TEST(Pipeline, StopWakesEveryWait) {
+    // Sets up a wait on the failure's token; returns the wait, which
+    // answers true when it ended for the stop.
+    using Wait = std::function<bool()>;
+    struct Case {
+        const char* name;
+        std::function<Wait(pipeline::Failure&)> set_up;
+    };
+    const Case cases[] = {
+        {"a full queue's producer",
+         [](pipeline::Failure& f) -> Wait {
+             auto q = std::make_shared<pipeline::Handoff<int>>(f.token());
+             std::vector<int> first{1, 2};
+             EXPECT_TRUE(q->put(first));  // never taken
+             return [q] {
+                 std::vector<int> second{3};
+                 return !q->put(second) && second == std::vector<int>{3};
+             };
+         }},
+        {"a wait for items finished",
+         [](pipeline::Failure& f) -> Wait {
+             auto q = std::make_shared<pipeline::Handoff<int>>(f.token());
+             return [q] { return !q->wait_done(1); };
+         }},
+        {"an empty block pool",
+         [](pipeline::Failure& f) -> Wait {
+             auto pool = std::make_shared<pipeline::BlockPool>(1, 16, f.token());
+             auto held = std::make_shared<pipeline::BlockPool::Block>(pool->take());
+             EXPECT_TRUE(*held);
+             return [pool, held] { return !pool->take(); };
+         }},
+        {"a work stack with work under way",
+         [](pipeline::Failure& f) -> Wait {
+             auto s = std::make_shared<pipeline::WorkStack<int>>(f.token());
+             std::vector<int> one{1};
+             s->add(one);
+             int item = 0;
+             EXPECT_TRUE(s->take(item));  // under way, never finished
+             return [s] {
+                 int next = 0;
+                 return !s->take(next);
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool stop_first : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stop_first ? ", stop first" : ", stop later"));
+            pipeline::Failure f;
+            const Wait wait = c.set_up(f);
+            if (stop_first) f.fail(0, failure_of(0));
+            bool stopped = false;
+            std::thread waiter([&] { stopped = wait(); });
+            f.fail(1, failure_of(1));
+            waiter.join();
+            EXPECT_TRUE(stopped);
+        }
+    }
+}
+
+// A consumer goes on after a stop: what was handed over before is still
+// taken, in order, and it ends only when the queue is closed.
+TEST(Pipeline, ConsumerTakesWhatPrecedesAStopThenEndsAtClose) {
+    pipeline::Failure f;
+    pipeline::Handoff<int> q(f.token());
+    std::vector<int> batch{1, 2, 3};
+    ASSERT_TRUE(q.put(batch));
+    EXPECT_TRUE(batch.empty());
+    f.fail(0, failure_of(0));
+    std::vector<int> more{4};
+    EXPECT_FALSE(q.put(more));
+    std::vector<int> seen;
+    std::thread consumer([&] {
+        std::vector<int> got;
+        while (q.take(got)) {
+            seen.insert(seen.end(), got.begin(), got.end());
+            q.finished(got.size());
+            got.clear();
+        }
+    });
+    q.close(more);
+    consumer.join();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(q.done(), 4u);
+}
+
+// The producer is never more than one batch ahead of the consumer: each
+// take holds one batch, the items come in order, and a batch waits while
+// another is queued.
+TEST(Pipeline, QueueHoldsOneBatch) {
+    for (std::size_t batch_size : {1, 3, 64}) {
+        SCOPED_TRACE(batch_size);
+        pipeline::Handoff<int> q;
+        std::vector<std::size_t> takes;
+        std::vector<int> seen;
+        std::thread consumer([&] {
+            std::vector<int> got;
+            while (q.take(got)) {
+                takes.push_back(got.size());
+                seen.insert(seen.end(), got.begin(), got.end());
+                q.finished(got.size());
+                got.clear();
+            }
+        });
+        int next = 0;
+        std::vector<int> batch;
+        for (int b = 0; b < 200; ++b) {
+            for (std::size_t i = 0; i < batch_size; ++i) batch.push_back(next++);
+            ASSERT_TRUE(q.put(batch));
+            ASSERT_TRUE(batch.empty());
+        }
+        std::vector<int> none;
+        q.close(none);
+        consumer.join();
+        for (std::size_t n : takes) EXPECT_LE(n, batch_size);
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(next));
+        for (int i = 0; i < next; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
+    }
+
+    // Single-threaded: a queued batch bars the next one.
+    pipeline::Handoff<int> q;
+    std::vector<int> a{1}, b{2};
+    ASSERT_TRUE(q.put(a));
+    EXPECT_FALSE(q.put_if_idle(b));
+    std::vector<int> got;
+    ASSERT_TRUE(q.take(got));
+    EXPECT_FALSE(q.put_if_idle(b));  // taken, but under way
+    q.finished(got.size());
+    EXPECT_TRUE(q.put_if_idle(b));
+}
+
+// Several threads share a work stack whose items add more: every item is
+// worked on exactly once, and all of them end when none is left.
+TEST(Pipeline, WorkStackEndsWhenNoWorkIsLeft) {
+    for (std::size_t threads : {1, 2, 4}) {
+        SCOPED_TRACE(threads);
+        pipeline::WorkStack<int> s;
+        std::vector<int> root{1};
+        s.add(root);
+        std::vector<std::vector<int>> done(threads);
+        pipeline::Workers w;
+        auto work = [&](std::size_t t) {
+            int item = 0;
+            while (s.take(item)) {
+                done[t].push_back(item);
+                // A binary tree of 255 items, numbered as a heap.
+                std::vector<int> children;
+                if (item < 128) children = {item * 2, item * 2 + 1};
+                s.add(children);
+                s.finished();
+            }
+        };
+        const std::size_t helpers = w.start(threads - 1, [&](std::size_t i) { work(i + 1); });
+        EXPECT_EQ(helpers, threads - 1);
+        work(0);
+        w.join();
+        std::vector<int> all;
+        for (auto& d : done) all.insert(all.end(), d.begin(), d.end());
+        std::sort(all.begin(), all.end());
+        ASSERT_EQ(all.size(), 255u);
+        for (int i = 0; i < 255; ++i) EXPECT_EQ(all[static_cast<std::size_t>(i)], i + 1);
+    }
+}
+
+TEST(Pipeline, BlockPoolLendsItsBlocksAgain) {
+    pipeline::BlockPool pool(2, 64);
+    EXPECT_EQ(pool.block_size(), 64u);
+    auto a = pool.take();
+    auto b = pool.take();
+    ASSERT_TRUE(a && b);
+    char* first = a.get();
+    std::thread later([&] { pool.give(std::move(a)); });
+    auto c = pool.take();  // waits for the one given back
+    later.join();
+    EXPECT_EQ(c.get(), first);
+}
+
+// Restores the thread limit however a test ends.
+struct ThreadLimit {
+    explicit ThreadLimit(long n) { pipeline::limit_threads(n); }
+    ~ThreadLimit() { pipeline::limit_threads(-1); }
+    ThreadLimit(const ThreadLimit&) = delete;
+    ThreadLimit& operator=(const ThreadLimit&) = delete;
+};
+
+TEST(Pipeline, WorkersStartWhatTheSystemGives) {
+    for (long limit : {0L, 1L, 3L, -1L}) {
+        SCOPED_TRACE(limit);
+        ThreadLimit guard(limit);
+        pipeline::Workers w;
+        std::atomic<int> ran{0};
+        const std::size_t n = w.start(3, [&](std::size_t) { ++ran; });
+        w.join();
+        EXPECT_EQ(n, limit < 0 ? 3u : static_cast<std::size_t>(limit));
+        EXPECT_EQ(ran.load(), static_cast<int>(n));
+    }
+}
+
+// However many helpers can be started (none, some, all), packing and
+// unpacking do the whole work: the archive and the files are the same.
+TEST(Pipeline, StagesFinishOnTheCallerWithoutHelpers) {
+    TempDir tmp;
+    std::string big(5 << 20, 'B');
+    for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
+    std::vector<std::pair<std::string, std::string>> files{{"big.bin", big}};
+    for (int d = 0; d < 6; ++d)
+        for (int f = 0; f < 30; ++f)
+            files.emplace_back(
+                "d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt",
+                std::string(static_cast<std::size_t>(f * 37), 'x') + std::to_string(d));
+    std::sort(files.begin(), files.end());
+    for (const auto& [name, data] : files) write_file(tmp.path() / "src" / name, data);
+
+    std::string expected;
+    for (long limit : {-1L, 0L, 1L, 2L, 3L}) {
+        SCOPED_TRACE(limit);
+        ThreadLimit guard(limit);
+        const fs::path archive = tmp.path() / ("a" + std::to_string(limit + 1) + ".varn");
+        create_varn((tmp.path() / "src").string(), archive.string());
+        const std::string bytes = read_file(archive);
+        if (expected.empty()) expected = bytes;
+        EXPECT_EQ(bytes, expected);
+        const fs::path out = tmp.path() / ("x" + std::to_string(limit + 1));
+        extract_varn(archive.string(), out.string());
+        EXPECT_EQ(tree(out), files);
+    }
+}
+
+}  // namespace
+}  // namespace varn::test
