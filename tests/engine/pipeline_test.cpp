@@ -279,6 +279,8 @@ TEST(Pipeline, WorkersStartWhatTheSystemGives) {
 
 // However many helpers can be started (none, some, all), packing and
 // unpacking do the whole work: the archive and the files are the same.
+// (Packing starts up to three: the walk's, the writer's, the writeback's;
+// unpacking one per lane.)
 TEST(Pipeline, StagesFinishOnTheCallerWithoutHelpers) {
     TempDir tmp;
     std::string big(5 << 20, 'B');
@@ -302,6 +304,7 @@ TEST(Pipeline, StagesFinishOnTheCallerWithoutHelpers) {
         if (expected.empty()) expected = bytes;
         EXPECT_EQ(bytes, expected);
         const fs::path out = tmp.path() / ("x" + std::to_string(limit + 1));
+        pipeline::limit_threads(limit);  // anew: the extraction's lanes
         extract_varn(archive.string(), out.string());
         EXPECT_EQ(tree(out), files);
     }
