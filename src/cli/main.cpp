@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <stop_token>
@@ -298,9 +300,15 @@ int list_archive(const std::string& path, std::stop_token stop) {
         line += '\t';
         line += varn::escape_name(rec.name);
         line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) break;
     }
-    if (std::fflush(stdout) != 0) return 1;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        // A full disk or a closed pipe: the listing is not whole, and says why.
+        const int err = errno;
+        std::fprintf(stderr, "varn: Cannot write the list: %s\n",
+                     std::generic_category().message(err != 0 ? err : EIO).c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -396,6 +404,10 @@ int main(int argc, char** argv) {
         line.finish();
         std::fputs("varn: cancelled\n", stderr);
         return interrupts.status() != 0 ? interrupts.status() : 1;
+    } catch (const std::bad_alloc&) {
+        line.finish();
+        std::fputs("varn: Out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& e) {
         line.finish();
         const std::string message =

@@ -623,6 +623,36 @@ TEST(Cli, ListFromAPipeAndCutShort) {
 #endif
 }
 
+// A listing that cannot be written is a failure that says why, whether the
+// output is a full disk or a pipe closed by its reader.
+TEST(Cli, ListToAnOutputThatFails) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full and a shell pipe";
+#else
+    TempDir tmp;
+    std::vector<std::pair<std::string, std::string>> records;
+    // More than a pipe holds, so that the reader leaves before the end.
+    for (int i = 0; i < 50000; ++i) records.emplace_back("f" + std::to_string(i), "x");
+    write_file(tmp.path() / "a.varn", archive_bytes(records));
+    const std::string list = quote(VARN_EXE) + " list " + sh(tmp.path() / "a.varn");
+    struct Case {
+        std::string script;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {list + " >/dev/full", "No space left on device"},
+        // The shell reports varn's status through the pipe's first command.
+        {"trap '' PIPE; " + list + " | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}", "Broken pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Result r = shell("bash -c " + quote(c.script), tmp);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "varn: Cannot write the list: " + c.reason + "\n");
+    }
+#endif
+}
+
 // As an ordinary user, a folder without access inside the source fails the
 // whole run with the system's error naming it; nothing is written.
 TEST(Cli, UnreadableFolderFailsForAnOrdinaryUser) {
