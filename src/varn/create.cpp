@@ -43,8 +43,8 @@ struct Source {
 // Walks the source, refusing a name that cannot be packed before anything
 // is written.
 std::unique_ptr<Source> collect(const std::string& source, const os::Info& existing,
-                                std::size_t budget, std::stop_token stop, const ScanCallback& scan,
-                                bool sizes) {
+                                std::size_t budget, std::stop_token stop,
+                                const ScanCallback& scan) {
     const std::string root = source.empty() ? std::string(".") : source;
     std::error_code ec;
     const os::Info src = os::stat(root, true, ec);
@@ -77,7 +77,7 @@ std::unique_ptr<Source> collect(const std::string& source, const os::Info& exist
                 if (!a.same_file(b) || !a.same_file(src))
                     io::fail(std::make_error_code(std::errc::no_such_file_or_directory),
                              "Cannot open " + root + " (it changed while being opened)");
-                walk(std::move(folder), root, existing, s->entries, stop, scan, sizes);
+                walk(std::move(folder), root, existing, s->entries, stop, scan);
             }
         }
         // A source folder that cannot be opened has nothing to pack.
@@ -144,10 +144,7 @@ void create_varn_within(const std::string& source, const std::string& dest,
     os::Info existing = os::stat(dest, true, ec);
     if (ec) existing = {};
 
-    // The walk takes each file's size only for the reports that show bytes;
-    // packing takes it again when the file is opened.
-    const bool sizes = bytes || scan;
-    const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan, sizes);
+    const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan);
     const auto total = static_cast<std::uint32_t>(src->entries.count());
     const std::uint64_t total_bytes = src->entries.bytes();
 
@@ -159,11 +156,10 @@ void create_varn_within(const std::string& source, const std::string& dest,
 
     {
         PendingArchive archive(dest, existing);
-        // Without the sizes, only the headers and names are known.
         const std::uint64_t expected = src->entries.archive_size();
         // Sets aside space for the first part only, so that a huge sparse
         // file does not claim the disk long before it is read.
-        if (sizes) os::preallocate(archive.handle(), std::min(expected, tuning::preallocate_limit));
+        os::preallocate(archive.handle(), std::min(expected, tuning::preallocate_limit));
         ArchiveWriter out(archive.handle(), dest);
         out.begin(total);
         FolderCursor cursor(std::move(src->folder));
@@ -202,7 +198,7 @@ void create_varn_within(const std::string& source, const std::string& dest,
         const std::uint64_t size = out.finish();
         // The last moment to cancel: the old archive is still in place.
         if (stop.stop_requested()) throw CancelledError();
-        if (sizes && size != expected) {
+        if (size != expected) {
             // Files changed size since the walk: the space set aside differs.
             os::truncate(archive.handle(), size, ec);
             if (ec) io::fail(ec, "Cannot write " + dest);

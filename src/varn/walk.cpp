@@ -39,10 +39,9 @@ constexpr std::size_t entries_between_looks = 256;
 class Walk {
 public:
     Walk(const std::string& root_path, const os::Info& excluded, std::stop_token stop,
-         const ScanCallback& scan, bool sizes)
+         const ScanCallback& scan)
         : root_path_(root_path),
           excluded_(excluded),
-          sizes_(sizes),
           stop_(std::move(stop)),
           scan_(scan),
           last_report_(std::chrono::steady_clock::now()) {}
@@ -75,13 +74,6 @@ public:
                 continue;
             }
             if (d.kind == os::Kind::other) continue;
-            if (d.kind == os::Kind::regular && !sizes_ && d.ino != 0 && d.ino != excluded_.ino) {
-                // The listing tells a regular file, and its size is taken
-                // when it is opened for packing: no stat here.
-                add(files, rel, d.name, 0, name);
-                ++found;
-                continue;
-            }
             os::Info own = os::stat_at(cursor.handle(), d.name, ec);
             if (ec) {
                 if (vanished(ec)) continue;
@@ -100,7 +92,11 @@ public:
                 continue;
             }
             if (own.same_file(excluded_)) continue;
-            add(files, rel, d.name, own.size, name);
+            name.assign(rel);
+            if (!rel.empty()) name += '/';
+            name += d.name;
+            check_entry_name(name, [&] { return os::join(root_path_, name); });
+            files.add(name, own.size);
             ++found;
             found_bytes += own.size;
         }
@@ -160,17 +156,6 @@ public:
     }
 
 private:
-    // Checks the name of the file `leaf` in the folder `rel` and adds it,
-    // using `name` as scratch.
-    void add(EntryList::Part& files, const std::string& rel, const std::string& leaf,
-             std::uint64_t size, std::string& name) {
-        name.assign(rel);
-        if (!rel.empty()) name += '/';
-        name += leaf;
-        check_entry_name(name, [&] { return os::join(root_path_, name); });
-        files.add(name, size);
-    }
-
     void count(std::uint64_t& files, std::uint64_t& bytes) {
         if (files == 0) return;
         files_.fetch_add(files, std::memory_order_relaxed);
@@ -199,7 +184,6 @@ private:
 
     const std::string& root_path_;
     const os::Info& excluded_;
-    bool sizes_;  // whether each file's size is wanted, which costs a stat
     std::stop_token stop_;
     const ScanCallback& scan_;
     std::chrono::steady_clock::time_point last_report_;  // the caller's thread's alone
@@ -239,8 +223,8 @@ std::vector<std::string_view> entry_components(std::string_view name) {
 }
 
 void walk(os::Handle root, const std::string& root_path, const os::Info& excluded, EntryList& list,
-          std::stop_token stop, const ScanCallback& scan, bool sizes) {
-    Walk w(root_path, excluded, std::move(stop), scan, sizes);
+          std::stop_token stop, const ScanCallback& scan) {
+    Walk w(root_path, excluded, std::move(stop), scan);
     os::Handle other_root = second_root(root, root_path);
     FolderCursor cursor(std::move(root));
     std::vector<os::DirEntry> listing;

@@ -30,11 +30,7 @@ std::vector<std::string_view> entry_components(std::string_view name);
 // The thread that calls walk reports the files and bytes found so far to
 // `scan` every quarter of a second or so, and once at the end; a stop asked
 // on `stop` ends the walk with CancelledError.
-// Without `sizes`, a file that the listing shows as regular is added with
-// size 0 and not looked at (a stat less per file): its size is taken when it
-// is opened for packing, and the bytes counted and reported are those of
-// the other files (links) only.
 void walk(os::Handle root, const std::string& root_path, const os::Info& excluded, EntryList& list,
-          std::stop_token stop = {}, const ScanCallback& scan = {}, bool sizes = true);
+          std::stop_token stop = {}, const ScanCallback& scan = {});
 
 }  // namespace varn

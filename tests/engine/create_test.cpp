@@ -138,10 +138,9 @@ TEST_F(Create, ProgressReportsEachFileThenComplete) {
 }
 
 // Tiny files (read by the caller and gathered), files read by the writer's
-// helper and large files, mixed, give the same archive whether or not the
-// walk takes the sizes (it does for byte and scan reports), and the reports
-// count every byte.
-TEST_F(Create, EverySizeOfFilePacksTheSameWithOrWithoutTheWalksSizes) {
+// helper and large files, mixed, give the same archive with and without
+// reports, and the reports count every byte.
+TEST_F(Create, FilesOfEverySizeArePackedWholeAndCounted) {
     Records records;
     std::uint64_t total = 0;
     auto add = [&](const std::string& name, std::size_t size) {
