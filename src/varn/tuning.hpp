@@ -16,12 +16,6 @@ inline constexpr int block_count = 4;
 // Files up to this size move whole, in one piece: read by the archive
 // writer's helper, or handed to an extraction lane with their data.
 inline constexpr std::uint64_t small_file = std::uint64_t{256} << 10;
-// Files up to this size are read by the packing caller itself, gathered
-// with their record heads into runs of about create_gather_bytes that the
-// archive writer's helper takes at a time: a descriptor handed to another
-// thread and a wake-up per few files cost more than reading such a file.
-inline constexpr std::uint64_t create_tiny_file = std::uint64_t{32} << 10;
-inline constexpr std::size_t create_gather_bytes = std::size_t{1} << 20;
 
 // Small files handed from the caller to a helper at a time: open files when
 // packing (fewer under a low descriptor limit), files with their data when

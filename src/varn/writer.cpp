@@ -129,42 +129,6 @@ public:
         push(std::move(job));
     }
 
-    // Reads a tiny file's bytes here, on the caller's thread, into the
-    // records gathered for the helper: the descriptor never changes
-    // threads, and the helper is woken once for many files.
-    void put_read_here(std::string_view name, const os::Handle& in, const std::string& path,
-                       std::size_t size) {
-        Job* job = nullptr;
-        if (thread_.joinable() && !batch_.empty() && batch_.back().gathered) job = &batch_.back();
-        Job fresh(Job::Kind::raw);
-        if (job == nullptr) {
-            fresh.gathered = true;
-            if (thread_.joinable()) fresh.bytes.reserve(gather_bytes + tiny_file);
-            job = &fresh;
-        }
-        std::string& b = job->bytes;
-        const std::size_t at = b.size();
-        const std::size_t head = wire::record_head_size(name.size());
-        b.resize(at + head + size);
-        auto* p = reinterpret_cast<unsigned char*>(b.data() + at);
-        wire::put_u32(p, static_cast<std::uint32_t>(name.size()));
-        std::memcpy(p + wire::name_length_bytes, name.data(), name.size());
-        std::size_t got = 0;
-        try {
-            got = io::read_full(in, b.data() + at + head, size, path);
-        } catch (...) {
-            b.resize(at);
-            throw;
-        }
-        wire::put_u64(p + head - wire::data_length_bytes, got);
-        b.resize(at + head + got);
-        if (job == &fresh) {
-            push(std::move(fresh));
-        } else if (b.size() >= gather_bytes) {
-            hand_over();
-        }
-    }
-
     // A block to read a large file's data into, once one is free.
     std::unique_ptr<char[]> take_block() {
         std::unique_lock lock(mutex_);
@@ -204,8 +168,6 @@ public:
 
     static constexpr std::size_t block_size = tuning::block_size;
     static constexpr std::uint64_t small_file = tuning::small_file;
-    static constexpr std::uint64_t tiny_file = tuning::create_tiny_file;
-    static constexpr std::size_t gather_bytes = tuning::create_gather_bytes;
 
 private:
     struct Job {
@@ -214,7 +176,6 @@ private:
         Kind kind;
         std::string bytes;  // raw bytes, or a small file's record header
         bool header = false;
-        bool gathered = false;  // whole records of tiny files, read by the caller
         os::Handle file;
         std::string path;
         std::uint64_t size = 0;  // a small file's size, a block's length, a patched length
@@ -229,16 +190,9 @@ private:
             if (job.block) free_blocks_.push_back(std::move(job.block));
             return;
         }
-        const bool batched = job.kind == Job::Kind::file || job.gathered;
+        const bool batched = job.kind == Job::Kind::file;
         batch_.push_back(std::move(job));
-        if (batched && batch_.size() < batch_files_ &&
-            !(batch_.back().gathered && batch_.back().bytes.size() >= gather_bytes))
-            return;
-        hand_over();
-    }
-
-    // Queues the caller's batch once the helper has taken the one before.
-    void hand_over() {
+        if (batched && batch_.size() < batch_files_) return;
         std::unique_lock lock(mutex_);
         const bool stop = batch_.back().kind == Job::Kind::stop;
         room_.wait(lock, [&] { return failed_ || stop || jobs_.empty(); });
@@ -423,10 +377,6 @@ void ArchiveWriter::begin(std::uint32_t count) {
 void ArchiveWriter::add_record(const std::string& name, os::Handle source,
                                const std::string& source_path, std::uint64_t size,
                                const ChunkObserver& on_chunk, const std::stop_token& stop) {
-    if (size <= Impl::tiny_file) {
-        impl_->put_read_here(name, source, source_path, static_cast<std::size_t>(size));
-        return;
-    }
     std::string header = wire::record_head(name, size);
     if (size <= Impl::small_file) {
         impl_->put_small_file(std::move(header), std::move(source), source_path, size);

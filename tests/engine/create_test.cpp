@@ -137,9 +137,9 @@ TEST_F(Create, ProgressReportsEachFileThenComplete) {
               (std::vector<Report>{{0, 3, "a"}, {1, 3, "b"}, {2, 3, "c/d"}, {3, 3, "Complete"}}));
 }
 
-// Tiny files (read by the caller and gathered), files read by the writer's
-// helper and large files, mixed, give the same archive with and without
-// reports, and the reports count every byte.
+// Many small files (handed to the writer's helper in batches) and large ones
+// (read in blocks), mixed, give the same archive with and without reports,
+// and the reports count every byte.
 TEST_F(Create, FilesOfEverySizeArePackedWholeAndCounted) {
     Records records;
     std::uint64_t total = 0;
