@@ -5,6 +5,8 @@
   mixed: 2,000 files of 0-64 KiB plus 8 files of 20-100 MiB
   medium: 50,000 files of 0-8 KiB in 2,000 folders (the window's benchmark)
   many:  1,000,000 files of 0-1 KiB in 10,000 folders
+  many20k: 20,000 files of 0-1 KiB in 200 folders (many's shape, for the cost
+           per file against it)
   many3m: 3,000,000 empty files in 30,000 folders (memory at scale)
   million: million.varn, an archive of 1,000,000 entries of 0-64 bytes in 1,000
            folders, written directly (the archive window's benchmark)
@@ -71,6 +73,8 @@ if "medium" in which:
     tree("medium", 50_000, 8 << 10, 2_000)
 if "many" in which:
     many("many", 1_000_000, 1 << 10, 10_000)
+if "many20k" in which:
+    many("many20k", 20_000, 1 << 10, 200)
 if "many3m" in which:
     many("many3m", 3_000_000, 0, 30_000)
 if "huge" in which and not os.path.exists(os.path.join(DATA, "huge")):

@@ -192,6 +192,9 @@ void fsync(const Handle& h, std::error_code& ec);
 // Starts writing `length` bytes from `offset` to the disk without waiting, so
 // that a later fsync has less left to do. Advisory: failures are ignored.
 void start_writeback(const Handle& h, std::uint64_t offset, std::uint64_t length);
+// Asks the system to start reading the first `length` bytes of `h` into
+// its cache, without waiting. Advisory: failures are ignored.
+void read_ahead(const Handle& h, std::uint64_t length);
 // Sets aside `size` bytes for the file `h` from its start, so that it is laid
 // out in one piece and writes need not extend it; on Linux this also makes
 // `size` its size, so callers cut the file to what they wrote. Advisory:

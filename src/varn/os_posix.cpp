@@ -409,6 +409,14 @@ void start_writeback(const Handle& h, std::uint64_t offset, std::uint64_t length
 #endif
 }
 
+void read_ahead(const Handle& h, std::uint64_t length) {
+#ifdef POSIX_FADV_WILLNEED
+    (void)::posix_fadvise(h.get(), 0, static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+#else
+    (void)h, (void)length;
+#endif
+}
+
 void preallocate(const Handle& h, std::uint64_t size) {
 #ifdef __linux__
     // Not posix_fallocate: where the file system cannot, it writes zeros.

@@ -818,6 +818,10 @@ void start_writeback(const Handle&, std::uint64_t, std::uint64_t) {
     // Windows writes back lazily on its own; FlushFileBuffers at the end.
 }
 
+void read_ahead(const Handle&, std::uint64_t) {
+    // The cache manager reads ahead of sequential reads on its own.
+}
+
 void preallocate(const Handle& h, std::uint64_t size) {
     // Sets aside the space without changing the size, which writes extend.
     FILE_ALLOCATION_INFO info{};

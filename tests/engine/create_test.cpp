@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,6 +162,48 @@ TEST_F(Create, ProgressReportsEachFileThenComplete) {
                 });
     EXPECT_EQ(reports,
               (std::vector<Report>{{0, 3, "a"}, {1, 3, "b"}, {2, 3, "c/d"}, {3, 3, "Complete"}}));
+}
+
+// Many small files (handed to the writer's helper in batches) and large ones
+// (read in blocks), mixed, give the same archive with and without reports,
+// and the reports count every byte.
+TEST_F(Create, FilesOfEverySizeArePackedWholeAndCounted) {
+    Records records;
+    std::uint64_t total = 0;
+    auto add = [&](const std::string& name, std::size_t size) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>('a' + (i * 7 + size) % 26);
+        write_file(src() / name, bytes);
+        records.emplace_back(name, bytes);
+        total += size;
+    };
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "t/%03d", i);
+        add(name, static_cast<std::size_t>(i) * 733 % 40000);  // tiny and a few above
+    }
+    add("u/large", (3 << 20) + 5);
+    add("u/middle", 100 << 10);
+    add("v/after", 3);
+    std::sort(records.begin(), records.end());
+    const std::string expected = archive_bytes(records);
+
+    create_varn(src().string(), out().string());
+    EXPECT_EQ(read_file(out()), expected);
+
+    std::uint64_t byte_total = 0, scan_bytes = 0, scan_files = 0;
+    create_varn(
+        src().string(), out().string(), {}, [&](const ByteProgress& b) { byte_total = b.total; },
+        {},
+        [&](const ScanReport& r) {
+            scan_files = r.files;
+            scan_bytes = r.bytes;
+        });
+    EXPECT_EQ(read_file(out()), expected);
+    EXPECT_EQ(byte_total, total);
+    EXPECT_EQ(scan_files, records.size());
+    EXPECT_EQ(scan_bytes, total);
 }
 
 // --- errors -----------------------------------------------------------------
@@ -415,6 +458,12 @@ protected:
 
 TEST_F(ChangingFile, SmallFileShrinks) {
     run(1000, 10);
+}
+TEST_F(ChangingFile, MiddleSizedFileShrinks) {
+    run(100 << 10, 10);
+}
+TEST_F(ChangingFile, MiddleSizedFileGrows) {
+    run(100 << 10, 200 << 10);
 }
 TEST_F(ChangingFile, LargeFileShrinks) {
     run(3 << 20, 5);
