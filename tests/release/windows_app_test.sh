@@ -9,7 +9,9 @@
 #   archive byte-identical to the one LINUX_VARN create makes of the same tree;
 # - the installer SETUP installs silently into Program Files with a Start-menu
 #   shortcut, the .varn association and the "Convert to VARN" entry for files and
-#   folders, and its uninstaller removes every file and registry entry it made.
+#   folders, and its uninstaller removes every file and registry entry it made;
+# - an archive opened through that association, its name with a space and
+#   letters outside ASCII, shows the archive window titled after it.
 # Needs wine, wine64, xvfb, xdotool, x11-utils, imagemagick, unzip, python3.
 set -euo pipefail
 if [[ -z ${PARVELLO_IN_XVFB:-} ]]; then
@@ -43,11 +45,12 @@ wineserver -w
 # A Windows path for a Linux one: wine maps Z: to /.
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
 
-# Waits up to 30 s for a window titled "Parvello Converter"; prints its id.
+# Waits up to 30 s for a window titled "Parvello Converter", or matching the
+# pattern given; prints its id.
 wait_window() {
-  local wid
+  local wid pattern=${1:-'^Parvello Converter$'}
   for _ in $(seq 150); do
-    wid=$(xdotool search --name '^Parvello Converter$' 2>/dev/null | head -n1 || true)
+    wid=$(xdotool search --name "$pattern" 2>/dev/null | head -n1 || true)
     if [[ -n $wid ]] && xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       echo "$wid"
       return 0
@@ -186,6 +189,25 @@ step "starting the installed program"
    >"$work/installed.log" 2>&1) &
 app_pid=$!
 wait_window >/dev/null || { cat "$work/installed.log" >&2; fail "the installed program shows no window"; }
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+wineserver -k 2>/dev/null || true
+wineserver -w
+
+# A double-click on an archive: the shell runs the associated command with the
+# file's path, here one with a space and a name outside ASCII, and the program
+# opens it in the archive window.
+received="$work/Reçu de café.varn"
+cp "$archive" "$received"
+step "opening $(basename "$received") through its association"
+(cd "$work" && exec wine start /unix "$received" >"$work/opened.log" 2>&1) &
+app_pid=$!
+wait_window '^Reçu de café\.varn — Parvello Converter$' >/dev/null || {
+  cat "$work/opened.log" >&2
+  xdotool search --name . getwindowname %@ 2>/dev/null >&2 || true
+  fail "opening a .varn shows no archive window titled after it"
+}
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
 app_pid=
