@@ -85,13 +85,13 @@ app_pid=$!
 wid=$(wait_window) || { cat "$work/app.log" >&2; fail "no window titled \"Parvello Converter\""; }
 sleep 2  # let the first paint settle
 
-# The keyboard: the first Tab reaches the source entry, then the Browse
-# button, the checked radio button, the output folder's entry, its Browse
-# button, the name entry, and the convert button (the window's tab order).
+# The keyboard: a click into the source entry (the header takes no focus)
+# gives it the keyboard; then Tab reaches the Browse button, the checked radio
+# button, the output folder's entry, its Browse button, the name entry, and the
+# convert button (the window's tab order).
 xdotool windowfocus "$wid" 2>/dev/null || true
-xdotool mousemove --window "$wid" 320 20 click 1
+xdotool mousemove --window "$wid" 270 145 click 1
 sleep 0.5
-xdotool key Tab
 xdotool type --delay 30 "$(winpath "$tree")"
 xdotool key --delay 50 Tab Tab Tab
 xdotool type --delay 30 "$(winpath "$work/out")"
