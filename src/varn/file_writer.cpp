@@ -131,6 +131,7 @@ namespace {
 
 constexpr std::size_t batch_files = tuning::extract_batch_files;
 constexpr std::size_t batch_limit = tuning::extract_batch_bytes;
+constexpr std::size_t lane_batches = tuning::extract_lane_batches;
 constexpr int block_count = tuning::block_count;
 constexpr std::size_t last_sweep = 4096;
 // Files written ahead of the first one not yet in place.
@@ -151,7 +152,7 @@ struct FileWriter::Job {
 };
 
 struct FileWriter::Lane {
-    explicit Lane(std::stop_token stop) : queue(std::move(stop)) {}
+    explicit Lane(std::stop_token stop) : queue(std::move(stop), lane_batches) {}
 
     // The caller's: jobs not yet handed over, and how many were queued.
     std::vector<Job> batch;
@@ -214,9 +215,35 @@ std::uint64_t FileWriter::committed() {
     return next_commit_;
 }
 
+// The lane for a file of `folder`: the lane where files of that folder still
+// wait, so that they are written one after the other; otherwise the lane
+// with the least work waiting, so that the lanes work different folders at
+// the same time.
 FileWriter::Lane& FileWriter::lane_of(const Folder& folder) {
-    const std::uint64_t h = IdHash()(folder.id) * 0x9E3779B97F4A7C15ull;
-    return *lanes_[(h >> 32) % lanes_.size()];
+    if (lanes_.size() == 1) return *lanes_.front();
+    if (current_lane_ && folder.id == current_folder_) return *current_lane_;
+    Lane* lane = nullptr;
+    const auto it = last_.find(folder.id);
+    if (it != last_.end() && it->second.lane->queue.done() < it->second.seq) {
+        lane = it->second.lane;
+    } else {
+        std::uint64_t least = UINT64_MAX;
+        for (auto& l : lanes_) {
+            const std::uint64_t waiting = l->queued - l->queue.done();
+            if (waiting < least) {
+                least = waiting;
+                lane = l.get();
+            }
+        }
+    }
+    // The files left for the previous folder's lane need not wait for
+    // more to come there.
+    if (current_lane_ && current_lane_ != lane && !current_lane_->batch.empty() &&
+        current_lane_->queue.put_if_room(current_lane_->batch))
+        current_lane_->batch_bytes = 0;
+    current_folder_ = folder.id;
+    current_lane_ = lane;
+    return *lane;
 }
 
 // Waits, before a file is added to `folder`, until it is few enough files
@@ -257,7 +284,7 @@ void FileWriter::add(const Folder& folder, std::string leaf, std::string path, s
     job.entry = std::move(entry);
     job.data = std::move(data);
     if (lanes_.empty()) {
-        run_job(inline_large_, job);
+        run_job(inline_large_, job, nullptr);
         if (failing()) stop_and_throw();
         return;
     }
@@ -281,7 +308,7 @@ void FileWriter::open_large(const Folder& folder, std::string leaf, std::string 
     job.size = size;
     large_open_ = true;
     if (lanes_.empty()) {
-        run_job(inline_large_, job);
+        run_job(inline_large_, job, nullptr);
         if (failing()) stop_and_throw();
         return;
     }
@@ -301,7 +328,7 @@ void FileWriter::add_block(pipeline::BlockPool::Block block, std::size_t n) {
     job.block = std::move(block);
     job.size = n;
     if (lanes_.empty()) {
-        run_job(inline_large_, job);
+        run_job(inline_large_, job, nullptr);
         if (failing()) stop_and_throw();
         return;
     }
@@ -312,7 +339,7 @@ void FileWriter::commit_large() {
     large_open_ = false;
     Job job(Job::Kind::commit_large, next_index_ - 1);
     if (lanes_.empty()) {
-        run_job(inline_large_, job);
+        run_job(inline_large_, job, nullptr);
         if (failing()) stop_and_throw();
         return;
     }
@@ -365,22 +392,22 @@ void FileWriter::enqueue(Lane& lane, Job job, bool hand_over_now) {
     }
 }
 
-// Queues the lane's batch once the lane has taken the previous one.
+// Queues the lane's batch once the lane has room for it.
 void FileWriter::hand_over(Lane& lane) {
     if (lane.batch.empty()) return;
     if (!lane.queue.put(lane.batch)) stop_and_throw();
     lane.batch_bytes = 0;
 }
 
-void FileWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
+// Does one job; returns the file it finished writing, if any.
+std::unique_ptr<TargetFile> FileWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
     switch (job.kind) {
         case Job::Kind::small: {
             auto file = std::make_unique<TargetFile>(std::move(job.dir), job.leaf,
                                                      std::move(job.path), job.entry, archive_);
             io::write_all(file->handle(), job.data.data(), job.data.size(), file->path());
             file->finish();
-            complete(job.index, std::move(file));
-            break;
+            return file;
         }
         case Job::Kind::open_large:
             large = std::make_unique<TargetFile>(std::move(job.dir), job.leaf, std::move(job.path),
@@ -394,17 +421,24 @@ void FileWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
             break;
         case Job::Kind::commit_large:
             large->finish();
-            complete(job.index, std::move(large));
-            break;
+            return std::move(large);
     }
+    return nullptr;
 }
 
-void FileWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job) {
+// With `written`, a file written that holds no descriptor any more is added
+// there, to be put in place with the rest of its batch; any other goes in
+// place at once.
+void FileWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job, Written* written) {
     // A file at or after one that failed is passed over, as is the rest of
     // a large file whose start failed.
     if (job.index < failure_.at()) {
         try {
-            write(large, job);
+            std::unique_ptr<TargetFile> file = write(large, job);
+            if (file && written && !file->holds_descriptor())
+                written->emplace_back(job.index, std::move(file));
+            else if (file)
+                complete(job.index, std::move(file));
         } catch (...) {
             failed(job.index, std::current_exception(), true);
         }
@@ -415,8 +449,10 @@ void FileWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job) {
 
 void FileWriter::run(Lane& lane) {
     std::vector<Job> jobs;
+    Written written;
     while (lane.queue.take(jobs)) {
-        for (Job& job : jobs) run_job(lane.large, job);
+        for (Job& job : jobs) run_job(lane.large, job, &written);
+        complete(written);
         const std::size_t n = jobs.size();
         jobs.clear();
         lane.queue.finished(n);
@@ -444,6 +480,18 @@ void FileWriter::complete(std::uint64_t index, std::unique_ptr<TargetFile> file)
     }
     parked_.emplace(index, Parked{std::move(file), open});
     advance_locked();
+}
+
+// The files of a batch are written: as complete() for each, under one lock.
+void FileWriter::complete(Written& files) {
+    if (files.empty()) return;
+    {
+        std::lock_guard lock(commit_mutex_);
+        for (auto& [index, file] : files)
+            if (index < failure_.at()) parked_.emplace(index, Parked{std::move(file), false});
+        advance_locked();
+    }
+    files.clear();  // undoes those after a failure
 }
 
 void FileWriter::advance_locked() {

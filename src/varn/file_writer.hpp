@@ -34,12 +34,15 @@ struct Folder {
 class TargetFile;
 
 // Writes files on a few helper threads ("lanes"), or on the caller's thread
-// when it has none. All files of one folder go to the same lane, in the
-// order they are added, so a later record of a name replaces an earlier one
-// as it would written one after the other; different folders are written
-// side by side. Small records are handed over whole, in batches, so that the
-// threads wake each other rarely; large ones as a file opened, then blocks
-// of its data from a few reused buffers, then the file committed.
+// when it has none. The files of a folder go to the lane where files of
+// that folder still wait, in the order they are added, so a later record of
+// a name replaces an earlier one as it would written one after the other; a
+// folder with none waiting goes to the lane with the least work, so that
+// different folders are written side by side. Small records are handed over
+// whole, in batches (a few may wait per lane), so that the threads wake each
+// other rarely; large ones as a file opened, then blocks of its data from a
+// few reused buffers, then the file committed. A lane puts the files of a
+// batch in place together.
 //
 // Each file is numbered in the order added (its record's place), and its
 // effect is put in place in that order: a new file is created under its own
@@ -109,10 +112,12 @@ private:
     void make_room(const Folder& folder);
     void enqueue(Lane& lane, Job job, bool hand_over_now);
     void hand_over(Lane& lane);
-    void run_job(std::unique_ptr<TargetFile>& large, Job& job);
-    void write(std::unique_ptr<TargetFile>& large, Job& job);
+    using Written = std::vector<std::pair<std::uint64_t, std::unique_ptr<TargetFile>>>;
+    void run_job(std::unique_ptr<TargetFile>& large, Job& job, Written* written);
+    std::unique_ptr<TargetFile> write(std::unique_ptr<TargetFile>& large, Job& job);
     void run(Lane& lane);
     void complete(std::uint64_t index, std::unique_ptr<TargetFile> file);
+    void complete(Written& files);
     void advance_locked();
     bool fail_locked(std::uint64_t index, std::exception_ptr e, bool file);
     void failed(std::uint64_t index, std::exception_ptr e, bool file);
@@ -149,6 +154,9 @@ private:
         }
     };
     std::unordered_map<FolderId, Last, IdHash> last_;
+    // The folder files were last added to, and its lane.
+    FolderId current_folder_;
+    Lane* current_lane_ = nullptr;
 
     // How far the caller may run ahead of the files in place: in files, and
     // in folders (each queued folder holds a descriptor).

@@ -7,8 +7,8 @@
 //   - Failure: the first-failure slot. The failure of the earliest item (in
 //     archive order) wins whatever the order they arrive in, and its first
 //     failure asks its stop token, which wakes every wait below.
-//   - Handoff: a bounded queue from one producer to one consumer thread,
-//     holding one batch of items at a time.
+//   - Handoff: a bounded queue of batches of items from one producer to one
+//     consumer thread.
 //   - WorkStack: items whose work adds more items, taken by several
 //     threads, last added first, until none is left and none is worked on.
 //   - BlockPool: a few reused buffers for large data.
@@ -36,6 +36,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -149,19 +150,31 @@ private:
 };
 
 // From one producer to one consumer, a batch at a time: the producer hands
-// over a batch once the consumer has taken the one before, so no more than
-// two are ever out of the producer's hands.
+// over a batch once fewer than `depth` wait to be taken, and the consumer
+// takes them one by one, so no more than depth + 1 are ever out of the
+// producer's hands.
 template <class T>
 class Handoff {
 public:
-    explicit Handoff(std::stop_token stop = {}) : stop_(std::move(stop)) {}
+    explicit Handoff(std::stop_token stop = {}, std::size_t depth = 1)
+        : stop_(std::move(stop)), depth_(std::max<std::size_t>(depth, 1)) {}
 
-    // Hands `batch` over (leaving it empty) once the one before is taken;
-    // false, with `batch` kept, when a stop is asked first.
+    // Hands `batch` over (leaving it empty) once fewer than `depth` batches
+    // wait; false, with `batch` kept, when a stop is asked first.
     bool put(std::vector<T>& batch) {
         std::unique_lock lock(mutex_);
-        if (!items_.empty()) changed_.wait(lock, stop_, [&] { return items_.empty(); });
+        if (batches_.size() >= depth_)
+            changed_.wait(lock, stop_, [&] { return batches_.size() < depth_; });
         if (stop_.stop_requested()) return false;
+        hand_locked(batch);
+        return true;
+    }
+
+    // Hands `batch` over only when fewer than `depth` batches wait;
+    // returns whether it did.
+    bool put_if_room(std::vector<T>& batch) {
+        std::lock_guard lock(mutex_);
+        if (batches_.size() >= depth_) return false;
         hand_locked(batch);
         return true;
     }
@@ -170,22 +183,24 @@ public:
     // waiting; returns whether it did.
     bool put_if_idle(std::vector<T>& batch) {
         std::lock_guard lock(mutex_);
-        if (busy_ || !items_.empty()) return false;
+        if (busy_ || !batches_.empty()) return false;
         hand_locked(batch);
         return true;
     }
 
-    // Adds `item` to what waits, without waiting.
+    // Adds `item` to what waits (to the last batch waiting), without
+    // waiting.
     void post(T item) {
         std::lock_guard lock(mutex_);
-        items_.push_back(std::move(item));
+        if (batches_.empty()) batches_.emplace_back();
+        batches_.back().push_back(std::move(item));
         ready_.notify_one();
     }
 
     // Adds `rest` to what waits; the consumer takes it and ends.
     void close(std::vector<T>& rest) {
         std::lock_guard lock(mutex_);
-        for (T& t : rest) items_.push_back(std::move(t));
+        if (!rest.empty()) batches_.push_back(std::move(rest));
         rest.clear();
         closed_ = true;
         ready_.notify_one();
@@ -202,13 +217,14 @@ public:
     // The items the consumer has finished.
     [[nodiscard]] std::uint64_t done() const { return done_.load(); }
 
-    // The consumer: waits for items and takes all of them into `out`;
+    // The consumer: waits for a batch and takes it into `out` (empty);
     // false once the queue is closed and empty.
     bool take(std::vector<T>& out) {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return closed_ || !items_.empty(); });
-        if (items_.empty()) return false;
-        out.swap(items_);
+        ready_.wait(lock, [&] { return closed_ || !batches_.empty(); });
+        if (batches_.empty()) return false;
+        out.swap(batches_.front());
+        batches_.pop_front();
         busy_ = true;
         changed_.notify_all();
         return true;
@@ -224,20 +240,17 @@ public:
 
 private:
     void hand_locked(std::vector<T>& batch) {
-        if (items_.empty()) {
-            items_.swap(batch);
-        } else {
-            for (T& t : batch) items_.push_back(std::move(t));
-            batch.clear();
-        }
+        batches_.push_back(std::move(batch));
+        batch.clear();
         ready_.notify_one();
     }
 
     std::stop_token stop_;
+    const std::size_t depth_;
     std::mutex mutex_;
     std::condition_variable ready_;        // items to take, or closed
     std::condition_variable_any changed_;  // items taken or finished
-    std::vector<T> items_;
+    std::deque<std::vector<T>> batches_;
     bool busy_ = false;
     bool closed_ = false;
     std::atomic<std::uint64_t> done_{0};

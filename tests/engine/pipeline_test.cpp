@@ -165,49 +165,66 @@ TEST(Pipeline, ConsumerTakesWhatPrecedesAStopThenEndsAtClose) {
     EXPECT_EQ(q.done(), 4u);
 }
 
-// The producer is never more than one batch ahead of the consumer: each
-// take holds one batch, the items come in order, and a batch waits while
-// another is queued.
-TEST(Pipeline, QueueHoldsOneBatch) {
-    for (std::size_t batch_size : {1, 3, 64}) {
-        SCOPED_TRACE(batch_size);
-        pipeline::Handoff<int> q;
-        std::vector<std::size_t> takes;
-        std::vector<int> seen;
-        std::thread consumer([&] {
-            std::vector<int> got;
-            while (q.take(got)) {
-                takes.push_back(got.size());
-                seen.insert(seen.end(), got.begin(), got.end());
-                q.finished(got.size());
-                got.clear();
+// The producer is never more than `depth` batches ahead of the consumer:
+// each take holds one batch, the items come in order, and a batch waits
+// while `depth` others are queued.
+TEST(Pipeline, QueueHoldsItsDepthOfBatches) {
+    for (std::size_t depth : {1, 4}) {
+        for (std::size_t batch_size : {1, 3, 64}) {
+            SCOPED_TRACE("depth " + std::to_string(depth) + ", batch " +
+                         std::to_string(batch_size));
+            pipeline::Handoff<int> q({}, depth);
+            std::vector<std::size_t> takes;
+            std::vector<int> seen;
+            std::thread consumer([&] {
+                std::vector<int> got;
+                while (q.take(got)) {
+                    takes.push_back(got.size());
+                    seen.insert(seen.end(), got.begin(), got.end());
+                    q.finished(got.size());
+                    got.clear();
+                }
+            });
+            int next = 0;
+            std::vector<int> batch;
+            for (int b = 0; b < 200; ++b) {
+                for (std::size_t i = 0; i < batch_size; ++i) batch.push_back(next++);
+                ASSERT_TRUE(q.put(batch));
+                ASSERT_TRUE(batch.empty());
             }
-        });
-        int next = 0;
-        std::vector<int> batch;
-        for (int b = 0; b < 200; ++b) {
-            for (std::size_t i = 0; i < batch_size; ++i) batch.push_back(next++);
-            ASSERT_TRUE(q.put(batch));
-            ASSERT_TRUE(batch.empty());
+            std::vector<int> none;
+            q.close(none);
+            consumer.join();
+            for (std::size_t n : takes) EXPECT_LE(n, batch_size);
+            ASSERT_EQ(seen.size(), static_cast<std::size_t>(next));
+            for (int i = 0; i < next; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
         }
-        std::vector<int> none;
-        q.close(none);
-        consumer.join();
-        for (std::size_t n : takes) EXPECT_LE(n, batch_size);
-        ASSERT_EQ(seen.size(), static_cast<std::size_t>(next));
-        for (int i = 0; i < next; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
-    }
 
-    // Single-threaded: a queued batch bars the next one.
-    pipeline::Handoff<int> q;
-    std::vector<int> a{1}, b{2};
-    ASSERT_TRUE(q.put(a));
-    EXPECT_FALSE(q.put_if_idle(b));
-    std::vector<int> got;
-    ASSERT_TRUE(q.take(got));
-    EXPECT_FALSE(q.put_if_idle(b));  // taken, but under way
-    q.finished(got.size());
-    EXPECT_TRUE(q.put_if_idle(b));
+        // Single-threaded: `depth` batches queued bar the next one.
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        pipeline::Handoff<int> q({}, depth);
+        for (std::size_t i = 0; i < depth; ++i) {
+            std::vector<int> one{static_cast<int>(i)};
+            ASSERT_TRUE(q.put_if_room(one));
+        }
+        std::vector<int> b{-1};
+        EXPECT_FALSE(q.put_if_room(b));
+        EXPECT_FALSE(q.put_if_idle(b));
+        std::vector<int> got;
+        ASSERT_TRUE(q.take(got));
+        EXPECT_EQ(got, std::vector<int>{0});
+        EXPECT_TRUE(q.put_if_room(b));   // one taken: room for one more
+        EXPECT_FALSE(q.put_if_idle(b));  // but the consumer is under way
+        q.finished(got.size());
+        for (std::size_t i = 1; i <= depth; ++i) {
+            got.clear();
+            ASSERT_TRUE(q.take(got));
+            q.finished(got.size());
+        }
+        EXPECT_EQ(got, std::vector<int>{-1});
+        std::vector<int> c{7};
+        EXPECT_TRUE(q.put_if_idle(c));
+    }
 }
 
 // Several threads share a work stack whose items add more: every item is
