@@ -147,16 +147,14 @@ struct Extraction {
             std::vector<std::string_view> parts = name_components(rec.name);
             if (parts.empty())
                 io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + root);
-            const std::string leaf(parts.back());
+            std::string leaf(parts.back());
             parts.pop_back();
             if ((i & 1023) == 0) made.keep_before(files.committed());
             enter_folders(cursor, parts, root, rec.name, files, made, i);
-            std::string target_path = os::join(path_of(root, parts, parts.size()), leaf);
             if (rec.size <= FileWriter::small_record) {
                 std::string data;
                 reader->read_data(data);
-                files.add(folder_of(cursor), leaf, std::move(target_path), rec.name,
-                          std::move(data));
+                files.add(folder_of(cursor), std::move(leaf), std::move(rec.name), std::move(data));
                 if (report) done_bytes += rec.size;
                 if (bytes && report) bytes({rec.size, rec.size, done_bytes, total_bytes});
                 continue;
@@ -165,7 +163,7 @@ struct Extraction {
             // writes them. (copy_file_range into the preallocated file,
             // on one thread, measured about a tenth slower than reading
             // through a buffer: bench/probe.cpp.)
-            files.open_large(folder_of(cursor), leaf, std::move(target_path), rec.name, rec.size);
+            files.open_large(folder_of(cursor), std::move(leaf), std::move(rec.name), rec.size);
             std::uint64_t file_done = 0;
             while (file_done < rec.size) {
                 if (stop.stop_requested()) throw CancelledError();
@@ -226,7 +224,7 @@ void extract_varn(const std::string& source, const std::string& dest,
         std::uint32_t first = 0;
         std::size_t lanes = FileWriter::default_lanes();
         for (;;) {
-            FileWriter files(x.archive, x.total_bytes, lanes, first);
+            FileWriter files(root, x.archive, x.total_bytes, lanes, first);
             try {
                 try {
                     x.unpack(cursor, first, files);

@@ -1,6 +1,7 @@
 #include "file_writer.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "pipeline.hpp"
 #include "text.hpp"
 #include "tuning.hpp"
+#include "varn/names.hpp"
 #include "varn/varn.hpp"
 
 namespace varn {
@@ -19,31 +21,32 @@ namespace varn {
 // it as an unnamed file where the system has them (nothing stays behind
 // even after a kill), otherwise under a hidden temporary name, and renamed
 // over it (replacing a link there, never following it). Unless committed,
-// whatever was created is removed again.
+// whatever was created is removed again. Its path, for messages, is made
+// only when one is needed.
 class TargetFile {
 public:
-    TargetFile(std::shared_ptr<const os::Handle> dir, std::string name, std::string path,
-               const std::string& entry, const os::Info& archive)
-        : dir_(std::move(dir)), name_(std::move(name)), path_(std::move(path)) {
+    TargetFile(std::shared_ptr<const os::Handle> dir, std::string name, const std::string& root,
+               std::string entry, const os::Info& archive)
+        : dir_(std::move(dir)), name_(std::move(name)), root_(root), entry_(std::move(entry)) {
         std::error_code ec;
         handle_ = os::create_at(*dir_, name_, ec);
         if (!ec) {
             state_ = State::created;
             return;
         }
-        if (ec != std::errc::file_exists) io::fail(ec, "Cannot write " + path_);
+        if (ec != std::errc::file_exists) fail(ec);
         std::error_code sec;
         const os::Info there = os::stat_at(*dir_, name_, sec);
         if (!sec && there.same_file(archive))
-            refuse_entry(entry, "it would overwrite the archive being read");
+            refuse_entry(entry_, "it would overwrite the archive being read");
         if (!sec && there.kind == os::Kind::directory)
-            io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + path_);
+            fail(std::make_error_code(std::errc::is_a_directory));
         handle_ = os::open_unnamed_at(*dir_, ec);
         if (!ec) {
             state_ = State::unnamed;
             return;
         }
-        if (ec != std::errc::not_supported) io::fail(ec, "Cannot write " + path_);
+        if (ec != std::errc::not_supported) fail(ec);
         std::string temp = try_fresh_names(
             temp_name,
             [&](const std::string& n) {
@@ -52,7 +55,7 @@ public:
                 return e;
             },
             ec);
-        if (ec) io::fail(ec, "Cannot write " + path_);
+        if (ec) fail(ec);
         temp_ = std::move(temp);
         state_ = State::temp;
     }
@@ -67,8 +70,11 @@ public:
     }
 
     [[nodiscard]] const os::Handle& handle() const { return handle_; }
-    [[nodiscard]] const std::string& path() const { return path_; }
     [[nodiscard]] bool holds_descriptor() const { return handle_.valid(); }
+
+    void write(const char* data, std::size_t n) {
+        if (std::error_code ec = io::try_write_all(handle_, data, n)) fail(ec);
+    }
 
     // All bytes are written: closes the file, which may report that they
     // could not be stored. An unnamed replacement stays open until commit.
@@ -88,7 +94,7 @@ public:
                 return e;
             },
             ec);
-        if (ec) io::fail(ec, "Cannot write " + path_);
+        if (ec) fail(ec);
         temp_ = std::move(temp);
         state_ = State::temp;
         close();
@@ -100,7 +106,7 @@ public:
         if (state_ == State::temp) {
             std::error_code ec;
             os::rename_at(*dir_, temp_, name_, ec);
-            if (ec) io::fail(ec, "Cannot write " + path_);
+            if (ec) fail(ec);
         }
         state_ = State::done;
     }
@@ -116,12 +122,20 @@ private:
     void close() {
         std::error_code ec;
         os::close(handle_, ec);
-        if (ec) io::fail(ec, "Cannot write " + path_);
+        if (ec) fail(ec);
+    }
+
+    [[noreturn]] void fail(std::error_code ec) const {
+        std::string path = root_;
+        for (std::string_view part : name_components(entry_))
+            path = os::join(path, std::string(part));
+        io::fail(ec, "Cannot write " + path);
     }
 
     std::shared_ptr<const os::Handle> dir_;
     std::string name_;
-    std::string path_;
+    const std::string& root_;
+    std::string entry_;
     std::string temp_;  // the replacement's hidden name, once it has one
     os::Handle handle_;
     State state_ = State::done;
@@ -146,7 +160,7 @@ struct FileWriter::Job {
     Kind kind;
     std::uint64_t index;  // the file's number
     std::shared_ptr<const os::Handle> dir;
-    std::string leaf, path, entry, data;
+    std::string leaf, entry, data;
     std::uint64_t size = 0;
     std::unique_ptr<char[]> block;
 };
@@ -179,9 +193,10 @@ std::size_t FileWriter::default_lanes() {
     return std::min(lanes, pipeline::spare_descriptors() / 4);
 }
 
-FileWriter::FileWriter(const os::Info& archive, std::uint64_t total_bytes, std::size_t lanes,
-                       std::uint64_t first)
-    : archive_(archive),
+FileWriter::FileWriter(std::string root, const os::Info& archive, std::uint64_t total_bytes,
+                       std::size_t lanes, std::uint64_t first)
+    : root_(std::move(root)),
+      archive_(archive),
       total_bytes_(total_bytes),
       next_index_(first),
       blocks_(block_count, block_size, failure_.token()),
@@ -274,13 +289,11 @@ void FileWriter::make_room(const Folder& folder) {
     }
 }
 
-void FileWriter::add(const Folder& folder, std::string leaf, std::string path, std::string entry,
-                     std::string data) {
+void FileWriter::add(const Folder& folder, std::string leaf, std::string entry, std::string data) {
     make_room(folder);
     Job job(Job::Kind::small, next_index_++);
     job.dir = folder.handle;
     job.leaf = std::move(leaf);
-    job.path = std::move(path);
     job.entry = std::move(entry);
     job.data = std::move(data);
     if (lanes_.empty()) {
@@ -297,13 +310,12 @@ void FileWriter::add(const Folder& folder, std::string leaf, std::string path, s
     last_[folder.id] = {&lane, lane.queued};
 }
 
-void FileWriter::open_large(const Folder& folder, std::string leaf, std::string path,
-                            std::string entry, std::uint64_t size) {
+void FileWriter::open_large(const Folder& folder, std::string leaf, std::string entry,
+                            std::uint64_t size) {
     make_room(folder);
     Job job(Job::Kind::open_large, next_index_++);
     job.dir = folder.handle;
     job.leaf = std::move(leaf);
-    job.path = std::move(path);
     job.entry = std::move(entry);
     job.size = size;
     large_open_ = true;
@@ -403,21 +415,20 @@ void FileWriter::hand_over(Lane& lane) {
 std::unique_ptr<TargetFile> FileWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
     switch (job.kind) {
         case Job::Kind::small: {
-            auto file = std::make_unique<TargetFile>(std::move(job.dir), job.leaf,
-                                                     std::move(job.path), job.entry, archive_);
-            io::write_all(file->handle(), job.data.data(), job.data.size(), file->path());
+            auto file = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
+                                                     std::move(job.entry), archive_);
+            file->write(job.data.data(), job.data.size());
             file->finish();
             return file;
         }
         case Job::Kind::open_large:
-            large = std::make_unique<TargetFile>(std::move(job.dir), job.leaf, std::move(job.path),
-                                                 job.entry, archive_);
+            large = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
+                                                 std::move(job.entry), archive_);
             // No more than the archive holds: a declared length may lie.
             os::preallocate(large->handle(), std::min(job.size, total_bytes_));
             break;
         case Job::Kind::block:
-            io::write_all(large->handle(), job.block.get(), static_cast<std::size_t>(job.size),
-                          large->path());
+            large->write(job.block.get(), static_cast<std::size_t>(job.size));
             break;
         case Job::Kind::commit_large:
             large->finish();

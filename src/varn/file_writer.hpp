@@ -63,24 +63,24 @@ public:
     // under a low descriptor limit, none in serial mode.
     static std::size_t default_lanes();
 
-    // `archive` is the archive being read (never to be overwritten);
-    // `total_bytes` bounds the space set aside for a large file. The files
-    // are numbered from `first`. When fewer than `lanes` threads can be
-    // started, it writes on fewer (or on the caller's thread).
-    FileWriter(const os::Info& archive, std::uint64_t total_bytes, std::size_t lanes,
-               std::uint64_t first = 0);
+    // `root` is the destination's path, which a record's name (its entry)
+    // is joined to for messages; `archive` is the archive being read (never
+    // to be overwritten); `total_bytes` bounds the space set aside for a
+    // large file. The files are numbered from `first`. When fewer than
+    // `lanes` threads can be started, it writes on fewer (or on the caller's
+    // thread).
+    FileWriter(std::string root, const os::Info& archive, std::uint64_t total_bytes,
+               std::size_t lanes, std::uint64_t first = 0);
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
     // Writes what is queued, then stops; what is not yet in place is undone.
     ~FileWriter();
 
     // Adds a small file, `data` being all of it. `entry` is the record's
-    // name and `path` the file's path, for messages.
-    void add(const Folder& folder, std::string leaf, std::string path, std::string entry,
-             std::string data);
+    // name, for messages.
+    void add(const Folder& folder, std::string leaf, std::string entry, std::string data);
     // Starts a large file of `size` bytes, whose blocks follow.
-    void open_large(const Folder& folder, std::string leaf, std::string path, std::string entry,
-                    std::uint64_t size);
+    void open_large(const Folder& folder, std::string leaf, std::string entry, std::uint64_t size);
     // A buffer of block_size bytes for the next block, once one is free.
     pipeline::BlockPool::Block take_block();
     void add_block(pipeline::BlockPool::Block block, std::size_t n);
@@ -132,6 +132,7 @@ private:
     bool failure_is_file_ = false;
     bool stopped_ = false;
 
+    const std::string root_;
     const os::Info archive_;
     const std::uint64_t total_bytes_;
     std::vector<std::unique_ptr<Lane>> lanes_;  // none: the caller writes

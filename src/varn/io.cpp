@@ -8,16 +8,21 @@ void fail(std::error_code ec, const std::string& what) {
     throw std::system_error(ec, what);
 }
 
-void write_all(const os::Handle& h, const void* buf, std::size_t n, const std::string& path) {
+std::error_code try_write_all(const os::Handle& h, const void* buf, std::size_t n) {
     const char* p = static_cast<const char*>(buf);
     std::error_code ec;
     while (n > 0) {
         std::ptrdiff_t w = os::write(h, p, n, ec);
-        if (w < 0) fail(ec, "Cannot write " + path);
-        if (w == 0) fail(std::make_error_code(std::errc::io_error), "Cannot write " + path);
+        if (w < 0) return ec;
+        if (w == 0) return std::make_error_code(std::errc::io_error);
         p += w;
         n -= static_cast<std::size_t>(w);
     }
+    return {};
+}
+
+void write_all(const os::Handle& h, const void* buf, std::size_t n, const std::string& path) {
+    if (std::error_code ec = try_write_all(h, buf, n)) fail(ec, "Cannot write " + path);
 }
 
 void pwrite_all(const os::Handle& h, const void* buf, std::size_t n, std::uint64_t offset,

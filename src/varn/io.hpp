@@ -14,6 +14,9 @@ namespace varn::io {
 
 [[noreturn]] void fail(std::error_code ec, const std::string& what);
 
+// Writes all `n` bytes; returns the failure, if any (an error, or a write
+// of nothing).
+std::error_code try_write_all(const os::Handle& h, const void* buf, std::size_t n);
 // Writes all `n` bytes.
 void write_all(const os::Handle& h, const void* buf, std::size_t n, const std::string& path);
 // Writes all `n` bytes at `offset` without moving the file offset.

@@ -213,6 +213,29 @@ TEST_F(Extract, FolderNameWrittenAsAFileBlocksLaterEntries) {
     EXPECT_EQ(read_file(dest() / "docs"), "file");
 }
 
+// A file that cannot be written is named by its path in the destination,
+// small or large, however deep.
+TEST_F(Extract, FileThatCannotBeWrittenIsNamedByItsPath) {
+    for (const std::string& data : {std::string("small"), std::string(300 << 10, 'x')}) {
+        SCOPED_TRACE(data.size());
+        fs::remove_all(dest());
+        fs::create_directories(dest() / "sub" / "deeper" / "x.txt");
+        write_archive({{"sub/a.txt", "a"}, {"sub/deeper/x.txt", data}});
+        try {
+            extract();
+            FAIL() << "no error";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code(), std::errc::is_a_directory);
+            EXPECT_EQ(
+                std::string(e.what()).rfind(
+                    "Cannot write " + (dest() / "sub" / "deeper" / "x.txt").string() + ": ", 0),
+                0u)
+                << e.what();
+        }
+        EXPECT_EQ(read_file(dest() / "sub" / "a.txt"), "a");
+    }
+}
+
 TEST_F(Extract, LaterRecordReplacesEarlierOne) {
     write_archive({{"a.txt", "first, longer"}, {"a.txt", "second"}});
     extract();
