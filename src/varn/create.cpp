@@ -177,8 +177,10 @@ void create_varn_within(const std::string& source, const std::string& dest,
             os::Info info;
             os::Handle in = open_entry(cursor, e, path, info);
             // The writer's helper reads small files a few dozen behind
-            // their opening: their reads start now, side by side.
-            if (info.size > 0 && info.size <= tuning::small_file) os::read_ahead(in, info.size);
+            // their opening: when they are not in the cache, their reads
+            // start now, side by side.
+            if (info.size > 0 && info.size <= tuning::small_file && out.wants_read_ahead())
+                os::read_ahead(in, info.size);
             if (info.size == 0) {
                 // Files of /proc and the like report no size but have bytes:
                 // read to the end, and store what was read.

@@ -185,6 +185,10 @@ std::string final_path(const Handle& h, std::error_code& ec);
 // These return the bytes moved, 0 at the end of the file, or -1 with `ec`
 // set. Interrupted calls are retried here, never reported.
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec);
+// As read, but moves only what the system's cache holds, without waiting for
+// the disk: -1 with `ec` set to errc::operation_would_block when it holds
+// none of it. Where the system cannot tell, it reads as read does.
+std::ptrdiff_t read_cached(const Handle& h, void* buf, std::size_t n, std::error_code& ec);
 std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec);
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                       std::error_code& ec);

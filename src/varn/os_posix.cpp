@@ -10,9 +10,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -384,6 +386,22 @@ std::string final_path(const Handle&, std::error_code& ec) {
 
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
     return sys(Call::read, ec, &n, [&] { return ::read(h.get(), buf, n); });
+}
+
+std::ptrdiff_t read_cached(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
+#if defined(__linux__) && defined(RWF_NOWAIT)
+    // A file system that cannot read without waiting says so once.
+    static std::atomic<bool> unsupported{false};
+    if (!unsupported.load(std::memory_order_relaxed)) {
+        const std::ptrdiff_t r = sys(Call::read, ec, &n, [&] {
+            iovec v{buf, n};
+            return ::preadv2(h.get(), &v, 1, -1, RWF_NOWAIT);
+        });
+        if (r >= 0 || ec != std::errc::operation_not_supported) return r;
+        unsupported.store(true, std::memory_order_relaxed);
+    }
+#endif
+    return read(h, buf, n, ec);
 }
 
 std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec) {

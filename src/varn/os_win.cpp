@@ -763,6 +763,10 @@ std::string final_path(const Handle& h, std::error_code& ec) {
     return narrow(w.data(), w.size());
 }
 
+std::ptrdiff_t read_cached(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
+    return read(h, buf, n, ec);
+}
+
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
     if (!admit_call(Call::read, ec, &n)) return -1;
     DWORD got = 0;

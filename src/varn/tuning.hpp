@@ -28,6 +28,11 @@ inline constexpr std::size_t extract_batch_bytes = std::size_t{1} << 20;
 // and go on to the next folders, for the other lanes to have work meanwhile.
 inline constexpr std::size_t extract_lane_batches = 4;
 
+// When the packing helper finds a small file not in the cache, the next this
+// many small files are read ahead; warm, none is, for the call would only
+// add a system call per file.
+inline constexpr std::uint64_t read_ahead_files = 256;
+
 // Files an extraction may have written ahead of the first one not yet in
 // place.
 inline constexpr std::uint64_t extract_ahead = 4096;

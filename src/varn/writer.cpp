@@ -1,6 +1,7 @@
 #include "writer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -93,9 +94,17 @@ public:
     }
 
     // Appends up to `size` bytes read from `file`; returns how many it had.
-    std::size_t put_file(const os::Handle& file, const std::string& path, std::size_t size) {
+    // `uncached` tells whether any of them had to come from the disk.
+    std::size_t put_file(const os::Handle& file, const std::string& path, std::size_t size,
+                         bool& uncached) {
         if (size > buffer_size - used_) flush();
-        const std::size_t got = io::read_full(file, buf_.get() + used_, size, path);
+        char* to = buf_.get() + used_;
+        std::error_code ec;
+        const std::ptrdiff_t r = os::read_cached(file, to, size, ec);
+        if (r < 0 && ec != std::errc::operation_would_block) io::fail(ec, "Cannot read " + path);
+        std::size_t got = r > 0 ? static_cast<std::size_t>(r) : 0;
+        uncached = got < size;
+        if (uncached) got += io::read_full(file, to + got, size - got, path);
         used_ += got;
         return got;
     }
@@ -188,7 +197,15 @@ public:
         job.file = std::move(in);
         job.path = path;
         job.size = size;
+        job.seq = small_added_++;
         push(std::move(job));
+    }
+
+    // Whether the next small file should be read ahead: the helper, which
+    // reads small files a few dozen after they are added, lately found some
+    // not in the system's cache. Warm, that call would be wasted.
+    [[nodiscard]] bool wants_read_ahead() const {
+        return threaded_ && small_added_ < read_ahead_until_.load(std::memory_order_relaxed);
     }
 
     // A block to read a large file's data into, once one is free.
@@ -236,6 +253,7 @@ private:
         os::Handle file;
         std::string path;
         std::uint64_t size = 0;  // a small file's size, a block's length, a patched length
+        std::uint64_t seq = 0;   // a small file's number among the small files
         pipeline::BlockPool::Block block;
     };
 
@@ -296,7 +314,11 @@ private:
             case Job::Kind::file: {
                 output_.put(job.bytes.data(), job.bytes.size(), true);
                 const auto n = static_cast<std::size_t>(job.size);
-                const std::size_t got = output_.put_file(job.file, job.path, n);
+                bool uncached = false;
+                const std::size_t got = output_.put_file(job.file, job.path, n, uncached);
+                if (uncached)
+                    read_ahead_until_.store(job.seq + tuning::read_ahead_files,
+                                            std::memory_order_relaxed);
                 job.file.reset();
                 if (got != n) output_.patch(got);
                 break;
@@ -318,12 +340,19 @@ private:
     pipeline::BlockPool blocks_{tuning::block_count, tuning::block_size, failure_.token()};
     pipeline::Workers helper_;
     bool threaded_ = false;
+    std::uint64_t small_added_ = 0;  // the caller's
+    // Small files are read ahead while their number is below this.
+    std::atomic<std::uint64_t> read_ahead_until_{0};
 };
 
 ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path)
     : impl_(std::make_unique<Impl>(out, std::move(path))) {}
 
 ArchiveWriter::~ArchiveWriter() = default;
+
+bool ArchiveWriter::wants_read_ahead() const {
+    return impl_->wants_read_ahead();
+}
 
 void ArchiveWriter::begin(std::uint32_t count) {
     impl_->put_bytes(wire::header(count), false);

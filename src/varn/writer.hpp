@@ -45,6 +45,10 @@ public:
     // of an earlier record may be thrown here.
     // A stop requested on `stop` ends a large file's record between blocks
     // with CancelledError.
+    // Whether a small file about to be added should be asked to be read
+    // ahead (os::read_ahead): files read lately were not in the cache.
+    [[nodiscard]] bool wants_read_ahead() const;
+
     void add_record(const std::string& name, os::Handle source, const std::string& source_path,
                     std::uint64_t size, const ChunkObserver& on_chunk = {},
                     const std::stop_token& stop = {});

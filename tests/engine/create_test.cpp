@@ -9,6 +9,7 @@
 #endif
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -204,6 +205,20 @@ TEST_F(Create, FilesOfEverySizeArePackedWholeAndCounted) {
     EXPECT_EQ(byte_total, total);
     EXPECT_EQ(scan_files, records.size());
     EXPECT_EQ(scan_bytes, total);
+
+#ifdef __linux__
+    // Files out of the system's cache are read from the disk, read ahead
+    // once some were found missing, and packed the same.
+    for (const auto& [name, bytes] : records) {
+        const int fd = ::open((src() / name).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ::fsync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+    create_varn(src().string(), out().string());
+    EXPECT_EQ(read_file(out()), expected);
+#endif
 }
 
 // --- errors -----------------------------------------------------------------
