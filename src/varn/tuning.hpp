@@ -23,9 +23,10 @@ inline constexpr std::uint64_t small_file = std::uint64_t{256} << 10;
 inline constexpr std::size_t create_batch_files = 16;
 inline constexpr std::size_t extract_batch_files = 32;
 inline constexpr std::size_t extract_batch_bytes = std::size_t{1} << 20;
-// Batches that may wait for one extraction lane. All files of a folder go to
-// one lane, so the caller must be able to queue a whole folder's files there
-// and go on to the next folders, for the other lanes to have work meanwhile.
+// Batches that may wait for one extraction lane. The files of a folder go to
+// one lane while any of them waits, so the caller must be able to queue a
+// whole folder's files there and go on to the next folders, for the other
+// lanes to have work meanwhile.
 inline constexpr std::size_t extract_lane_batches = 4;
 
 // When the packing helper finds a small file not in the cache, the next this
