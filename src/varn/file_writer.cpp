@@ -1,6 +1,7 @@
 #include "file_writer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -151,6 +152,8 @@ constexpr std::size_t last_sweep = 4096;
 // Files written ahead of the first one not yet in place.
 constexpr std::uint64_t max_ahead = tuning::extract_ahead;
 constexpr std::uint64_t none = FileWriter::none;
+// How often the wait for the last files looks at the caller's stop.
+constexpr auto stop_look = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -166,7 +169,7 @@ struct FileWriter::Job {
 };
 
 struct FileWriter::Lane {
-    explicit Lane(std::stop_token stop) : queue(std::move(stop), lane_batches) {}
+    explicit Lane(pipeline::StopToken stop) : queue(std::move(stop), lane_batches) {}
 
     // The caller's: jobs not yet handed over, and how many were queued.
     std::vector<Job> batch;
@@ -371,16 +374,17 @@ void FileWriter::settle(const Folder& folder) {
 }
 
 void FileWriter::drain(std::stop_token stop) {
+    for (auto& lane : lanes_) hand_over(*lane);
     {
         // A cancel undoes the files not yet in place: the one in progress
-        // and those after it.
-        std::stop_callback on_stop(stop, [this] {
-            std::lock_guard lock(commit_mutex_);
-            fail_locked(next_commit_, std::make_exception_ptr(CancelledError()), false);
-        });
-        for (auto& lane : lanes_) hand_over(*lane);
+        // and those after it. The stop is looked at between waits, on this
+        // thread: no callback runs on the thread that asks it.
         std::unique_lock lock(commit_mutex_);
-        commit_moved_.wait(lock, [&] { return failing() || next_commit_ == next_index_; });
+        const auto settled = [&] { return failing() || next_commit_ == next_index_; };
+        while (!commit_moved_.wait_for(lock, stop_look, settled)) {
+            if (stop.stop_requested())
+                fail_locked(next_commit_, std::make_exception_ptr(CancelledError()), false);
+        }
     }
     if (failing()) stop_and_throw();
     last_.clear();

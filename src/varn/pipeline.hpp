@@ -13,7 +13,7 @@
 //     threads, last added first, until none is left and none is worked on.
 //   - BlockPool: a few reused buffers for large data.
 //
-// A producer's wait ends early when the stop token is asked; a consumer
+// A producer's wait ends early when the stop is asked; a consumer
 // goes on taking what is handed over until the queue is closed, so that
 // items before a failure are still done.
 //
@@ -28,6 +28,14 @@
 //            reported and what is undone.
 // Each stage's work for one item is a plain function; without Workers (serial
 // mode, or none to be had) the caller runs it.
+//
+// The stop is the module's own (Stop, StopToken), not std::stop_token: a wait
+// on std::condition_variable_any with a stop token registers a
+// std::stop_callback, and with mingw-w64's libstdc++ (GCC 12, no futex) one
+// torn down while another thread runs its callback can wait forever on a
+// wake-up its semaphore lost. The walk hung that way under wine when one
+// thread failed as the other went to wait. Here a stop wakes each wait under
+// the wait's own mutex, and a wait leaves the stop's list only at its end.
 #pragma once
 
 #include <algorithm>
@@ -41,7 +49,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -77,6 +84,68 @@ std::thread try_start(F&& f) noexcept {
 // stage keeps (the standard streams, the archive, a cursor), from the
 // process's limit: at least 1.
 [[nodiscard]] std::size_t spare_descriptors();
+
+// A stop asked at most once, which wakes the waits that watch it (through
+// StopWatch). Shared: the waits and whoever asks hold it by StopToken.
+class Stop {
+public:
+    [[nodiscard]] bool requested() const noexcept {
+        return requested_.load(std::memory_order_acquire);
+    }
+
+    // Asks the stop and wakes every wait that watches it. Each wait is woken
+    // under its own mutex, so that one that saw no stop is already waiting.
+    void request() {
+        std::lock_guard lock(mutex_);
+        if (requested_.exchange(true, std::memory_order_acq_rel)) return;
+        for (const Watcher& w : watchers_) {
+            std::lock_guard wait_lock(*w.mutex);
+            w.woken->notify_all();
+        }
+    }
+
+private:
+    friend class StopWatch;
+    struct Watcher {
+        std::mutex* mutex;
+        std::condition_variable* woken;
+    };
+
+    std::atomic<bool> requested_{false};
+    std::mutex mutex_;  // the watchers; never taken under a watcher's mutex
+    std::vector<Watcher> watchers_;
+};
+
+// A stop shared; empty: one that is never asked.
+using StopToken = std::shared_ptr<Stop>;
+
+// For as long as it lives, has a stop wake the waits on `woken` (made under
+// `mutex`). Made and ended outside that mutex.
+class StopWatch {
+public:
+    StopWatch(StopToken stop, std::mutex& mutex, std::condition_variable& woken)
+        : stop_(std::move(stop)) {
+        if (!stop_) return;
+        std::lock_guard lock(stop_->mutex_);
+        stop_->watchers_.push_back({&mutex, &woken});
+        woken_ = &woken;
+    }
+    StopWatch(const StopWatch&) = delete;
+    StopWatch& operator=(const StopWatch&) = delete;
+    ~StopWatch() {
+        if (!stop_) return;
+        std::lock_guard lock(stop_->mutex_);
+        auto& w = stop_->watchers_;
+        w.erase(std::find_if(w.begin(), w.end(),
+                             [&](const Stop::Watcher& x) { return x.woken == woken_; }));
+    }
+
+    [[nodiscard]] bool requested() const noexcept { return stop_ && stop_->requested(); }
+
+private:
+    StopToken stop_;
+    std::condition_variable* woken_ = nullptr;
+};
 
 // Helper threads, joined when the group ends (close what they wait on
 // first).
@@ -124,7 +193,7 @@ public:
         if (at >= at_.load()) return false;
         at_.store(at);
         error_ = std::move(e);
-        stop_.request_stop();
+        stop_->request();
         return true;
     }
 
@@ -140,13 +209,13 @@ public:
         if (std::exception_ptr e = error()) std::rethrow_exception(e);
     }
     // Asked at the first failure.
-    [[nodiscard]] std::stop_token token() const { return stop_.get_token(); }
+    [[nodiscard]] StopToken token() const { return stop_; }
 
 private:
     mutable std::mutex mutex_;
     std::atomic<std::uint64_t> at_{none};
     std::exception_ptr error_;
-    std::stop_source stop_;
+    StopToken stop_ = std::make_shared<Stop>();
 };
 
 // From one producer to one consumer, a batch at a time: the producer hands
@@ -156,16 +225,15 @@ private:
 template <class T>
 class Handoff {
 public:
-    explicit Handoff(std::stop_token stop = {}, std::size_t depth = 1)
-        : stop_(std::move(stop)), depth_(std::max<std::size_t>(depth, 1)) {}
+    explicit Handoff(StopToken stop = {}, std::size_t depth = 1)
+        : stop_(std::move(stop), mutex_, changed_), depth_(std::max<std::size_t>(depth, 1)) {}
 
     // Hands `batch` over (leaving it empty) once fewer than `depth` batches
     // wait; false, with `batch` kept, when a stop is asked first.
     bool put(std::vector<T>& batch) {
         std::unique_lock lock(mutex_);
-        if (batches_.size() >= depth_)
-            changed_.wait(lock, stop_, [&] { return batches_.size() < depth_; });
-        if (stop_.stop_requested()) return false;
+        changed_.wait(lock, [&] { return batches_.size() < depth_ || stop_.requested(); });
+        if (stop_.requested()) return false;
         hand_locked(batch);
         return true;
     }
@@ -210,8 +278,8 @@ public:
     // stop is asked first.
     bool wait_done(std::uint64_t n) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, stop_, [&] { return done_ >= n; });
-        return done_ >= n && !stop_.stop_requested();
+        changed_.wait(lock, [&] { return done_ >= n || stop_.requested(); });
+        return done_ >= n && !stop_.requested();
     }
 
     // The items the consumer has finished.
@@ -245,11 +313,11 @@ private:
         ready_.notify_one();
     }
 
-    std::stop_token stop_;
-    const std::size_t depth_;
     std::mutex mutex_;
-    std::condition_variable ready_;        // items to take, or closed
-    std::condition_variable_any changed_;  // items taken or finished
+    std::condition_variable ready_;    // items to take, or closed
+    std::condition_variable changed_;  // items taken or finished, or the stop
+    StopWatch stop_;
+    const std::size_t depth_;
     std::deque<std::vector<T>> batches_;
     bool busy_ = false;
     bool closed_ = false;
@@ -262,7 +330,7 @@ private:
 template <class T>
 class WorkStack {
 public:
-    explicit WorkStack(std::stop_token stop = {}) : stop_(std::move(stop)) {}
+    explicit WorkStack(StopToken stop = {}) : stop_(std::move(stop), mutex_, changed_) {}
 
     // Adds `items` (leaving it empty), to be taken in their order.
     void add(std::vector<T>& items) {
@@ -278,17 +346,17 @@ public:
     bool take(T& item, std::chrono::milliseconds every = {},
               const std::function<void()>& tick = {}) {
         std::unique_lock lock(mutex_);
-        const auto ready = [&] { return !items_.empty() || busy_ == 0; };
+        const auto ready = [&] { return !items_.empty() || busy_ == 0 || stop_.requested(); };
         if (tick) {
-            while (!changed_.wait_for(lock, stop_, every, ready) && !stop_.stop_requested()) {
+            while (!changed_.wait_for(lock, every, ready)) {
                 lock.unlock();
                 tick();
                 lock.lock();
             }
         } else {
-            changed_.wait(lock, stop_, ready);
+            changed_.wait(lock, ready);
         }
-        if (stop_.stop_requested() || items_.empty()) return false;
+        if (stop_.requested() || items_.empty()) return false;
         item = std::move(items_.back());
         items_.pop_back();
         ++busy_;
@@ -302,9 +370,9 @@ public:
     }
 
 private:
-    std::stop_token stop_;
     std::mutex mutex_;
-    std::condition_variable_any changed_;
+    std::condition_variable changed_;  // items added, work over, or the stop
+    StopWatch stop_;
     std::vector<T> items_;
     std::size_t busy_ = 0;
 };
@@ -315,16 +383,16 @@ class BlockPool {
 public:
     using Block = std::unique_ptr<char[]>;
 
-    BlockPool(std::size_t count, std::size_t size, std::stop_token stop = {})
-        : stop_(std::move(stop)), size_(size) {
+    BlockPool(std::size_t count, std::size_t size, StopToken stop = {})
+        : stop_(std::move(stop), mutex_, freed_), size_(size) {
         for (std::size_t i = 0; i < count; ++i) free_.emplace_back(new char[size]);
     }
 
     // A free block, once there is one; empty when a stop is asked first.
     Block take() {
         std::unique_lock lock(mutex_);
-        freed_.wait(lock, stop_, [&] { return !free_.empty(); });
-        if (stop_.stop_requested()) return {};
+        freed_.wait(lock, [&] { return !free_.empty() || stop_.requested(); });
+        if (stop_.requested()) return {};
         Block b = std::move(free_.back());
         free_.pop_back();
         return b;
@@ -340,10 +408,10 @@ public:
     [[nodiscard]] std::size_t block_size() const { return size_; }
 
 private:
-    std::stop_token stop_;
-    std::size_t size_;
     std::mutex mutex_;
-    std::condition_variable_any freed_;
+    std::condition_variable freed_;  // a block given back, or the stop
+    StopWatch stop_;
+    std::size_t size_;
     std::vector<Block> free_;
 };
 

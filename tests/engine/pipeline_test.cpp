@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -51,11 +53,11 @@ TEST(Pipeline, EarliestFailureWinsWhateverTheOrder) {
         SCOPED_TRACE(::testing::PrintToString(c.arrivals));
         pipeline::Failure f;
         EXPECT_FALSE(f.failed());
-        EXPECT_FALSE(f.token().stop_requested());
+        EXPECT_FALSE(f.token()->requested());
         for (std::size_t i = 0; i < c.arrivals.size(); ++i)
             EXPECT_EQ(f.fail(c.arrivals[i], failure_of(c.arrivals[i] * 10 + i)), c.counted[i]);
         EXPECT_EQ(f.at(), c.winner);
-        EXPECT_TRUE(f.token().stop_requested());
+        EXPECT_TRUE(f.token()->requested());
         const auto first = std::find(c.arrivals.begin(), c.arrivals.end(), c.winner);
         const auto i = static_cast<std::uint64_t>(first - c.arrivals.begin());
         EXPECT_EQ(message(f.error()), "item " + std::to_string(c.winner * 10 + i));
@@ -80,15 +82,17 @@ TEST(Pipeline, EarliestFailureWinsAcrossThreads) {
 
 // Each wait of a producer, blocked (or about to block), ends when the
 // failure asks the stop, whether it comes before or after the wait began.
-TEST(Pipeline, StopWakesEveryWait) {
-    // Sets up a wait on the failure's token; returns the wait, which
-    // answers true when it ended for the stop.
-    using Wait = std::function<bool()>;
-    struct Case {
-        const char* name;
-        std::function<Wait(pipeline::Failure&)> set_up;
-    };
-    const Case cases[] = {
+// Sets up a wait on the failure's token; returns the wait, which answers
+// true when it ended for the stop.
+using Wait = std::function<bool()>;
+struct WaitCase {
+    const char* name;
+    std::function<Wait(pipeline::Failure&)> set_up;
+};
+
+// Every kind of wait a stop must end.
+const std::vector<WaitCase>& wait_cases() {
+    static const std::vector<WaitCase> cases = {
         {"a full queue's producer",
          [](pipeline::Failure& f) -> Wait {
              auto q = std::make_shared<pipeline::Handoff<int>>(f.token());
@@ -124,7 +128,11 @@ TEST(Pipeline, StopWakesEveryWait) {
              };
          }},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST(Pipeline, StopWakesEveryWait) {
+    for (const WaitCase& c : wait_cases()) {
         for (bool stop_first : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (stop_first ? ", stop first" : ", stop later"));
             pipeline::Failure f;
@@ -136,6 +144,63 @@ TEST(Pipeline, StopWakesEveryWait) {
             waiter.join();
             EXPECT_TRUE(stopped);
         }
+    }
+}
+
+// A stop asked while another thread is just going into its wait, is in it,
+// or is just coming out of it, ends that wait every time. Each kind of wait
+// is raced many times against a stop asked by a thread of long standing, as
+// the walk's second thread does when the first fails; a wait that misses
+// its stop hangs the test.
+TEST(Pipeline, StopRacedAgainstAWaitAlwaysEndsIt) {
+    constexpr int rounds = 4000;
+    for (const WaitCase& c : wait_cases()) {
+        SCOPED_TRACE(c.name);
+        // The waiter runs one wait a round; rounds are handed over under a
+        // plain mutex, with no stop involved.
+        std::mutex m;
+        std::condition_variable cv;
+        Wait next;
+        int started = 0, ended = 0, stopped = 0;
+        bool quit = false;
+        std::thread waiter([&] {
+            for (int seen = 0;; ++seen) {
+                Wait wait;
+                {
+                    std::unique_lock lock(m);
+                    cv.wait(lock, [&] { return quit || started > seen; });
+                    if (quit) return;
+                    wait = std::move(next);
+                }
+                const bool ok = wait();
+                std::lock_guard lock(m);
+                stopped += ok ? 1 : 0;
+                ++ended;
+                cv.notify_all();
+            }
+        });
+        for (int i = 0; i < rounds; ++i) {
+            auto f = std::make_shared<pipeline::Failure>();
+            Wait wait = c.set_up(*f);
+            {
+                std::lock_guard lock(m);
+                next = [f, wait] { return wait(); };
+                ++started;
+                cv.notify_all();
+            }
+            // Stop at a different moment of the other thread's way in.
+            for (int spin = i % 97; spin > 0; --spin) std::this_thread::yield();
+            f->fail(0, failure_of(0));
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return ended == started; });
+        }
+        {
+            std::lock_guard lock(m);
+            quit = true;
+            cv.notify_all();
+        }
+        waiter.join();
+        EXPECT_EQ(stopped, rounds);
     }
 }
 
