@@ -119,11 +119,19 @@ public:
     Interrupts();
     ~Interrupts();
     Interrupts(const Interrupts&) = delete;
+#ifdef _WIN32
+    // Installs the console's handler, before anything else.
+    static void install();
+#endif
     Interrupts& operator=(const Interrupts&) = delete;
 
-    [[nodiscard]] std::stop_token token() const { return stop_.get_token(); }
+    [[nodiscard]] std::stop_token token() const {
+        return stop_.get_token();
+    }
     // The exit status after a cancel: 128 and the signal's number.
-    [[nodiscard]] int status() const { return status_.load(); }
+    [[nodiscard]] int status() const {
+        return status_.load();
+    }
 
 private:
     // Records the first request and stops the command; ends the process on
@@ -149,36 +157,49 @@ private:
 #ifdef _WIN32
 std::atomic<Interrupts*> Interrupts::current_{nullptr};
 
+// The handler is installed first thing in main and stays: a console event
+// that comes while no command runs (before the work starts, or once it is
+// over) ends varn as a cancel does, with nothing to clean up.
 Interrupts::Interrupts() {
     current_ = this;
-    ::SetConsoleCtrlHandler(&Interrupts::on_console_event, TRUE);
 }
 
 Interrupts::~Interrupts() {
-    ::SetConsoleCtrlHandler(&Interrupts::on_console_event, FALSE);
     current_ = nullptr;
+}
+
+void Interrupts::install() {
+    ::SetConsoleCtrlHandler(&Interrupts::on_console_event, TRUE);
 }
 
 // Runs on a thread of its own that the system starts for each event.
 BOOL WINAPI Interrupts::on_console_event(DWORD event) {
-    Interrupts* self = current_.load();
-    if (self == nullptr) return FALSE;
+    int status = 0;
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-            self->request(130);  // as a shell reports SIGINT
-            return TRUE;
+            status = 130;  // as a shell reports SIGINT
+            break;
         case CTRL_CLOSE_EVENT:
         case CTRL_LOGOFF_EVENT:
         case CTRL_SHUTDOWN_EVENT:
-            // The system ends the process when this returns: give the
-            // command a few seconds to clean up first.
-            self->request(129);
-            ::Sleep(4000);
-            return TRUE;
+            status = 129;
+            break;
         default:
             return FALSE;
     }
+    Interrupts* self = current_.load();
+    if (self == nullptr) {
+        std::fputs("varn: cancelled\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    self->request(status);
+    // For the console's closing, logging off and shutting down, the system
+    // ends the process when this returns: the command gets a few seconds
+    // to clean up first.
+    if (status == 129) ::Sleep(4000);
+    return TRUE;
 }
 #else
 Interrupts::Interrupts() {
@@ -315,6 +336,9 @@ int list_archive(const std::string& path, std::stop_token stop) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    Interrupts::install();
+#endif
     CLI::App app{"Packs a file or a folder into a .varn archive, lists and unpacks archives.",
                  "varn"};
     app.formatter(std::make_shared<Help>());
