@@ -381,10 +381,10 @@ void FileWriter::drain(std::stop_token stop) {
         // thread: no callback runs on the thread that asks it.
         std::unique_lock lock(commit_mutex_);
         const auto settled = [&] { return failing() || next_commit_ == next_index_; };
-        while (!commit_moved_.wait_for(lock, stop_look, settled)) {
+        do {
             if (stop.stop_requested())
                 fail_locked(next_commit_, std::make_exception_ptr(CancelledError()), false);
-        }
+        } while (!commit_moved_.wait_for(lock, stop_look, settled));
     }
     if (failing()) stop_and_throw();
     last_.clear();
