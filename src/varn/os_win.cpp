@@ -179,6 +179,12 @@ Kind kind_of(DWORD attributes, DWORD reparse_tag) {
     return Kind::regular;
 }
 
+// The permissions a file's attributes amount to: a read-only file may be
+// read by all and written by none.
+unsigned mode_of(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+}
+
 Info info_of(HANDLE h, std::error_code& ec) {
     BY_HANDLE_FILE_INFORMATION bhi{};
     if (!::GetFileInformationByHandle(h, &bhi)) {
@@ -194,7 +200,7 @@ Info info_of(HANDLE h, std::error_code& ec) {
     i.size = (static_cast<std::uint64_t>(bhi.nFileSizeHigh) << 32) | bhi.nFileSizeLow;
     i.dev = bhi.dwVolumeSerialNumber;
     i.ino = (static_cast<std::uint64_t>(bhi.nFileIndexHigh) << 32) | bhi.nFileIndexLow;
-    i.mode = 0666;
+    i.mode = mode_of(bhi.dwFileAttributes);
     return i;
 }
 
@@ -232,7 +238,7 @@ Info info_on(HANDLE h, std::uint64_t dev, std::error_code& ec) {
     i.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
     i.dev = dev;
     i.ino = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
-    i.mode = 0666;
+    i.mode = mode_of(tag.FileAttributes);
     return i;
 }
 
@@ -322,20 +328,77 @@ bool listed_as_link(HANDLE dir, const std::string& name) {
     }
 }
 
+// FILE_RENAME_INFORMATION_EX (Windows 10 1809 and later): flags in place of
+// the flag that replaces.
+struct RenameInfoEx {
+    ULONG flags;
+    HANDLE root;
+    ULONG length;
+    WCHAR name[1];
+};
+constexpr ULONG rename_replace_if_exists = 0x1;
+constexpr ULONG rename_ignore_readonly = 0x40;
+constexpr auto file_rename_information = static_cast<FILE_INFORMATION_CLASS>(10);
+constexpr auto file_rename_information_ex = static_cast<FILE_INFORMATION_CLASS>(65);
+
 // Renames the open file `h` to `name`, which is a single name in the folder
-// `dir` when `dir` is given and otherwise a full NT path (\??\C:\...).
-std::error_code rename_open(HANDLE h, HANDLE dir, const std::wstring& name, bool replace) {
+// `dir` when `dir` is given and otherwise a full NT path (\??\C:\...), with
+// `flags` as FILE_RENAME_INFORMATION_EX has them.
+NTSTATUS rename_with(HANDLE h, HANDLE dir, const std::wstring& name, ULONG flags, bool ex) {
     const std::size_t bytes = name.size() * sizeof(wchar_t);
-    std::vector<unsigned char> buf(sizeof(FILE_RENAME_INFO) + bytes);
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
-    info->ReplaceIfExists = replace ? TRUE : FALSE;
-    info->RootDirectory = dir;
-    info->FileNameLength = static_cast<DWORD>(bytes);
-    std::copy(name.begin(), name.end(), info->FileName);
+    std::vector<unsigned char> buf(sizeof(RenameInfoEx) + bytes);
+    auto* info = reinterpret_cast<RenameInfoEx*>(buf.data());
+    // The older class reads a one-byte flag where the newer has its flags.
+    info->flags = ex ? flags : ((flags & rename_replace_if_exists) != 0 ? 1 : 0);
+    info->root = dir;
+    info->length = static_cast<ULONG>(bytes);
+    std::copy(name.begin(), name.end(), info->name);
     IO_STATUS_BLOCK io{};
-    const NTSTATUS s =
-        ::NtSetInformationFile(h, &io, info, static_cast<ULONG>(buf.size()),
-                               static_cast<FILE_INFORMATION_CLASS>(10));  // FileRenameInformation
+    return ::NtSetInformationFile(h, &io, info, static_cast<ULONG>(buf.size()),
+                                  ex ? file_rename_information_ex : file_rename_information);
+}
+
+// Renames the open file `h` to `name` (as rename_with), replacing a file of
+// that name when `replace`, a read-only one too: where the system has them
+// (Windows 10 1809 and later), with the flags that ignore the read-only
+// attribute; elsewhere by clearing the attribute and renaming again, and
+// setting it back when that fails.
+std::error_code rename_open(HANDLE h, HANDLE dir, const std::wstring& name, bool replace) {
+    if (!replace) {
+        const NTSTATUS s = rename_with(h, dir, name, 0, false);
+        return s < 0 ? status_error(s) : std::error_code();
+    }
+    NTSTATUS s = rename_with(h, dir, name, rename_replace_if_exists | rename_ignore_readonly, true);
+    if (s >= 0) return {};
+    // Systems without the newer class or flag refuse them; a read-only
+    // target is refused as access denied.
+    constexpr NTSTATUS not_implemented = static_cast<NTSTATUS>(0xC0000002L);
+    constexpr NTSTATUS invalid_info_class = static_cast<NTSTATUS>(0xC0000003L);
+    constexpr NTSTATUS invalid_parameter = static_cast<NTSTATUS>(0xC000000DL);
+    constexpr NTSTATUS not_supported = static_cast<NTSTATUS>(0xC00000BBL);
+    constexpr NTSTATUS access_denied = static_cast<NTSTATUS>(0xC0000022L);
+    if (s == not_implemented || s == invalid_info_class || s == invalid_parameter ||
+        s == not_supported || s == access_denied)
+        s = rename_with(h, dir, name, rename_replace_if_exists, false);
+    if (s >= 0) return {};
+    if (s != access_denied) return status_error(s);
+    std::error_code ec;
+    const Handle target = nt_open(dir, name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                  FILE_OPEN, FILE_OPEN_REPARSE_POINT | FILE_NON_DIRECTORY_FILE, ec);
+    FILE_BASIC_INFO basic{};
+    if (ec || !::GetFileInformationByHandleEx(target.get(), FileBasicInfo, &basic, sizeof basic) ||
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) == 0)
+        return status_error(s);
+    const DWORD attributes = basic.FileAttributes;
+    basic.FileAttributes = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!::SetFileInformationByHandle(target.get(), FileBasicInfo, &basic, sizeof basic))
+        return status_error(s);
+    s = rename_with(h, dir, name, rename_replace_if_exists, false);
+    if (s < 0) {
+        basic.FileAttributes = attributes;
+        ::SetFileInformationByHandle(target.get(), FileBasicInfo, &basic, sizeof basic);
+    }
     return s < 0 ? status_error(s) : std::error_code();
 }
 
@@ -514,9 +577,23 @@ void rename(const std::string& from, const std::string& to, std::error_code& ec)
     const std::wstring a = system_path(from, ec);
     const std::wstring b = ec ? std::wstring() : system_path(to, ec);
     if (ec) return;
-    if (!::MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ec = last_error();
-        return;
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (!::MoveFileExW(a.c_str(), b.c_str(), flags)) {
+        const DWORD error = ::GetLastError();
+        ec = error_from(error);
+        // A read-only file is replaced once its attribute is cleared, and
+        // keeps it when it still cannot be.
+        const DWORD old = ::GetFileAttributesW(b.c_str());
+        if (error == ERROR_ACCESS_DENIED && old != INVALID_FILE_ATTRIBUTES &&
+            (old & FILE_ATTRIBUTE_READONLY) != 0 && (old & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            ::SetFileAttributesW(b.c_str(), old & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))) {
+            if (!::MoveFileExW(a.c_str(), b.c_str(), flags)) {
+                ::SetFileAttributesW(b.c_str(), old);
+                return;
+            }
+            ec.clear();
+        }
+        if (ec) return;
     }
     // A hidden temporary file becomes an archive that is not.
     const DWORD attributes = ::GetFileAttributesW(b.c_str());
@@ -852,8 +929,23 @@ std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code&
     return now.QuadPart;
 }
 
-void set_mode(const Handle&, unsigned, std::error_code& ec) {
+// Windows keeps one permission: a file that none may write is read-only.
+void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
     ec.clear();
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &basic, sizeof basic)) {
+        ec = last_error();
+        return;
+    }
+    const DWORD readonly = static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    DWORD attributes =
+        (mode & 0222) == 0 ? basic.FileAttributes | readonly : basic.FileAttributes & ~readonly;
+    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+    if (attributes == basic.FileAttributes) return;
+    basic = FILE_BASIC_INFO{};  // the times as they are
+    basic.FileAttributes = attributes;
+    if (!::SetFileInformationByHandle(h.get(), FileBasicInfo, &basic, sizeof basic))
+        ec = last_error();
 }
 
 // Windows sets no small limit on handles.

@@ -41,8 +41,10 @@ PendingArchive::PendingArchive(std::string dest, const os::Info& existing)
     if (ec) io::fail(ec, "Cannot write " + dest_);
     if (existing_.kind == os::Kind::regular) {
         // A replaced archive keeps its permissions; a new one gets the
-        // ordinary ones the process's umask allows.
-        os::set_mode(handle_, existing_.mode & 07777, ec);
+        // ordinary ones the process's umask allows. One that none may write
+        // (read-only, on Windows) becomes so only once in place: until then
+        // its owner may write it, and Windows may delete it.
+        os::set_mode(handle_, (existing_.mode & 07777) | (read_only() ? 0200 : 0), ec);
     }
 }
 
@@ -88,9 +90,10 @@ void PendingArchive::commit() {
 }
 
 // Makes the new name durable. A failure here leaves a complete archive in
-// place, so it is not reported.
+// place, so it is not reported; nor is one to make it read-only again.
 void PendingArchive::sync_dir() {
     std::error_code ec;
+    if (read_only()) os::set_mode(handle_, existing_.mode & 07777, ec);
     os::Handle d = os::open_dir(dir_, ec);
     if (!ec) os::fsync(d, ec);
 }

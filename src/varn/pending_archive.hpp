@@ -29,6 +29,10 @@ private:
     template <class Attempt>
     std::string try_temp_names(Attempt attempt, std::error_code& ec);
     void sync_dir();
+    // Whether the archive replaced is one that none may write.
+    [[nodiscard]] bool read_only() const {
+        return existing_.kind == os::Kind::regular && (existing_.mode & 0222) == 0;
+    }
 
     std::string dest_;
     std::string dir_;

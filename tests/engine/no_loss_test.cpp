@@ -145,6 +145,47 @@ TEST(Depth, DeepEntriesExtractUnderALowDescriptorLimit) {
     EXPECT_EQ(read_file(tmp.path() / "dest" / "top.txt"), "t");
 }
 
+bool writable(const fs::path& p) {
+    return (fs::status(p).permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+// A read-only file (on Windows the attribute, which a plain rename may not
+// replace) is replaced like any other: the archive by packing, and keeps
+// its permissions; an unpacked file by unpacking, which writes it anew.
+TEST(ReadOnly, TargetsAreReplacedWhateverTheirPermissions) {
+    for (bool create : {true, false}) {
+        for (bool read_only : {false, true}) {
+            SCOPED_TRACE(std::string(create ? "create" : "extract") +
+                         (read_only ? ", read-only target" : ", writable target"));
+            TempDir tmp;
+            const fs::path target =
+                create ? tmp.path() / "out" / "a.varn" : tmp.path() / "dest" / "sub" / "b.txt";
+            write_file(target, "old");
+            if (read_only)
+                fs::permissions(
+                    target,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+            ASSERT_EQ(writable(target), !read_only);
+            const Records records = {{"a.txt", "a"}, {"sub/b.txt", "new b"}};
+            if (create) {
+                for (const auto& [name, data] : records)
+                    write_file(tmp.path() / "src" / name, data);
+                create_varn(tmp.str("src"), target.string());
+                EXPECT_EQ(records_of(target), (Records{{"a.txt", "1"}, {"sub/b.txt", "5"}}));
+                EXPECT_EQ(writable(target), !read_only);
+            } else {
+                write_file(tmp.path() / "in.varn", archive_bytes(records));
+                extract_varn(tmp.str("in.varn"), tmp.str("dest"));
+                EXPECT_EQ(read_file(target), "new b");
+            }
+            EXPECT_EQ(tree(target.parent_path()).size(), 1u) << "a temporary file stayed behind";
+            std::error_code ec;
+            fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+        }
+    }
+}
+
 class Walk : public ::testing::Test {
 protected:
     TempDir tmp;
