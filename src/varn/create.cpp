@@ -36,7 +36,7 @@ struct Source {
 
     // The path of an entry's file, for messages.
     [[nodiscard]] std::string path_of(const Entry& e, const std::string& source) const {
-        return single_file ? source : os::join(folder_path, e.name);
+        return single_file ? source : os::join_entry(folder_path, e.name);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -217,5 +218,8 @@ void set_mode(const Handle& h, unsigned mode, std::error_code& ec);
 std::string parent_path(const std::string& path);
 std::string file_name(const std::string& path);
 std::string join(const std::string& dir, const std::string& name);
+// The entry `entry` (components separated by "/") beneath `dir`, written
+// with the platform's separator, as a message names it.
+std::string join_entry(const std::string& dir, std::string_view entry);
 
 }  // namespace varn::os

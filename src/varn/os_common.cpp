@@ -70,6 +70,11 @@ std::string file_name(const std::string& path) {
 std::string join(const std::string& dir, const std::string& name) {
     return path::join(dir, name, native_path_rule);
 }
+std::string join_entry(const std::string& dir, std::string_view entry) {
+    std::string name(entry);
+    std::replace(name.begin(), name.end(), '/', path::preferred_separator(native_path_rule));
+    return path::join(dir, name, native_path_rule);
+}
 
 void create_directories(const std::string& path, std::error_code& ec) {
     ec.clear();

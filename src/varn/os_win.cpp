@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cwctype>
 #include <limits>
 #include <vector>
 
@@ -41,6 +42,35 @@ using detail::admit;
 // NTSTATUS values that say more than their Win32 translation.
 constexpr NTSTATUS status_file_is_a_directory = static_cast<NTSTATUS>(0xC00000BA);
 constexpr NTSTATUS status_not_a_directory = static_cast<NTSTATUS>(0xC0000103);
+
+std::string narrow(const wchar_t* w, std::size_t len);
+
+// The system's own errors that have no POSIX name, with the system's text
+// for them (libstdc++'s system_category answers "Unknown error" there).
+class WindowsCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "windows"; }
+    std::string message(int e) const override {
+        wchar_t* text = nullptr;
+        const DWORD n = ::FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+            nullptr, static_cast<DWORD>(e), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+            reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+        std::string out = n > 0 ? narrow(text, n) : std::string();
+        if (text != nullptr) ::LocalFree(text);
+        // Without the full stop and the spaces the system ends it with.
+        while (!out.empty() &&
+               (out.back() == ' ' || out.back() == '.' || out.back() == '\r' || out.back() == '\n'))
+            out.pop_back();
+        return out.empty() ? "Windows error " + std::to_string(e) : out;
+    }
+};
+
+const std::error_category& windows_category() {
+    static const WindowsCategory c;
+    return c;
+}
 
 std::error_code error_from(DWORD e) {
     switch (e) {
@@ -75,7 +105,7 @@ std::error_code error_from(DWORD e) {
         case ERROR_CANT_RESOLVE_FILENAME:
             return {ELOOP, std::generic_category()};
         default:
-            return {static_cast<int>(e), std::system_category()};
+            return {static_cast<int>(e), windows_category()};
     }
 }
 
@@ -146,8 +176,15 @@ std::wstring system_path(const std::string& path, std::error_code& ec) {
     if (ec) return {};
     if (w.empty()) w = L".";
     if (w.size() >= 4 && w[0] == L'\\' && w[1] == L'\\' && (w[2] == L'?' || w[2] == L'.') &&
-        w[3] == L'\\')
+        w[3] == L'\\') {
+        // \\.\C:\x is the file \\?\C:\x, as the system sees both; written
+        // so, it is renamed and replaced like any other file. Other devices
+        // (\\.\pipe\x, \\.\NUL) stay as they are.
+        if (w[2] == L'.' && w.size() >= 7 && std::iswalpha(w[4]) && w[5] == L':' &&
+            w[6] == L'\\')
+            w[2] = L'?';
         return w;
+    }
     DWORD n = ::GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
     std::wstring full;
     while (n > 0) {

@@ -55,10 +55,10 @@ public:
         if (!os::list_dir_at(cursor.handle(), listing, ec)) {
             if (rel.empty()) return false;  // the root itself: nothing to pack
             if (vanished(ec)) return false;
-            io::fail(ec, "Cannot list " + os::join(root_path_, rel));
+            io::fail(ec, "Cannot list " + os::join_entry(root_path_, rel));
         }
         const std::uint64_t dev = cursor.device(ec);
-        if (ec) io::fail(ec, "Cannot list " + os::join(root_path_, rel));
+        if (ec) io::fail(ec, "Cannot list " + os::join_entry(root_path_, rel));
         std::vector<std::string> folders;
         std::string name;
         std::uint64_t found = 0, found_bytes = 0;  // not yet counted in the shared totals
@@ -76,7 +76,7 @@ public:
             os::Info own = os::stat_beneath(cursor.handle(), d.name, dev, ec);
             if (ec) {
                 if (vanished(ec)) continue;
-                io::fail(ec, "Cannot list " + os::join(root_path_, child(rel, d.name)));
+                io::fail(ec, "Cannot read " + os::join_entry(root_path_, child(rel, d.name)));
             }
             if (own.kind == os::Kind::symlink) {
                 // A link counts as what it points to; links to folders and
@@ -94,7 +94,7 @@ public:
             name.assign(rel);
             if (!rel.empty()) name += '/';
             name += d.name;
-            check_entry_name(name, [&] { return os::join(root_path_, name); });
+            check_entry_name(name, [&] { return os::join_entry(root_path_, name); });
             files.add(name, own.size);
             ++found;
             found_bytes += own.size;
@@ -163,7 +163,7 @@ private:
         std::error_code ec;
         if (cursor.move_to(entry_components(rel), ec)) return true;
         if (vanished(ec)) return false;
-        io::fail(ec, "Cannot list " + os::join(root_path_, rel));
+        io::fail(ec, "Cannot list " + os::join_entry(root_path_, rel));
     }
 
     const std::string& root_path_;

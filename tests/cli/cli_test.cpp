@@ -214,6 +214,35 @@ TEST(Cli, ExtractRefusesHostileNames) {
 // Names Windows would turn into something else (a device, a data stream,
 // a name without its last dot or space) are refused there, naming the
 // entry, after the records before them; elsewhere they unpack unchanged.
+// An archive or a folder given with one of the system's prefixes before a
+// drive's path (\\?\C:\x or \\.\C:\x) is an ordinary path: created,
+// replaced, listed and unpacked into.
+TEST(Cli, WindowsPrefixedPathsAreOrdinaryPaths) {
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows paths";
+#else
+    TempDir tmp;
+    write_file(tmp.path() / "src" / "a.txt", "a");
+    const std::string base = q(fs::absolute(tmp.path()));
+    for (const std::string prefix : {"\\\\?\\", "\\\\.\\"}) {
+        SCOPED_TRACE(prefix);
+        const std::string archive = prefix + base + "\\a.varn";
+        const std::string dest = prefix + base + "\\dest";
+        for (int round = 0; round < 2; ++round) {  // made, then replaced
+            Result r = run({"create", "-q", q(tmp.path() / "src"), archive}, tmp);
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+        Result r = run({"list", archive}, tmp);
+        EXPECT_EQ(r.out, "1\ta.txt\n") << r.err;
+        r = run({"extract", "-q", archive, dest}, tmp);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(tmp.path() / "dest" / "a.txt"), "a");
+        remove_tree(tmp.path() / "dest");
+        fs::remove(tmp.path() / "a.varn");
+    }
+#endif
+}
+
 TEST(Cli, WindowsRefusesNamesItWouldChange) {
     TempDir tmp;
     struct Case {

@@ -194,10 +194,11 @@ protected:
 };
 
 // A sub-folder that cannot be listed would be missing from the archive: it
-// fails the whole operation, naming the folder, before anything is written.
+// fails the whole operation, naming the folder with the platform's one
+// separator, before anything is written.
 TEST_F(Walk, SubFolderThatCannotBeListedIsAnError) {
     write_file(src() / "a.txt", "a");
-    write_file(src() / "locked" / "b.txt", "b");
+    write_file(src() / "sub" / "locked" / "b.txt", "b");
     write_file(out(), "old archive");
     struct Case {
         int error;
@@ -208,14 +209,15 @@ TEST_F(Walk, SubFolderThatCannotBeListedIsAnError) {
         InjectorGuard guard;
         int lists = 0;
         os::set_fault_injector([&](os::Call call) {
-            return call == os::Call::list && ++lists == 2 ? os::Fault{c.error} : os::Fault{};
+            // The source, sub, then locked, which only sub's listing names.
+            return call == os::Call::list && ++lists == 3 ? os::Fault{c.error} : os::Fault{};
         });
         try {
             create_varn(src().string(), out().string());
             FAIL() << "no error";
         } catch (const std::system_error& e) {
             EXPECT_EQ(std::string(e.what()),
-                      "Cannot list " + (src() / "locked").string() + ": " + c.text);
+                      "Cannot list " + (src() / "sub" / "locked").string() + ": " + c.text);
         }
         os::set_fault_injector({});
         EXPECT_EQ(read_file(out()), "old archive");
