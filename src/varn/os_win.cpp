@@ -180,8 +180,7 @@ std::wstring system_path(const std::string& path, std::error_code& ec) {
         // \\.\C:\x is the file \\?\C:\x, as the system sees both; written
         // so, it is renamed and replaced like any other file. Other devices
         // (\\.\pipe\x, \\.\NUL) stay as they are.
-        if (w[2] == L'.' && w.size() >= 7 && std::iswalpha(w[4]) && w[5] == L':' &&
-            w[6] == L'\\')
+        if (w[2] == L'.' && w.size() >= 7 && std::iswalpha(w[4]) && w[5] == L':' && w[6] == L'\\')
             w[2] = L'?';
         return w;
     }
