@@ -15,6 +15,7 @@
 #include "message.hpp"
 #include "os.hpp"
 #include "pending_archive.hpp"
+#include "pipeline.hpp"
 #include "tuning.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
@@ -31,8 +32,11 @@ struct Source {
     std::string folder_path;
     bool single_file = false;
     EntryList entries;
+    KeptFolders kept;  // deep folders the walk left open
 
-    explicit Source(std::size_t budget) : entries(2, budget) {}
+    explicit Source(std::size_t budget)
+        : entries(2, budget),
+          kept(std::min(tuning::deep_folders_kept, pipeline::spare_descriptors() / 8)) {}
 
     // The path of an entry's file, for messages.
     [[nodiscard]] std::string path_of(const Entry& e, const std::string& source) const {
@@ -77,7 +81,7 @@ std::unique_ptr<Source> collect(const std::string& source, const os::Info& exist
                 if (!a.same_file(b) || !a.same_file(src))
                     io::fail(std::make_error_code(std::errc::no_such_file_or_directory),
                              "Cannot open " + root + " (it changed while being opened)");
-                walk(std::move(folder), root, existing, s->entries, stop, scan);
+                walk(std::move(folder), root, existing, s->entries, stop, scan, &s->kept);
             }
         }
         // A source folder that cannot be opened has nothing to pack.
@@ -92,21 +96,24 @@ std::unique_ptr<Source> collect(const std::string& source, const os::Info& exist
 }
 
 // Opens an entry's file, relative to its folder, without blocking on a file
-// swapped for a pipe since the walk; refuses anything but a regular file.
-os::Handle open_entry(FolderCursor& cursor, const Entry& e, const std::string& path,
-                      os::Info& info) {
+// swapped for a pipe since the walk; refuses anything but a regular file. A
+// deep folder the walk kept open is not opened again on the way down.
+os::Handle open_entry(FolderCursor& cursor, const KeptFolders& kept, const Entry& e,
+                      const std::string& path, os::Info& info) {
     const std::string_view name(e.name);
     const std::size_t slash = name.rfind('/');
     const std::string leaf(slash == std::string_view::npos ? name : name.substr(slash + 1));
+    const std::string_view folder = name.substr(0, slash == std::string_view::npos ? 0 : slash);
     std::error_code ec;
-    const auto parts =
-        entry_components(name.substr(0, slash == std::string_view::npos ? 0 : slash));
-    if (!cursor.move_to(parts, ec)) io::fail(ec, "Cannot open " + path);
-    os::Handle in = os::open_read_at(cursor.handle(), leaf, ec);
+    const KeptFolders::Folder deep =
+        kept.capacity() > 0 && !folder.empty() ? kept.find(folder) : KeptFolders::Folder{};
+    if (!deep.handle && !cursor.move_to(entry_components(folder), ec))
+        io::fail(ec, "Cannot open " + path);
+    os::Handle in = os::open_read_at(deep.handle ? *deep.handle : cursor.handle(), leaf, ec);
     if (ec) io::fail(ec, "Cannot open " + path);
     // Only its kind and size are asked, so the device is taken from the
     // folder's (past wine's path limit, no volume can be asked).
-    const std::uint64_t dev = cursor.device(ec);
+    const std::uint64_t dev = deep.handle ? deep.dev : cursor.device(ec);
     if (!ec) info = os::fstat_beneath(in, dev, ec);
     if (ec) io::fail(ec, "Cannot read " + path);
     if (info.kind == os::Kind::directory)
@@ -175,7 +182,7 @@ void create_varn_within(const std::string& source, const std::string& dest,
             if (progress) progress(i, total, e.name);
             const std::string path = src->path_of(e, source.empty() ? "." : source);
             os::Info info;
-            os::Handle in = open_entry(cursor, e, path, info);
+            os::Handle in = open_entry(cursor, src->kept, e, path, info);
             // The writer's helper reads small files a few dozen behind
             // their opening: when they are not in the cache, their reads
             // start now, side by side.

@@ -34,6 +34,13 @@ inline constexpr std::size_t extract_lane_batches = 4;
 // add a system call per file.
 inline constexpr std::uint64_t read_ahead_files = 256;
 
+// The walk keeps the handles of up to deep_folders_kept folders that hold
+// files and lie at least deep_folder_levels below the source, so that
+// packing opens their files from there instead of opening every folder on
+// the way down again (under wine each open costs more the deeper it is).
+inline constexpr std::size_t deep_folders_kept = 16;
+inline constexpr std::size_t deep_folder_levels = 32;
+
 // Files an extraction may have written ahead of the first one not yet in
 // place.
 inline constexpr std::uint64_t extract_ahead = 4096;

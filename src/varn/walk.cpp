@@ -8,6 +8,7 @@
 #include "folder_cursor.hpp"
 #include "io.hpp"
 #include "pipeline.hpp"
+#include "tuning.hpp"
 #include "varn/varn.hpp"
 
 namespace varn {
@@ -34,11 +35,12 @@ constexpr std::size_t entries_between_looks = 256;
 class Walk {
 public:
     Walk(const std::string& root_path, const os::Info& excluded, std::stop_token stop,
-         const ScanCallback& scan)
+         const ScanCallback& scan, KeptFolders* kept)
         : root_path_(root_path),
           excluded_(excluded),
           stop_(std::move(stop)),
           scan_(scan),
+          kept_(kept),
           last_report_(std::chrono::steady_clock::now()) {}
 
     // Lists the folder `rel` where `cursor` stands: adds its files to
@@ -63,6 +65,7 @@ public:
         std::string name;
         std::uint64_t found = 0, found_bytes = 0;  // not yet counted in the shared totals
         std::size_t seen = 0;
+        bool holds_files = false;
         for (os::DirEntry& d : listing) {
             if (++seen % entries_between_looks == 0) {
                 count(found, found_bytes);
@@ -96,9 +99,12 @@ public:
             name += d.name;
             check_entry_name(name, [&] { return os::join_entry(root_path_, name); });
             files.add(name, own.size);
+            holds_files = true;
             ++found;
             found_bytes += own.size;
         }
+        if (holds_files && kept_ != nullptr && cursor.depth() >= tuning::deep_folder_levels)
+            kept_->keep(rel, {cursor.shared(), dev});
         count(found, found_bytes);
         // The first folder found is listed next by this thread, one step
         // below where its cursor stands: a chain of single folders is walked
@@ -170,6 +176,7 @@ private:
     const os::Info& excluded_;
     std::stop_token stop_;
     const ScanCallback& scan_;
+    KeptFolders* kept_;
     std::chrono::steady_clock::time_point last_report_;        // the caller's thread's alone
     std::atomic<std::uint64_t> files_{0}, bytes_{0};           // found so far
     pipeline::Failure failure_;                                // the first failure of any thread
@@ -203,8 +210,8 @@ std::vector<std::string_view> entry_components(std::string_view name) {
 }
 
 void walk(os::Handle root, const std::string& root_path, const os::Info& excluded, EntryList& list,
-          std::stop_token stop, const ScanCallback& scan) {
-    Walk w(root_path, excluded, std::move(stop), scan);
+          std::stop_token stop, const ScanCallback& scan, KeptFolders* kept) {
+    Walk w(root_path, excluded, std::move(stop), scan, kept);
     os::Handle other_root = second_root(root, root_path);
     FolderCursor cursor(std::move(root), FolderCursor::Confine::no, FolderCursor::Junctions::walk);
     std::vector<os::DirEntry> listing;

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -12,6 +15,38 @@
 #include "varn/varn.hpp"
 
 namespace varn {
+
+// Folders deep below the root that hold files, kept open by the walk as it
+// found them, each with its device: packing opens their files from there.
+class KeptFolders {
+public:
+    struct Folder {
+        std::shared_ptr<const os::Handle> handle;
+        std::uint64_t dev = 0;
+    };
+
+    explicit KeptFolders(std::size_t capacity = 0) : capacity_(capacity) {}
+
+    // Keeps `folder` as the folder `rel` unless as many are kept already.
+    void keep(const std::string& rel, Folder folder) {
+        std::lock_guard lock(mutex_);
+        if (kept_.size() < capacity_) kept_.emplace(rel, std::move(folder));
+    }
+
+    // The folder `rel`, or none (a null handle).
+    [[nodiscard]] Folder find(std::string_view rel) const {
+        std::lock_guard lock(mutex_);
+        const auto it = kept_.find(rel);
+        return it == kept_.end() ? Folder{} : it->second;
+    }
+
+    [[nodiscard]] std::size_t capacity() const { return capacity_; }
+
+private:
+    std::size_t capacity_;
+    mutable std::mutex mutex_;
+    std::map<std::string, Folder, std::less<>> kept_;
+};
 
 // The components of a relative "/"-separated name (none for "").
 std::vector<std::string_view> entry_components(std::string_view name);
@@ -29,8 +64,9 @@ std::vector<std::string_view> entry_components(std::string_view name);
 // naming it. When the root itself cannot be listed, nothing is added.
 // The thread that calls walk reports the files and bytes found so far to
 // `scan` every quarter of a second or so, and once at the end; a stop asked
-// on `stop` ends the walk with CancelledError.
+// on `stop` ends the walk with CancelledError. Folders that hold files and
+// lie deep below the root are kept in `kept`, when given, as it has room.
 void walk(os::Handle root, const std::string& root_path, const os::Info& excluded, EntryList& list,
-          std::stop_token stop = {}, const ScanCallback& scan = {});
+          std::stop_token stop = {}, const ScanCallback& scan = {}, KeptFolders* kept = nullptr);
 
 }  // namespace varn

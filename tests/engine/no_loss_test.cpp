@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,27 @@ TEST(Depth, TreesDeeperThanThePathLimitRoundTripWithFewDescriptors) {
     EXPECT_EQ(read_file(tmp.path() / "b.varn"), read_file(tmp.path() / "a.varn"));
     remove_deep(tmp.path() / "src");
     remove_deep(tmp.path() / "dest");
+}
+
+// Packing a chain of single folders opens each folder about once: the
+// walk keeps the deep folder that holds the files open, and the files are
+// opened from there, not by opening every folder on the way down again
+// (under wine each open costs more the deeper it lies).
+TEST(Depth, PackingOpensEachFolderOfADeepChainOnce) {
+    TempDir tmp;
+    const int depth = 300;
+    make_deep_tree(tmp.path() / "src", depth, "d", {depth - 1, depth});
+    InjectorGuard guard;
+    std::atomic<int> opens{0};
+    os::set_fault_injector([&](os::Call call) {
+        if (call == os::Call::open) ++opens;
+        return os::Fault{};
+    });
+    create_varn(tmp.str("src"), tmp.str("a.varn"));
+    os::set_fault_injector({});
+    EXPECT_LE(opens.load(), depth + 20);
+    EXPECT_EQ(records_of(tmp.path() / "a.varn").size(), 2u);
+    remove_deep(tmp.path() / "src");
 }
 
 TEST(Depth, DeepEntriesExtractUnderALowDescriptorLimit) {
