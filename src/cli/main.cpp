@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <stop_token>
@@ -208,14 +209,21 @@ Interrupts::Interrupts() {
     // Blocked here before any other thread starts, so that every thread of
     // the engine inherits the mask and only the watcher receives them.
     ::pthread_sigmask(SIG_BLOCK, &set_, nullptr);
-    watcher_ = std::thread([this] {
-        for (;;) {
-            int sig = 0;
-            if (::sigwait(&set_, &sig) != 0) continue;
-            if (closing_.load()) return;
-            request(128 + sig);
-        }
-    });
+    try {
+        watcher_ = std::thread([this] {
+            for (;;) {
+                int sig = 0;
+                if (::sigwait(&set_, &sig) != 0) continue;
+                if (closing_.load()) return;
+                request(128 + sig);
+            }
+        });
+    } catch (...) {
+        // No thread to be had: the signals end varn as they would any
+        // program, and the caller says why it cannot start.
+        ::pthread_sigmask(SIG_UNBLOCK, &set_, nullptr);
+        throw;
+    }
 }
 
 Interrupts::~Interrupts() {
@@ -411,7 +419,16 @@ int main(int argc, char** argv) {
         return usage_error(e.what());
     }
 
-    Interrupts interrupts;
+    // A command that cannot start its signal watcher (the system has no
+    // thread to give) says so; the engine's own helpers do without.
+    std::optional<Interrupts> watching;
+    try {
+        watching.emplace();
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "varn: Cannot start: %s\n", e.code().message().c_str());
+        return 1;
+    }
+    Interrupts& interrupts = *watching;
     ProgressLine line(!quiet && stderr_is_terminal());
     try {
         if (*list) return list_archive(archive, interrupts.token());

@@ -149,6 +149,38 @@ std::string sh(const fs::path& p) {
 }
 #endif
 
+#ifndef _WIN32
+// With no thread to be had (a user at its limit of processes), every command
+// says so and exits 1, or does its work without helpers; it never aborts.
+// Run as "nobody", since the limit does not bind root.
+TEST(Cli, NoThreadToBeHadIsNoAbort) {
+    if (::geteuid() != 0) GTEST_SKIP() << "runs varn as another user, which needs root";
+    TempDir tmp;
+    const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (shell(as_nobody + "test -x " + quote(VARN_EXE), tmp).status != 0)
+        GTEST_SKIP() << "nobody cannot run " << VARN_EXE;
+    write_file(tmp.path() / "a.varn", archive_bytes({{"a.txt", "a"}}));
+    write_file(tmp.path() / "src" / "b.txt", "b");
+    for (const fs::path& p : {tmp.path(), tmp.path() / "src"})
+        fs::permissions(p, fs::perms::all, fs::perm_options::add);
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", sh(tmp.path() / "a.varn")},
+        {"extract", "-q", sh(tmp.path() / "a.varn"), sh(tmp.path() / "dest")},
+        {"create", "-q", sh(tmp.path() / "src"), sh(tmp.path() / "b.varn")},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        std::string cmd = as_nobody + "prlimit --nproc=1 " + quote(VARN_EXE);
+        for (const std::string& a : args) cmd += " " + a;
+        const Result r = shell(cmd + " </dev/null", tmp);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "varn: Cannot start: Resource temporarily unavailable\n");
+    }
+    EXPECT_FALSE(fs::exists(tmp.path() / "dest"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "b.varn"));
+}
+#endif
+
 // A path as the UTF-8 text varn takes.
 std::string q(const fs::path& p) {
     return utf8(p);
