@@ -23,6 +23,8 @@
 
 #include "open_path.hpp"
 #include "paths.hpp"
+#include "theme.hpp"
+#include "varn/names.hpp"
 #include "varn/varn.hpp"
 #include "window_frame.hpp"
 
@@ -109,8 +111,9 @@ QVariant ArchiveModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<std::size_t>(index.row());
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         if (index.column() == 0) {
-            const std::string_view name = index_.name(row);
-            return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+            // Shown as varn list shows it: a control or bidirectional
+            // character in a hostile name is made visible, not obeyed.
+            return QString::fromStdString(varn::escape_name(index_.name(row)));
         }
         return format_size(index_.data_size(row));
     }
@@ -136,7 +139,7 @@ QString format_size(std::uint64_t bytes) {
         .formattedDataSize(
             static_cast<qint64>(std::min<std::uint64_t>(
                 bytes, static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))),
-            1, QLocale::DataSizeTraditionalFormat);
+            1, QLocale::DataSizeIecFormat);
 }
 
 QString format_count(std::uint64_t n) {
@@ -295,18 +298,24 @@ void ArchiveWindow::_progress_card(QVBoxLayout* form) {
     _pbar->setObjectName(QStringLiteral("pbar"));
     _pbar->setFixedHeight(8);
     _pbar->setTextVisible(false);
+    _pbar->setAccessibleName(QStringLiteral("Extraction progress"));
     _prog_var.bind(_pbar);
     inner->addWidget(_pbar);
     inner->addSpacing(6);
 
-    _status_lbl = new QLabel(card);
+    auto* status = new ElidedLabel(card);
+    _status_lbl = status;
     _status_lbl->setObjectName(QStringLiteral("status_lbl"));
     _status_lbl->setFont(ui_font(12));
     _status_lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPalette p = _status_lbl->palette();
     p.setColor(QPalette::WindowText, QColor(CLR_SUB));
     _status_lbl->setPalette(p);
-    _status_var.bind(_status_lbl);
+    // Long texts are elided in the middle, whole in the tooltip; the bar's
+    // description follows them for screen readers.
+    connect(&_status_var, &BoundText::changed, status, &ElidedLabel::set_full_text);
+    connect(&_status_var, &BoundText::changed, _pbar, &QWidget::setAccessibleDescription);
+    status->set_full_text(_status_var.get());
     inner->addWidget(_status_lbl);
 
     form->addWidget(card);
@@ -351,7 +360,7 @@ void ArchiveWindow::index_done(const varn::IndexOutcome& outcome) {
     indexing_ = false;
     show_summary();
     if (!outcome.complete()) {
-        _error_lbl->setText(QString::fromUtf8(outcome.error));
+        _error_lbl->setText(QString::fromStdString(varn::escape_text(outcome.error)));
         _error_lbl->show();
     }
     emit indexing_finished();
@@ -423,7 +432,8 @@ void ArchiveWindow::_start_extract() {
         } catch (const varn::CancelledError&) {
             outcome = {Outcome::Kind::cancelled, {}};
         } catch (const std::exception& e) {
-            outcome = {Outcome::Kind::failed, QString::fromUtf8(e.what())};
+            // The message may hold a hostile name: shown escaped.
+            outcome = {Outcome::Kind::failed, QString::fromStdString(varn::escape_text(e.what()))};
         } catch (...) {
             outcome = {Outcome::Kind::failed, QStringLiteral("Unknown error")};
         }

@@ -92,7 +92,7 @@ void ConversionController::_start_convert() {
     }
     if (_running->load()) return;
     const QString out = join_output(dest, name.file, varn::native_path_rule);
-    if (!may_write(out)) return;
+    if (!may_write(out, src)) return;
     _running->store(true);
     emit busy_changed(true);
     form_.progress.set(0.0);
@@ -113,18 +113,31 @@ void ConversionController::warn(Field field, const QString& title, const QString
     emit field_named(field);
 }
 
-bool ConversionController::may_write(const QString& out) {
+bool ConversionController::may_write(const QString& out, const QString& src) {
     const QFileInfo existing(out);
     if (existing.isDir()) {
         warn(Field::name, QStringLiteral("Folder exists"),
              safe(out) + QStringLiteral(" is a folder. Choose another archive name."));
         return false;
     }
+    // A source that is not there fails at once, as the conversion would,
+    // before any question about the archive it would have replaced.
+    const QFileInfo source(src);
+    if (!source.isFile() && !source.isDir()) {
+        const QString msg = safe(QStringLiteral("Source not found: ") + src);
+        show_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
+        dialogs_->error(window_, QStringLiteral("Error"), msg);
+        return false;
+    }
     // A link is replaced, not followed: a broken one counts too.
     if (!existing.exists() && !existing.isSymLink()) return true;
-    return dialogs_->question(window_, QStringLiteral("File exists"),
-                              safe(out) + QStringLiteral(" already exists. Replace it?"),
-                              QStringLiteral("Replace"));
+    if (dialogs_->question(window_, QStringLiteral("File exists"),
+                           safe(out) + QStringLiteral(" already exists. Replace it?"),
+                           QStringLiteral("Replace")))
+        return true;
+    // Declined: nothing started, and the last conversion's outcome is over.
+    show_status(QStringLiteral("Ready"), QString::fromLatin1(CLR_SUB));
+    return false;
 }
 
 void ConversionController::_set_status(const QString& msg, const QString& color) {

@@ -91,9 +91,10 @@ private:
 
     // Shows a warning box and then points at `field`.
     void warn(Field field, const QString& title, const QString& message);
-    // False when the output path is a folder, or a file that the user does
-    // not want replaced.
-    bool may_write(const QString& out);
+    // False when the output path is a folder, when the source `src` is not
+    // there (shown as the conversion's error), or when the output is a file
+    // that the user does not want replaced.
+    bool may_write(const QString& out, const QString& src);
 
     ConversionForm form_;
     std::shared_ptr<Dialogs> dialogs_;

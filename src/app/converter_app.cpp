@@ -222,6 +222,7 @@ void ConverterApp::_progress_card(QVBoxLayout* stack) {
     _pbar->setObjectName(QStringLiteral("pbar"));
     _pbar->setFixedHeight(8);
     _pbar->setTextVisible(false);
+    _pbar->setAccessibleName(QStringLiteral("Conversion progress"));
     _prog_var.set(0.0);
     _prog_var.bind(_pbar);
     inner->addWidget(_pbar);
@@ -240,6 +241,8 @@ void ConverterApp::_progress_card(QVBoxLayout* stack) {
     // Long texts are elided in the middle, whole in the tooltip.
     status->set_full_text(_status_var.get());
     connect(&_status_var, &BoundText::changed, status, &ElidedLabel::set_full_text);
+    // The bar's description follows the status, for screen readers.
+    connect(&_status_var, &BoundText::changed, _pbar, &QWidget::setAccessibleDescription);
 
     // The status line, with Cancel at its right while a conversion runs.
     auto* status_row = new QHBoxLayout;

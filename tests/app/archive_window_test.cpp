@@ -82,8 +82,8 @@ TEST_F(ArchiveWindowTest, ListsTheArchiveAndProposesAFolderBesideIt) {
     EXPECT_EQ(
         rows(w),
         (std::vector<std::pair<QString, QString>>{
-            {"a.txt", "3 bytes"}, {"sub/empty", "0 bytes"}, {"sub/\u00e9t\u00e9.bin", "2.0 kB"}}));
-    EXPECT_EQ(w._summary_var.get(), "3 files  \u2022  2.0 kB");
+            {"a.txt", "3 bytes"}, {"sub/empty", "0 bytes"}, {"sub/\u00e9t\u00e9.bin", "2.0 KiB"}}));
+    EXPECT_EQ(w._summary_var.get(), "3 files  \u2022  2.0 KiB");
     EXPECT_TRUE(w.outcome().complete());
     EXPECT_FALSE(w._error_lbl->isVisible());
     EXPECT_EQ(w._dest_var.get(), qpath(tmp.path() / "photos.2024"));
@@ -164,6 +164,44 @@ TEST_F(ArchiveWindowTest, AnEmptyDestinationWarns) {
     EXPECT_EQ(dialogs->boxes,
               (std::vector<FakeDialogs::Box>{
                   {"warning", "Missing destination", "Please select a destination folder."}}));
+}
+
+// Sizes in the units varn uses: powers of 1,024 with their IEC names.
+TEST(ArchiveSizes, AreShownInIecUnits) {
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {1023, "1,023 bytes"},
+        {1024, "1.0 KiB"},
+        {20000, "19.5 KiB"},
+        {std::uint64_t{5} << 20, "5.0 MiB"},
+        {std::uint64_t{3} << 30, "3.0 GiB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(format_size(bytes), text) << bytes;
+}
+
+// A hostile name reaches the person escaped, as varn shows it: in the list,
+// and in the status and the box of an extraction that fails on it (here a
+// folder stands where the file would go). A right-to-left override would
+// otherwise turn "gpj.exe" into "exe.jpg", a newline forge a second line.
+TEST_F(ArchiveWindowTest, HostileNamesAreShownEscaped) {
+    const std::string rlo = "\xe2\x80\xae";  // U+202E
+    const fs::path archive =
+        write_archive("hostile.varn", {{"two\nlines.txt", "a"}, {"x" + rlo + "gpj.exe", "b"}});
+    fs::create_directories(tmp.path() / "out" / ("x" + rlo + "gpj.exe"));
+    ArchiveWindow w(qpath(archive), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    std::vector<QString> names;
+    for (const auto& row : rows(w)) names.push_back(row.first);
+    EXPECT_EQ(names, (std::vector<QString>{"two\\nlines.txt", "x\\u{202E}gpj.exe"}));
+    w._dest_var.set(qpath(tmp.path() / "out"));
+    extract_and_wait(w);
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    for (const QString& shown : {w._status_var.get(), dialogs->boxes[0].message}) {
+        EXPECT_TRUE(shown.contains(u"x\\u{202E}gpj.exe")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QChar(0x202E))) << shown.toStdString();
+    }
 }
 
 TEST_F(ArchiveWindowTest, DamagedArchiveShowsItsWholeRecordsAndTheErrorInRed) {

@@ -124,8 +124,11 @@ TEST_F(Controller, BrowseChoosesByTypeAndMatchesEveryFile) {
     EXPECT_EQ(app._dest_var.get(), "/out");
 }
 
+// A source that is not there fails at once: no question about the archive
+// it would have replaced comes first.
 TEST_F(Controller, MissingSourceEndsInTheErrorStatusAndBox) {
     const QString missing = QString::fromStdString(dir("nope").string());
+    varn::test::write_file(dir("out") / "nope.varn", "precious");
     app._source_var.set(missing);
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     convert_and_wait();
@@ -224,7 +227,7 @@ TEST_F(Controller, AnExistingArchiveIsReplacedOnlyWhenTheUserSaysSo) {
         varn::test::write_file(dir("out") / "notes.varn", "precious");
         dialogs->replace = c.replace;
         dialogs->boxes.clear();
-        app._status_var.set("Ready");
+        app._status_var.set("Done  \u2192  an earlier one");
         app._prog_var.set(0.5);
         app._name_var.set(" notes.varn");
         app._convert_btn->click();
@@ -237,9 +240,10 @@ TEST_F(Controller, AnExistingArchiveIsReplacedOnlyWhenTheUserSaysSo) {
             EXPECT_EQ(app._status_var.get(), "Done  \u2192  " + out);
             EXPECT_NE(varn::test::read_file(dir("out") / "notes.varn"), "precious");
         } else {
-            // Nothing started: the window is as it was.
+            // Nothing started: the window is ready again, its bar as it was.
             EXPECT_EQ(dialogs->boxes.size(), 1u);
             EXPECT_EQ(app._status_var.get(), "Ready");
+            EXPECT_EQ(status_colour(), QColor(CLR_SUB));
             EXPECT_EQ(app._prog_var.get(), 0.5);
             EXPECT_EQ(varn::test::read_file(dir("out") / "notes.varn"), "precious");
         }
