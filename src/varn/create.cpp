@@ -145,6 +145,57 @@ std::string read_unsized(const os::Handle& in, const std::string& path) {
                            std::to_string(MAX_UNSIZED_FILE >> 20) + " MiB");
 }
 
+// Writes the archive of `src` to `out`, named `dest` in messages; returns
+// the archive's size.
+std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out,
+                   const std::string& dest, ArchiveWriter::Output kind,
+                   const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                   const std::stop_token& stop) {
+    const auto total = static_cast<std::uint32_t>(src.entries.count());
+    const std::uint64_t total_bytes = src.entries.bytes();
+    ArchiveWriter writer(out, dest, kind);
+    writer.begin(total);
+    FolderCursor cursor(std::move(src.folder), FolderCursor::Confine::no,
+                        FolderCursor::Junctions::walk);
+    Entry e;
+    std::uint64_t done_bytes = 0;
+    for (std::uint32_t i = 0; i < total; ++i) {
+        if (!src.entries.next(e)) throw std::logic_error("entry list ended early");
+        if (stop.stop_requested()) throw CancelledError();
+        if (progress) progress(i, total, e.name);
+        const std::string path = src.path_of(e, source.empty() ? "." : source);
+        os::Info info;
+        os::Handle in = open_entry(cursor, src.kept, e, path, info);
+        // The writer's helper reads small files a few dozen behind
+        // their opening: when they are not in the cache, their reads
+        // start now, side by side.
+        if (info.size > 0 && info.size <= tuning::small_file && writer.wants_read_ahead())
+            os::read_ahead(in, info.size);
+        if (info.size == 0) {
+            // Files of /proc and the like report no size but have bytes:
+            // read to the end, and store what was read.
+            const std::string data = read_unsized(in, path);
+            in.reset();
+            writer.add_record_data(e.name, data);
+            done_bytes += data.size();
+            if (bytes && !data.empty()) bytes({data.size(), data.size(), done_bytes, total_bytes});
+            continue;
+        }
+        std::uint64_t reported = 0;
+        ArchiveWriter::ChunkObserver on_chunk;
+        if (bytes) {
+            on_chunk = [&, size = info.size](std::uint64_t file_done) {
+                reported = file_done;
+                bytes({file_done, size, done_bytes + file_done, total_bytes});
+            };
+        }
+        writer.add_record(e.name, std::move(in), path, info.size, on_chunk, stop);
+        if (on_chunk && reported != info.size) on_chunk(info.size);
+        done_bytes += info.size;
+    }
+    return writer.finish();
+}
+
 }  // namespace
 
 void create_varn_within(const std::string& source, const std::string& dest,
@@ -156,7 +207,6 @@ void create_varn_within(const std::string& source, const std::string& dest,
 
     const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan);
     const auto total = static_cast<std::uint32_t>(src->entries.count());
-    const std::uint64_t total_bytes = src->entries.bytes();
 
     const std::string dest_dir = os::parent_path(dest);
     os::create_directories(dest_dir, ec);
@@ -170,48 +220,8 @@ void create_varn_within(const std::string& source, const std::string& dest,
         // Sets aside space for the first part only, so that a huge sparse
         // file does not claim the disk long before it is read.
         os::preallocate(archive.handle(), std::min(expected, tuning::preallocate_limit));
-        ArchiveWriter out(archive.handle(), dest);
-        out.begin(total);
-        FolderCursor cursor(std::move(src->folder), FolderCursor::Confine::no,
-                            FolderCursor::Junctions::walk);
-        Entry e;
-        std::uint64_t done_bytes = 0;
-        for (std::uint32_t i = 0; i < total; ++i) {
-            if (!src->entries.next(e)) throw std::logic_error("entry list ended early");
-            if (stop.stop_requested()) throw CancelledError();
-            if (progress) progress(i, total, e.name);
-            const std::string path = src->path_of(e, source.empty() ? "." : source);
-            os::Info info;
-            os::Handle in = open_entry(cursor, src->kept, e, path, info);
-            // The writer's helper reads small files a few dozen behind
-            // their opening: when they are not in the cache, their reads
-            // start now, side by side.
-            if (info.size > 0 && info.size <= tuning::small_file && out.wants_read_ahead())
-                os::read_ahead(in, info.size);
-            if (info.size == 0) {
-                // Files of /proc and the like report no size but have bytes:
-                // read to the end, and store what was read.
-                const std::string data = read_unsized(in, path);
-                in.reset();
-                out.add_record_data(e.name, data);
-                done_bytes += data.size();
-                if (bytes && !data.empty())
-                    bytes({data.size(), data.size(), done_bytes, total_bytes});
-                continue;
-            }
-            std::uint64_t reported = 0;
-            ArchiveWriter::ChunkObserver on_chunk;
-            if (bytes) {
-                on_chunk = [&, size = info.size](std::uint64_t file_done) {
-                    reported = file_done;
-                    bytes({file_done, size, done_bytes + file_done, total_bytes});
-                };
-            }
-            out.add_record(e.name, std::move(in), path, info.size, on_chunk, stop);
-            if (on_chunk && reported != info.size) on_chunk(info.size);
-            done_bytes += info.size;
-        }
-        const std::uint64_t size = out.finish();
+        const std::uint64_t size = pack(*src, source, archive.handle(), dest,
+                                        ArchiveWriter::Output::file, progress, bytes, stop);
         // The last moment to cancel: the old archive is still in place.
         if (stop.stop_requested()) throw CancelledError();
         if (size != expected) {
@@ -225,10 +235,33 @@ void create_varn_within(const std::string& source, const std::string& dest,
     if (progress) progress(total, total, "Complete");
 }
 
+void create_varn_to(const std::string& source, const os::Handle& out, const std::string& name,
+                    const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                    std::stop_token stop, const ScanCallback& scan, std::size_t budget) {
+    // A file there is passed over by the walk, as an archive at a path is.
+    std::error_code ec;
+    os::Info existing = os::fstat(out, ec);
+    if (ec || existing.kind != os::Kind::regular) existing = {};
+
+    const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan);
+    const auto total = static_cast<std::uint32_t>(src->entries.count());
+    pack(*src, source, out, name, ArchiveWriter::Output::stream, progress, bytes, stop);
+    if (progress) progress(total, total, "Complete");
+}
+
 void create_varn(const std::string& source, const std::string& dest,
                  const ProgressCallback& progress, const ByteProgressCallback& bytes,
                  std::stop_token stop, const ScanCallback& scan) {
     create_varn_within(source, dest, progress, bytes, std::move(stop), scan, ENTRY_MEMORY_BUDGET);
+}
+
+void create_varn(const std::string& source, StandardOutput, const ProgressCallback& progress,
+                 const ByteProgressCallback& bytes, std::stop_token stop,
+                 const ScanCallback& scan) {
+    std::error_code ec;
+    const os::Handle out = os::standard_output(ec);
+    if (ec) io::fail(ec, "Cannot write -");
+    create_varn_to(source, out, "-", progress, bytes, std::move(stop), scan, ENTRY_MEMORY_BUDGET);
 }
 
 }  // namespace varn

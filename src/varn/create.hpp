@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <string>
 
+#include "os.hpp"
 #include "varn/varn.hpp"
 
 namespace varn {
@@ -15,5 +16,12 @@ namespace varn {
 void create_varn_within(const std::string& source, const std::string& dest,
                         const ProgressCallback& progress, const ByteProgressCallback& bytes,
                         std::stop_token stop, const ScanCallback& scan, std::size_t budget);
+
+// The same, writing the archive front to back to the open stream `out`
+// (standard output, a pipe), named `name` in messages, as
+// create_varn(source, StandardOutput, ...) does.
+void create_varn_to(const std::string& source, const os::Handle& out, const std::string& name,
+                    const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                    std::stop_token stop, const ScanCallback& scan, std::size_t budget);
 
 }  // namespace varn

@@ -198,11 +198,13 @@ struct Extraction {
     }
 };
 
-}  // namespace
-
-void extract_varn(const std::string& source, const std::string& dest,
+// Unpacks the archive that `open` opens, named `source` in messages, into
+// `dest`. With `reopenable`, a record that finds the disk full is tried once
+// more alone, with the archive opened afresh by its name.
+template <class Open>
+void extract_from(const std::string& source, Open open, bool reopenable, const std::string& dest,
                   const ProgressCallback& progress, const ByteProgressCallback& bytes,
-                  std::stop_token stop) {
+                  const std::stop_token& stop) {
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
     os::create_directories(root, ec);
@@ -210,7 +212,7 @@ void extract_varn(const std::string& source, const std::string& dest,
 
     Extraction x{source, root, progress, bytes, stop, {}, 0, nullptr, 0, 0, 0, {}};
     {
-        x.reader = std::make_unique<ArchiveReader>(source);
+        x.reader = open();
         x.count = x.reader->count();
         os::Handle root_handle = os::open_dir(root, ec);
         if (ec) io::fail(ec, "Cannot open folder " + root);
@@ -244,7 +246,7 @@ void extract_varn(const std::string& source, const std::string& dest,
                 // alone, and the rest follow one at a time, so that a full
                 // disk ends where writing one record at a time ends.
                 x.made.undo_after(at, cursor);
-                if (lanes == 0 || x.archive.kind != os::Kind::regular) throw;
+                if (!reopenable || lanes == 0 || x.archive.kind != os::Kind::regular) throw;
                 try {
                     throw;
                 } catch (const std::system_error& e) {
@@ -258,6 +260,23 @@ void extract_varn(const std::string& source, const std::string& dest,
     }
 
     if (progress) progress(x.count, x.count, "Complete");
+}
+
+}  // namespace
+
+void extract_varn(const std::string& source, const std::string& dest,
+                  const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                  std::stop_token stop) {
+    extract_from(
+        source, [&] { return std::make_unique<ArchiveReader>(source); }, true, dest, progress,
+        bytes, stop);
+}
+
+void extract_varn(StandardInput in, const std::string& dest, const ProgressCallback& progress,
+                  const ByteProgressCallback& bytes, std::stop_token stop) {
+    extract_from(
+        "-", [&] { return std::make_unique<ArchiveReader>(in); }, false, dest, progress, bytes,
+        stop);
 }
 
 }  // namespace varn

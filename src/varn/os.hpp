@@ -116,6 +116,10 @@ void replace_unnamed(const Handle& h, const std::string& path, std::error_code& 
 // temporary files, with no name there (or none for long): it is gone once
 // its handle is closed.
 Handle open_scratch(std::error_code& ec);
+// The process's standard input and output, as handles of their own: closing
+// them leaves the standard ones open.
+Handle standard_input(std::error_code& ec);
+Handle standard_output(std::error_code& ec);
 // Creates a new file at `path`, failing if anything exists there.
 Handle create_exclusive(const std::string& path, std::error_code& ec);
 void rename(const std::string& from, const std::string& to, std::error_code& ec);

@@ -126,6 +126,14 @@ Handle open_dir(const std::string& path, std::error_code& ec) {
     return open_path(path, O_RDONLY | O_DIRECTORY, 0, ec);
 }
 
+Handle standard_input(std::error_code& ec) {
+    return Handle(sys(Call::open, ec, nullptr, [] { return ::fcntl(0, F_DUPFD_CLOEXEC, 3); }));
+}
+
+Handle standard_output(std::error_code& ec) {
+    return Handle(sys(Call::open, ec, nullptr, [] { return ::fcntl(1, F_DUPFD_CLOEXEC, 3); }));
+}
+
 #ifdef O_TMPFILE
 // Checks the answer of an O_TMPFILE open: file systems without unnamed files
 // answer with one of a few errors, and the file is named later through /proc

@@ -603,6 +603,35 @@ void replace_unnamed(const Handle& h, const std::string& path, std::error_code& 
     name_unnamed(h, path, true, ec);
 }
 
+namespace {
+
+// A handle of its own on the standard handle `which`.
+Handle standard_handle(DWORD which, std::error_code& ec) {
+    if (!admit_call(Call::open, ec)) return {};
+    const HANDLE std_h = ::GetStdHandle(which);
+    if (std_h == nullptr || std_h == INVALID_HANDLE_VALUE) {
+        ec.assign(EBADF, std::generic_category());
+        return {};
+    }
+    HANDLE h = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), std_h, ::GetCurrentProcess(), &h, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+        ec = last_error();
+        return {};
+    }
+    return Handle(h);
+}
+
+}  // namespace
+
+Handle standard_input(std::error_code& ec) {
+    return standard_handle(STD_INPUT_HANDLE, ec);
+}
+
+Handle standard_output(std::error_code& ec) {
+    return standard_handle(STD_OUTPUT_HANDLE, ec);
+}
+
 Handle create_exclusive(const std::string& path, std::error_code& ec) {
     return open_path(Call::open, path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, ec);
@@ -840,6 +869,12 @@ void rename_at(const Handle& dir, const std::string& from, const std::string& to
 
 Info fstat(const Handle& h, std::error_code& ec) {
     if (!admit_call(Call::stat, ec)) return {};
+    // A pipe, a console or a device has no file information to give.
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
+        Info i;
+        i.kind = Kind::other;
+        return i;
+    }
     return info_of(h.get(), ec);
 }
 

@@ -64,6 +64,24 @@ struct ArchiveReader::Impl {
                                 quoted_name(name) + ") is cut short: " + std::to_string(got) +
                                 " of " + std::to_string(declared) + " bytes are there");
     }
+
+    // Reads the head of the archive open in `in`: its magic and file count.
+    void read_head() {
+        std::error_code ec;
+        os::Info info = os::fstat(in, ec);
+        if (ec) io::fail(ec, "Cannot read " + path);
+        if (info.kind == os::Kind::directory)
+            io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
+        seekable = info.kind == os::Kind::regular;
+        unsigned char magic[MAGIC.size()];
+        if (take(magic, sizeof magic) != sizeof magic ||
+            std::memcmp(magic, MAGIC.data(), sizeof magic) != 0)
+            throw InvalidValueError("Not a valid VARN file (bad magic bytes).");
+        unsigned char head[wire::count_bytes];
+        if (take(head, sizeof head) != sizeof head)
+            throw InvalidValueError("Incomplete archive " + path + ": the file count is cut short");
+        count = wire::get_u32(head);
+    }
 };
 
 ArchiveReader::ArchiveReader(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -72,19 +90,16 @@ ArchiveReader::ArchiveReader(const std::string& path) : impl_(std::make_unique<I
     std::error_code ec;
     m.in = os::open_read(path, ec);
     if (ec) io::fail(ec, "Cannot open " + path);
-    os::Info info = os::fstat(m.in, ec);
-    if (ec) io::fail(ec, "Cannot read " + path);
-    if (info.kind == os::Kind::directory)
-        io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
-    m.seekable = info.kind == os::Kind::regular;
-    unsigned char magic[MAGIC.size()];
-    if (m.take(magic, sizeof magic) != sizeof magic ||
-        std::memcmp(magic, MAGIC.data(), sizeof magic) != 0)
-        throw InvalidValueError("Not a valid VARN file (bad magic bytes).");
-    unsigned char head[wire::count_bytes];
-    if (m.take(head, sizeof head) != sizeof head)
-        throw InvalidValueError("Incomplete archive " + path + ": the file count is cut short");
-    m.count = wire::get_u32(head);
+    m.read_head();
+}
+
+ArchiveReader::ArchiveReader(StandardInput) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.path = "-";
+    std::error_code ec;
+    m.in = os::standard_input(ec);
+    if (ec) io::fail(ec, "Cannot read -");
+    m.read_head();
 }
 
 ArchiveReader::~ArchiveReader() = default;

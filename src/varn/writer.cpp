@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io.hpp"
+#include "message.hpp"
 #include "pipeline.hpp"
 #include "tuning.hpp"
 #include "varn/varn.hpp"
@@ -73,10 +74,16 @@ private:
 // The archive's bytes as they are laid down, on one thread: a buffer in
 // front of the file, the data length of the last record (patched when a file
 // gave fewer bytes than announced), and the writeback of what is written.
+// A stream is written front to back only: no patch reaches back past the
+// buffer, and the system is left to write back as it likes.
 class ArchiveOutput {
 public:
-    ArchiveOutput(const os::Handle& out, std::string path)
-        : out_(out), path_(std::move(path)), buf_(new char[buffer_size]), writeback_(out) {}
+    ArchiveOutput(const os::Handle& out, std::string path, bool stream)
+        : out_(out),
+          path_(std::move(path)),
+          stream_(stream),
+          buf_(new char[buffer_size]),
+          writeback_(out) {}
 
     // Appends `n` bytes; `head` marks them as a record's head, ending with
     // its data length.
@@ -91,6 +98,13 @@ public:
             n -= k;
         }
         if (head) length_at_ = offset() - wire::data_length_bytes;
+    }
+
+    // Makes room for `n` bytes to be put, when the buffer can hold them at
+    // all, so that a small file's record stays in the buffer until its data
+    // length is known.
+    void reserve(std::size_t n) {
+        if (n <= buffer_size && n > buffer_size - used_) flush();
     }
 
     // Appends up to `size` bytes read from `file`; returns how many it had.
@@ -117,14 +131,20 @@ public:
         kick_writeback();
     }
 
-    // Rewrites the data length of the last record.
-    void patch(std::uint64_t length) {
+    // Rewrites the data length of the last record, the record of the file
+    // `source`.
+    void patch(std::uint64_t length, const std::string& source) {
         unsigned char bytes[wire::data_length_bytes];
         wire::put_u64(bytes, length);
         if (length_at_ >= written_) {
             std::memcpy(buf_.get() + (length_at_ - written_), bytes, sizeof bytes);
             return;
         }
+        if (stream_)
+            throw InvalidValueError("Cannot pack " + quoted_name(source) +
+                                    ": it got shorter while it was read, and its length is "
+                                    "written to " +
+                                    path_ + " already");
         // It straddles the file and the buffer.
         if (length_at_ + sizeof bytes > written_) flush();
         io::pwrite_all(out_, bytes, sizeof bytes, length_at_, path_);
@@ -146,7 +166,7 @@ public:
 private:
     // Hands what has been written so far to the writeback, a step at a time.
     void kick_writeback() {
-        if (written_ - synced_ < tuning::writeback_step) return;
+        if (stream_ || written_ - synced_ < tuning::writeback_step) return;
         writeback_.request(written_);
         synced_ = written_;
     }
@@ -154,6 +174,7 @@ private:
     static constexpr std::size_t buffer_size = tuning::block_size;
     const os::Handle& out_;
     std::string path_;
+    bool stream_;
     std::unique_ptr<char[]> buf_;
     std::size_t used_ = 0;
     std::uint64_t written_ = 0;
@@ -169,7 +190,8 @@ private:
 // is no helper); a large file's data travels in blocks of a pool.
 class ArchiveWriter::Impl {
 public:
-    Impl(const os::Handle& out, std::string path) : output_(out, std::move(path)) {
+    Impl(const os::Handle& out, std::string path, bool stream)
+        : output_(out, std::move(path), stream) {
         // Each small file waiting is open: up to three batches (the caller's,
         // the queued one, the helper's) within the descriptors to spare.
         batch_files_ = std::clamp<std::size_t>(pipeline::spare_descriptors() / 3, 1,
@@ -222,9 +244,10 @@ public:
         push(std::move(job));
     }
 
-    void patch_length(std::uint64_t value) {
+    void patch_length(std::uint64_t value, const std::string& path) {
         Job job(Job::Kind::patch);
         job.size = value;
+        job.path = path;
         push(std::move(job));
     }
 
@@ -312,22 +335,23 @@ private:
                 output_.put(job.bytes.data(), job.bytes.size(), job.head);
                 break;
             case Job::Kind::file: {
-                output_.put(job.bytes.data(), job.bytes.size(), true);
                 const auto n = static_cast<std::size_t>(job.size);
+                output_.reserve(job.bytes.size() + n);
+                output_.put(job.bytes.data(), job.bytes.size(), true);
                 bool uncached = false;
                 const std::size_t got = output_.put_file(job.file, job.path, n, uncached);
                 if (uncached)
                     read_ahead_until_.store(job.seq + tuning::read_ahead_files,
                                             std::memory_order_relaxed);
                 job.file.reset();
-                if (got != n) output_.patch(got);
+                if (got != n) output_.patch(got, job.path);
                 break;
             }
             case Job::Kind::block:
                 output_.put_block(job.block.get(), static_cast<std::size_t>(job.size));
                 break;
             case Job::Kind::patch:
-                output_.patch(job.size);
+                output_.patch(job.size, job.path);
                 break;
         }
     }
@@ -345,8 +369,8 @@ private:
     std::atomic<std::uint64_t> read_ahead_until_{0};
 };
 
-ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path)
-    : impl_(std::make_unique<Impl>(out, std::move(path))) {}
+ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path, Output kind)
+    : impl_(std::make_unique<Impl>(out, std::move(path), kind == Output::stream)) {}
 
 ArchiveWriter::~ArchiveWriter() = default;
 
@@ -379,7 +403,7 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source,
         if (got < want) break;  // the file ended early
         if (on_chunk) on_chunk(done);
     }
-    if (done != size) impl_->patch_length(done);
+    if (done != size) impl_->patch_length(done, source_path);
 }
 
 void ArchiveWriter::add_record_data(const std::string& name, std::string_view data) {

@@ -25,8 +25,13 @@ namespace varn {
 
 class ArchiveWriter {
 public:
+    // How the archive's handle may be written: a file, where a data length
+    // written already can be mended in place, or a stream (a pipe, standard
+    // output), written front to back only.
+    enum class Output { file, stream };
+
     // Writes to `out`, whose path `path` names it in messages.
-    ArchiveWriter(const os::Handle& out, std::string path);
+    ArchiveWriter(const os::Handle& out, std::string path, Output kind = Output::file);
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
@@ -41,8 +46,10 @@ public:
     // Appends the record of `name` with up to `size` bytes read from
     // `source` (named `source_path` in messages), which it takes over. The
     // data length stored is what was actually read: a file that shrank since
-    // `size` was taken still gives a record that tells the truth. A failure
-    // of an earlier record may be thrown here.
+    // `size` was taken still gives a record that tells the truth (on a
+    // stream, a large file that shrank fails with InvalidValueError once its
+    // data length has gone out). A failure of an earlier record may be thrown
+    // here.
     // A stop requested on `stop` ends a large file's record between blocks
     // with CancelledError.
     // Whether a small file about to be added should be asked to be read

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "create.hpp"
+#include "entry_list.hpp"
 #include "os.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/varn.hpp"
@@ -445,29 +447,61 @@ TEST_F(Create, SingleFileSourceThatIsTheArchiveIsRefused) {
 // --- files that change while they are packed --------------------------------
 
 // Truncates or extends `file` when the first transfer of its bytes starts,
-// after its size has been taken.
+// after its size has been taken; then once more, the archive written to a
+// stream, which cannot mend a data length once it has gone out: only a large
+// file that shrinks is refused there.
 class ChangingFile : public Create {
 protected:
     void run(std::size_t initial, std::size_t changed) {
         const fs::path file = src() / "f.bin";
-        write_file(file, std::string(initial, 'x'));
-        write_file(src() / "g.txt", "after");
-        InjectorGuard guard;
-        bool done = false;
-        // f.bin sorts first, so the first read of the run is of its bytes
-        // (on whichever thread reads them).
-        os::set_fault_injector([&](os::Call c) {
-            if (!done && c == os::Call::read) {
-                done = true;
-                fs::resize_file(file, changed);
+        const std::size_t stored = std::min(initial, changed);
+        const std::string expected =
+            archive_bytes({{"f.bin", std::string(stored, 'x')}, {"g.txt", "after"}});
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(stream ? "to a stream" : "to a file");
+            write_file(file, std::string(initial, 'x'));
+            write_file(src() / "g.txt", "after");
+            fs::create_directories(out().parent_path());
+            fs::remove(out());
+            InjectorGuard guard;
+            bool done = false;
+            // f.bin sorts first, so the first read of the run is of its bytes
+            // (on whichever thread reads them).
+            os::set_fault_injector([&](os::Call c) {
+                if (!done && c == os::Call::read) {
+                    done = true;
+                    fs::resize_file(file, changed);
+                }
+                return os::Fault{};
+            });
+            if (!stream) {
+                create_varn(src().string(), out().string());
+                os::set_fault_injector({});
+                EXPECT_EQ(read_file(out()), expected);
+                continue;
             }
-            return os::Fault{};
-        });
-        create_varn(src().string(), out().string());
-        os::set_fault_injector({});
-        std::size_t stored = std::min(initial, changed);
-        EXPECT_EQ(read_file(out()),
-                  archive_bytes({{"f.bin", std::string(stored, 'x')}, {"g.txt", "after"}}));
+            std::error_code ec;
+            const os::Handle h = os::create_exclusive(out().string(), ec);
+            ASSERT_FALSE(ec) << ec.message();
+            auto pack = [&] {
+                create_varn_to(src().string(), h, "-", {}, {}, {}, {}, ENTRY_MEMORY_BUDGET);
+            };
+            if (changed < initial && initial > (256 << 10)) {
+                try {
+                    pack();
+                    ADD_FAILURE() << "a large file that shrank was packed into a stream";
+                } catch (const InvalidValueError& e) {
+                    EXPECT_EQ(std::string(e.what()),
+                              "Cannot pack \"" + (src() / "f.bin").string() +
+                                  "\": it got shorter while it was read, and its length is "
+                                  "written to - already");
+                }
+            } else {
+                pack();
+                EXPECT_EQ(read_file(out()), expected);
+            }
+            os::set_fault_injector({});
+        }
     }
 };
 

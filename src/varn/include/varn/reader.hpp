@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "varn/varn.hpp"
+
 namespace varn {
 
 struct RecordHeader {
@@ -18,6 +20,8 @@ public:
     // Throws InvalidValueError ("Not a valid VARN file (bad magic bytes).", or
     // an incomplete count) and std::system_error.
     explicit ArchiveReader(const std::string& path);
+    // The same for the archive on standard input, named "-" in messages.
+    explicit ArchiveReader(StandardInput in);
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;

@@ -82,6 +82,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The process's standard input or output, given where a function takes the
+// archive's path: the archive is read from, or written to, whatever the
+// process was given there (a pipe, a file, a device). Messages name it "-".
+// The engine reads and writes the system's handle itself, so no text mode of
+// the C runtime applies.
+struct StandardInput {};
+struct StandardOutput {};
+
 // Packs `source` (a file, or a folder with everything beneath it) into the
 // archive `dest`. The archive appears at `dest` only once it is complete; on
 // failure or cancel an existing file there keeps its bytes, and no temporary
@@ -95,6 +103,17 @@ void create_varn(const std::string& source, const std::string& dest,
                  const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {},
                  std::stop_token stop = {}, const ScanCallback& scan = {});
 
+// Packs `source` as above, writing the archive to standard output as it is
+// made. What is written there cannot be taken back: on failure or cancel the
+// output holds the start of an archive, which a reader refuses as
+// incomplete. A file that grows shorter once its record is written out
+// fails the operation with InvalidValueError naming it, since its data
+// length can no longer be mended. When standard output is a file, the walk
+// passes over it as it passes over an archive at `dest`.
+void create_varn(const std::string& source, StandardOutput out,
+                 const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {},
+                 std::stop_token stop = {}, const ScanCallback& scan = {});
+
 // Unpacks every record of the archive `source` into the folder `dest`, which
 // is created if needed. Nothing outside `dest` is ever created or replaced.
 // A stop requested on `stop` ends it with CancelledError: the records already
@@ -102,5 +121,11 @@ void create_varn(const std::string& source, const std::string& dest,
 void extract_varn(const std::string& source, const std::string& dest,
                   const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {},
                   std::stop_token stop = {});
+
+// Unpacks the archive read from standard input as above. The input is read
+// only once: a record that finds the disk full is not tried again alone, as
+// it is when the archive is a named file that can be read afresh.
+void extract_varn(StandardInput in, const std::string& dest, const ProgressCallback& progress = {},
+                  const ByteProgressCallback& bytes = {}, std::stop_token stop = {});
 
 }  // namespace varn
