@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSocketNotifier>
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,6 +25,12 @@
 #include <exception>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include "archive_window.hpp"
 #include "open_path.hpp"
@@ -338,7 +345,46 @@ void ConverterApp::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
+#ifndef _WIN32
+namespace {
+
+// The write end is written from the signal handler, the read end watched by
+// the event loop.
+int end_pipe[2] = {-1, -1};
+
+extern "C" void on_end_signal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(end_pipe[1], &byte, 1);
+}
+
+// SIGTERM, SIGHUP (the session ending, its terminal gone) and SIGINT close
+// every window as the person would: a conversion or an extraction under way
+// is cancelled, its temporary file removed and the old archive kept, and the
+// program ends.
+void end_on_signals() {
+    if (::pipe2(end_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(end_pipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char drained[16];
+        while (::read(end_pipe[0], drained, sizeof drained) > 0) {
+        }
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = on_end_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+#endif
+
 int run_until_closed() {
+#ifndef _WIN32
+    end_on_signals();
+#endif
     return QApplication::exec();
 }
 

@@ -719,32 +719,42 @@ TEST(WorkerLink, OfferedFractionsMoveTheBarBetweenTheHandedOverOnesAndNeverBack)
 
 // --- closing while a conversion runs ---------------------------------------------
 
-// The window is closed at the first file's report. The close cancels and
-// waits for the worker, and nothing is left in the output folder: a worker
-// that went on would write a 4 GiB archive there.
-TEST(CloseWhileConverting, CancelsJoinsAndLeavesNothing) {
+// The window is closed at the first file's report, by the person or by the
+// signal a session sends as it ends. The close cancels and waits for the
+// worker, the program ends, and the output folder holds the old archive as
+// it was: a worker that went on would write a 4 GiB archive there.
+TEST(CloseWhileConverting, CancelsJoinsAndLeavesTheOldArchive) {
     QTemporaryDir tmp;
     const fs::path root(tmp.path().toStdString());
     fs::create_directories(root / "src");
-    fs::create_directories(root / "out");
     for (int i = 100; i < 356; ++i) {
         const fs::path f = root / "src" / ("f" + std::to_string(i) + ".bin");
         { std::ofstream touch(f); }
         fs::resize_file(f, std::uintmax_t{16} << 20);  // sparse: costs no disk until read
     }
-
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationDirPath() + "/app_harness",
-            {"convert", QString::fromStdString((root / "src").string()),
-             QString::fromStdString((root / "out").string()), "packing"});
-    ASSERT_TRUE(p.waitForStarted());
-    ASSERT_TRUE(p.waitForFinished(-1));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_TRUE(fs::is_empty(root / "out"));  // no archive, no temporary file
+    const char* whens[] = {"packing",
+#ifndef _WIN32
+                           "sigterm", "sighup"
+#endif
+    };
+    for (const char* when : whens) {
+        SCOPED_TRACE(when);
+        fs::remove_all(root / "out");
+        varn::test::write_file(root / "out" / "archive.varn", "the old archive");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + "/app_harness",
+                {"convert", QString::fromStdString((root / "src").string()),
+                 QString::fromStdString((root / "out").string()), when});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(p.waitForFinished(-1));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(varn::test::read_file(root / "out" / "archive.varn"), "the old archive");
+        EXPECT_EQ(varn::test::tree(root / "out").size(), 1u) << "a temporary file stayed behind";
+    }
 }
 
 }  // namespace

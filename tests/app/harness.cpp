@@ -6,7 +6,8 @@
 //   app_harness convert SRC DEST [WHEN]   converts SRC into DEST/archive.varn;
 //                                         WHEN closes the window: a number of
 //                                         ms in, or "packing" at the first
-//                                         file's report; prints the longest
+//                                         file's report ("sigterm", "sighup":
+//                                         that signal then); prints the longest
 //                                         stall of the event loop while it
 //                                         converted
 //   app_harness archive FILE [OUT.png]    opens FILE in the archive window and
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTimer>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -143,10 +146,18 @@ int main(int argc, char** argv) {
         window._dest_var.set(QString::fromLocal8Bit(argv[3]));
         window._name_var.set(QStringLiteral("archive"));
         QTimer::singleShot(0, &window, [&] { window._start_convert(); });
-        if (argc >= 5 && QString::fromLocal8Bit(argv[4]) == u"packing") {
+        const QString when = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString();
+        if (when == u"packing") {
             QObject::connect(&window._status_var, &parvello::BoundText::changed, &window,
                              [&](const QString& status) {
                                  if (status.startsWith(u"Packing")) window.close();
+                             });
+        } else if (when == u"sigterm" || when == u"sighup") {
+            // At the first file's report, the signal the session sends.
+            const int sig = when == u"sigterm" ? SIGTERM : SIGHUP;
+            QObject::connect(&window._status_var, &parvello::BoundText::changed, &window,
+                             [sig](const QString& status) {
+                                 if (status.startsWith(u"Packing")) ::raise(sig);
                              });
         } else if (argc >= 5) {
             QTimer::singleShot(std::atoi(argv[4]), &window, [&] { window.close(); });
