@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <optional>
@@ -26,6 +28,7 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 #else
@@ -46,17 +49,23 @@ constexpr const char* version = PARVELLO_VERSION;
 
 // One self-updating line on a terminal (see progress_text), redrawn at most
 // ten times a second so that small files do not flood it. While the source
-// is walked it counts the files found.
+// is walked it counts the files found. With `names` each file's name goes to
+// standard output as its turn comes, escaped as `varn list` shows it; where
+// that is the line's terminal too (`names_on_terminal`) the line is cleared
+// first and drawn again below the name.
 class ProgressLine {
 public:
-    explicit ProgressLine(bool enabled) : enabled_(enabled) {}
+    explicit ProgressLine(bool enabled, bool names = false, bool names_on_terminal = false)
+        : enabled_(enabled), names_(names), names_on_terminal_(names_on_terminal) {}
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
     ~ProgressLine() { finish(); }
 
     [[nodiscard]] varn::ProgressCallback callback() {
-        if (!enabled_) return {};
+        if (!enabled_ && !names_) return {};
         return [this](std::uint64_t done, std::uint64_t total, const std::string& name) {
+            if (names_ && done < total) show_name(name);
+            if (!enabled_) return;
             view_.files_done = done;
             view_.files_total = total;
             view_.name = name;
@@ -99,6 +108,14 @@ private:
         show(varn::cli::progress_text(view_));
     }
 
+    void show_name(const std::string& name) {
+        if (names_on_terminal_) finish();
+        std::string line = varn::escape_name(name);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        if (names_on_terminal_) std::fflush(stdout);
+    }
+
     void show(const std::string& text) {
         shown_ = true;
         std::fprintf(stderr, "\r\033[K%s", text.c_str());
@@ -106,6 +123,7 @@ private:
     }
 
     bool enabled_;
+    bool names_, names_on_terminal_;
     bool shown_ = false, started_ = false;
     varn::cli::ProgressView view_;
     std::chrono::steady_clock::time_point start_{}, last_{};
@@ -114,25 +132,26 @@ private:
 // Turns the signals that ask a program to end (SIGINT, SIGTERM, SIGHUP; on
 // Windows Ctrl-C, Ctrl-Break and the console's closing) into a stop request,
 // so that the engine cleans up before varn exits. A second request ends the
-// process at once.
+// process at once. One that comes before the work starts ends varn at once
+// as a cancel does, with nothing to clean up.
 class Interrupts {
 public:
     Interrupts();
     ~Interrupts();
     Interrupts(const Interrupts&) = delete;
-#ifdef _WIN32
-    // Installs the console's handler, before anything else.
-    static void install();
-#endif
     Interrupts& operator=(const Interrupts&) = delete;
 
-    [[nodiscard]] std::stop_token token() const {
-        return stop_.get_token();
-    }
+    // Takes the signals from now on, before anything else: installs the
+    // console's handler (Windows), or blocks the signals in the one thread
+    // there is, so that each thread started later inherits the mask.
+    static void install();
+    // Ends varn as a cancel does when a signal has come since install(), as
+    // the arguments were read. (The console's handler does so by itself.)
+    static void end_if_signalled();
+
+    [[nodiscard]] std::stop_token token() const { return stop_.get_token(); }
     // The exit status after a cancel: 128 and the signal's number.
-    [[nodiscard]] int status() const {
-        return status_.load();
-    }
+    [[nodiscard]] int status() const { return status_.load(); }
 
 private:
     // Records the first request and stops the command; ends the process on
@@ -149,7 +168,7 @@ private:
     static BOOL WINAPI on_console_event(DWORD event);
     static std::atomic<Interrupts*> current_;
 #else
-    sigset_t set_{};
+    sigset_t set_;
     std::atomic<bool> closing_{false};
     std::thread watcher_;
 #endif
@@ -172,6 +191,8 @@ Interrupts::~Interrupts() {
 void Interrupts::install() {
     ::SetConsoleCtrlHandler(&Interrupts::on_console_event, TRUE);
 }
+
+void Interrupts::end_if_signalled() {}
 
 // Runs on a thread of its own that the system starts for each event.
 BOOL WINAPI Interrupts::on_console_event(DWORD event) {
@@ -203,11 +224,37 @@ BOOL WINAPI Interrupts::on_console_event(DWORD event) {
     return TRUE;
 }
 #else
-Interrupts::Interrupts() {
-    sigemptyset(&set_);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, sig);
-    // Blocked here before any other thread starts, so that every thread of
-    // the engine inherits the mask and only the watcher receives them.
+namespace {
+
+sigset_t cancelling_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+    return set;
+}
+
+}  // namespace
+
+void Interrupts::install() {
+    const sigset_t set = cancelling_signals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void Interrupts::end_if_signalled() {
+    sigset_t pending;
+    if (::sigpending(&pending) != 0) return;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        if (sigismember(&pending, sig) != 1) continue;
+        std::fputs("varn: cancelled\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(128 + sig);
+    }
+}
+
+Interrupts::Interrupts() : set_(cancelling_signals()) {
+    // Blocked since install(), before any other thread started, so that
+    // every thread of the engine inherits the mask and only the watcher
+    // receives them.
     ::pthread_sigmask(SIG_BLOCK, &set_, nullptr);
     try {
         watcher_ = std::thread([this] {
@@ -272,6 +319,14 @@ int usage_error(const std::string& message) {
     return 2;
 }
 
+// A command line that varn refuses with a message of its own, and status 2.
+struct Refusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The archive's name that stands for standard input or output.
+constexpr const char* standard_stream = "-";
+
 // The help lists each command with its arguments.
 class Help : public CLI::Formatter {
 public:
@@ -296,8 +351,9 @@ public:
 std::string archive_message(const std::exception& e, const std::string& archive) {
     std::string message = e.what();
     const bool about_input = dynamic_cast<const std::system_error*>(&e) == nullptr;
-    if (about_input && message.find(archive) == std::string::npos)
-        message = archive + ": " + message;
+    // A message names standard input as "-" followed by a colon.
+    const std::string named = archive == standard_stream ? archive + ":" : archive;
+    if (about_input && message.find(named) == std::string::npos) message = archive + ": " + message;
     return varn::escape_text(message);
 }
 
@@ -305,7 +361,8 @@ std::string archive_message(const std::exception& e, const std::string& archive)
 // nor a command, which the parser would report only as a missing command.
 void check_command(const std::vector<std::string>& args) {
     auto known = [](const std::string& a) {
-        return a == "-q" || a == "--quiet" || a == "-h" || a == "--help" || a == "--version";
+        return a == "-q" || a == "--quiet" || a == "-v" || a == "--verbose" || a == "-h" ||
+               a == "--help" || a == "--version";
     };
     for (const std::string& a : args) {
         if (a == "--") break;
@@ -318,8 +375,64 @@ void check_command(const std::vector<std::string>& args) {
     }
 }
 
+bool stdout_is_terminal() {
+#ifdef _WIN32
+    return ::_isatty(::_fileno(stdout)) != 0;
+#else
+    return ::isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
+// Standard input or output carries an archive's bytes: on Windows, the C
+// runtime's stream is made binary too, though the engine writes the
+// system's handle.
+void make_binary([[maybe_unused]] std::FILE* stream) {
+#ifdef _WIN32
+    ::_setmode(::_fileno(stream), _O_BINARY);
+#endif
+}
+
+// A path given on the command line, as UTF-8.
+std::filesystem::path fs_path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Whether `path` is a file that starts as an archive does.
+bool starts_as_archive(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fs_path(path), ec)) return false;
+    std::ifstream in(fs_path(path), std::ios::binary);
+    char magic[varn::MAGIC.size()] = {};
+    return in.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == varn::MAGIC;
+}
+
+// Whether `path` cannot be an archive: nothing is there, a folder, or a file
+// that does not start as one. A pipe or a device is not read to find out:
+// its bytes would be lost to the extraction.
+bool is_no_archive(const std::string& path) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(fs_path(path), ec).type();
+    if (type == std::filesystem::file_type::not_found) return true;
+    if (type == std::filesystem::file_type::directory) return true;
+    return type == std::filesystem::file_type::regular && !starts_as_archive(path);
+}
+
+// Refuses `varn extract FOLDER ARCHIVE`, the arguments the wrong way round,
+// before anything is created, with the command that was meant.
+void check_extract_order(const std::string& archive, const std::string& folder) {
+    if (archive == standard_stream || !starts_as_archive(folder) || !is_no_archive(archive)) return;
+    throw Refusal(archive + " is not an archive; did you mean: varn extract " + folder + " " +
+                  archive + "?");
+}
+
 int list_archive(const std::string& path, std::stop_token stop) {
-    varn::ArchiveReader reader(path);
+    std::optional<varn::ArchiveReader> opened;
+    if (path == standard_stream) {
+        opened.emplace(varn::StandardInput{});
+    } else {
+        opened.emplace(path);
+    }
+    varn::ArchiveReader& reader = *opened;
     const std::uint32_t count = reader.count();
     for (std::uint32_t i = 0; i < count; ++i) {
         if (stop.stop_requested()) throw varn::CancelledError();
@@ -344,9 +457,7 @@ int list_archive(const std::string& path, std::stop_token stop) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
     Interrupts::install();
-#endif
     CLI::App app{"Packs a file or a folder into a .varn archive, lists and unpacks archives.",
                  "varn"};
     app.formatter(std::make_shared<Help>());
@@ -356,45 +467,54 @@ int main(int argc, char** argv) {
     // "/x" for one on Windows); subcommands inherit this as they are added.
     app.allow_windows_style_options(false);
     app.require_subcommand(1);
-    bool quiet = false;
+    bool quiet = false, verbose = false;
     app.add_flag("-q,--quiet", quiet, "Show no progress line");
 
     std::string source, archive, folder;
     CLI::App* create = app.add_subcommand("create", "Pack SOURCE (a file or folder) into ARCHIVE");
     create->add_option("SOURCE", source, "File or folder to pack")->required();
-    create->add_option("ARCHIVE", archive, "Archive to write, used as given")->required();
+    create->add_option("ARCHIVE", archive, "Archive to write, used as given; - for standard output")
+        ->required();
     create->add_flag("-q,--quiet", quiet, "Show no progress line");
+    create->add_flag("-v,--verbose", verbose, "Print each file's name as it is packed");
     create->group("Commands");
     create->footer(
         "Files are stored uncompressed, in name order, with names relative to SOURCE\n"
         "(a single file is stored under its own name). Links to folders are not\n"
         "followed. The archive appears only once it is complete: an existing file\n"
         "at ARCHIVE is replaced then, and kept as it was on failure or Ctrl-C.\n"
+        "With ARCHIVE - the archive goes to standard output as it is written (not\n"
+        "to a terminal, and not with -v); name a file - as ./-. -v prints each\n"
+        "name on standard output, escaped as 'varn list' shows it.\n"
         "On a terminal a line shows the files found, then the files and bytes\n"
         "packed and the time left.");
 
     CLI::App* list = app.add_subcommand("list", "List ARCHIVE's records: data length, tab, name");
-    list->add_option("ARCHIVE", archive, "Archive to read")->required();
+    list->add_option("ARCHIVE", archive, "Archive to read; - for standard input")->required();
     list->group("Commands");
     list->footer(
         "Prints one line for each record, in archive order: the length of its data\n"
         "in bytes, a tab, and its name. Control characters, backslashes, bytes that\n"
         "are not UTF-8 and characters that reorder or hide text are shown as\n"
-        "escapes (\\n, \\\\, \\xNN, \\u{202E}). Give /dev/stdin to read a pipe.");
+        "escapes (\\n, \\\\, \\xNN, \\u{202E}). Give - to read standard input (a pipe).");
 
     CLI::App* extract = app.add_subcommand("extract", "Unpack ARCHIVE into FOLDER");
-    extract->add_option("ARCHIVE", archive, "Archive to read")->required();
+    extract->add_option("ARCHIVE", archive, "Archive to read; - for standard input")->required();
     extract->add_option("FOLDER", folder, "Folder to unpack into (created if needed)")->required();
     extract->add_flag("-q,--quiet", quiet, "Show no progress line");
+    extract->add_flag("-v,--verbose", verbose, "Print each file's name as it is unpacked");
     extract->group("Commands");
     extract->footer(
         "Unpacks every record in archive order. Names that would leave FOLDER are\n"
         "refused, and nothing outside FOLDER is created or replaced. Existing files\n"
         "of the same names are replaced. On failure or Ctrl-C the records unpacked\n"
-        "before stay, and the one in progress is removed.");
+        "before stay, and the one in progress is removed. With ARCHIVE - the\n"
+        "archive is read from standard input. -v prints each name on standard\n"
+        "output, escaped as 'varn list' shows it.");
 
     std::vector<std::string> args = utf8_arguments(argc, argv);
     if (!args.empty()) args.erase(args.begin());
+    std::exception_ptr refused;
     try {
         check_command(args);
         // CLI11 takes the arguments in reverse order, without the program.
@@ -409,14 +529,36 @@ int main(int argc, char** argv) {
         require(list, archive, "ARCHIVE");
         require(extract, archive, "ARCHIVE");
         require(extract, folder, "FOLDER");
-    } catch (const CLI::Success& e) {
-        return app.exit(e);
-    } catch (const CLI::ExtrasError& e) {
-        return usage_error(e.what());
-    } catch (const CLI::ParseError& e) {
-        return usage_error(e.what());
-    } catch (const UsageError& e) {
-        return usage_error(e.what());
+        if (*create && archive == standard_stream) {
+            if (verbose)
+                throw UsageError(
+                    "-v, --verbose cannot be used with ARCHIVE -: standard output "
+                    "holds the archive");
+            if (stdout_is_terminal())
+                throw Refusal(
+                    "Refusing to write the archive to a terminal; redirect standard "
+                    "output or name a file");
+        }
+        if (*extract) check_extract_order(archive, folder);
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    // Signals are blocked since install(): one that came while the
+    // arguments were read ends varn now, whatever they were.
+    Interrupts::end_if_signalled();
+    if (refused) {
+        try {
+            std::rethrow_exception(refused);
+        } catch (const CLI::Success& e) {
+            return app.exit(e);
+        } catch (const CLI::ParseError& e) {
+            return usage_error(e.what());
+        } catch (const UsageError& e) {
+            return usage_error(e.what());
+        } catch (const Refusal& e) {
+            std::fprintf(stderr, "varn: %s\n", varn::escape_text(e.what()).c_str());
+            return 2;
+        }
     }
 
     // A command that cannot start its signal watcher (the system has no
@@ -429,14 +571,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     Interrupts& interrupts = *watching;
-    ProgressLine line(!quiet && stderr_is_terminal());
+    const bool from_stdin = (*list || *extract) && archive == standard_stream;
+    const bool to_stdout = *create && archive == standard_stream;
+    if (from_stdin) make_binary(stdin);
+    if (to_stdout) make_binary(stdout);
+    const bool names_on_terminal = verbose && stdout_is_terminal();
+    ProgressLine line(!quiet && stderr_is_terminal(), verbose,
+                      names_on_terminal && stderr_is_terminal());
     try {
         if (*list) return list_archive(archive, interrupts.token());
-        if (*create) {
+        if (to_stdout) {
+            varn::create_varn(source, varn::StandardOutput{}, line.callback(), line.byte_callback(),
+                              interrupts.token(), line.scan_callback());
+        } else if (*create) {
             varn::create_varn(source, archive, line.callback(), line.byte_callback(),
                               interrupts.token(), line.scan_callback());
         }
-        if (*extract) {
+        if (from_stdin) {
+            varn::extract_varn(varn::StandardInput{}, folder, line.callback(), line.byte_callback(),
+                               interrupts.token());
+        } else if (*extract) {
             varn::extract_varn(archive, folder, line.callback(), line.byte_callback(),
                                interrupts.token());
         }
@@ -454,6 +608,13 @@ int main(int argc, char** argv) {
         const std::string message =
             *create ? varn::escape_text(e.what()) : archive_message(e, archive);
         std::fprintf(stderr, "varn: %s\n", message.c_str());
+        return 1;
+    }
+    if (verbose && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)) {
+        // The work is done, but the names printed are not all there.
+        const int err = errno;
+        std::fprintf(stderr, "varn: Cannot write the names: %s\n",
+                     std::generic_category().message(err != 0 ? err : EIO).c_str());
         return 1;
     }
     return 0;

@@ -215,6 +215,45 @@ TEST(Cli, CreateListExtractRoundTrip) {
     EXPECT_EQ(tree(tmp.path() / "copy"), tree(tmp.path() / "src"));
 }
 
+// -v prints each file's name on standard output as it is packed or
+// unpacked, in archive order, escaped as the listing shows it; nothing
+// else goes there, with or without the progress line.
+TEST(Cli, VerboseNamesEachFile) {
+    TempDir tmp;
+    write_file(tmp.path() / "src" / "b.txt", "b");
+    write_file(tmp.path() / "src" / "a" / "z.txt", "z");
+#ifdef _WIN32
+    write_file(tmp.path() / "src" / "odd name", "x");
+    const std::string names = "a/z.txt\nb.txt\nodd name\n";
+#else
+    write_file(tmp.path() / "src" / "odd\nname", "x");
+    const std::string names = "a/z.txt\nb.txt\nodd\\nname\n";
+#endif
+    const std::string archive = q(tmp.path() / "a.varn");
+    const std::vector<std::vector<std::string>> commands = {
+        {"create", "-v", q(tmp.path() / "src"), archive},
+        {"create", "--verbose", "-q", q(tmp.path() / "src"), q(tmp.path() / "b.varn")},
+        {"extract", "-v", archive, q(tmp.path() / "copy")},
+        {"extract", "-q", "--verbose", archive, q(tmp.path() / "copy2")},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Result r = run(args, tmp);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, names);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(tree(tmp.path() / "copy"), tree(tmp.path() / "src"));
+#ifndef _WIN32
+    // Names that cannot all be written fail the run, though the work is done.
+    const Result full = shell(quote(VARN_EXE) + " create -v " + sh(tmp.path() / "src") + " " +
+                                  sh(tmp.path() / "c.varn") + " >/dev/full",
+                              tmp);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "varn: Cannot write the names: No space left on device\n");
+#endif
+}
+
 // Arguments and names outside the Basic Multilingual Plane and outside any
 // ANSI code page: on Windows they reach varn only through the UTF-16
 // command line.
@@ -536,6 +575,14 @@ TEST(Cli, FailuresAndUsage) {
         {{"extract", q(tmp.path() / "junk"), ""},
          2,
          "varn: FOLDER must not be empty\nRun 'varn --help' for usage.\n"},
+        // Standard output holds the archive, not names.
+        {{"create", "-v", q(tmp.path() / "junk"), "-"},
+         2,
+         "varn: -v, --verbose cannot be used with ARCHIVE -: standard output holds the "
+         "archive\nRun 'varn --help' for usage.\n"},
+        {{"list", "-v", q(tmp.path() / "junk")},
+         2,
+         "varn: The following argument was not expected: -v\nRun 'varn --help' for usage.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -547,6 +594,52 @@ TEST(Cli, FailuresAndUsage) {
         }
     }
     EXPECT_FALSE(fs::exists(tmp.path() / "x.varn"));
+}
+
+// `varn extract FOLDER ARCHIVE` says which command was meant, before it
+// creates anything, when FOLDER is no archive (nothing, a folder, a file of
+// other bytes) and ARCHIVE starts as one. Anything that may be an archive
+// in the first place goes to the extraction.
+TEST(Cli, SwappedExtractArgumentsGetAHint) {
+    TempDir tmp;
+    const std::string archive = q(tmp.path() / "a.varn");
+    write_file(tmp.path() / "a.varn", archive_bytes({{"x.txt", "x"}}));
+    write_file(tmp.path() / "b.varn", archive_bytes({{"y.txt", "y"}}));
+    write_file(tmp.path() / "junk", "JUNK and more");
+    write_file(tmp.path() / "VA", "VA");  // the magic cut short
+    fs::create_directories(tmp.path() / "photos");
+    auto hint = [&](const std::string& first) {
+        return "varn: " + first + " is not an archive; did you mean: varn extract " + archive +
+               " " + first + "?\n";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // exact, or empty for any message without a hint
+    };
+    const std::vector<Case> cases = {
+        {{"extract", q(tmp.path() / "photos"), archive}, 2, hint(q(tmp.path() / "photos"))},
+        {{"extract", "-q", q(tmp.path() / "new"), archive}, 2, hint(q(tmp.path() / "new"))},
+        {{"extract", q(tmp.path() / "junk"), archive}, 2, hint(q(tmp.path() / "junk"))},
+        // Not the hint: the first may be the archive, or the second is none.
+        {{"extract", q(tmp.path() / "b.varn"), archive}, 1, ""},
+        {{"extract", q(tmp.path() / "photos"), q(tmp.path() / "VA")}, 1, ""},
+        {{"extract", q(tmp.path() / "photos"), q(tmp.path() / "junk")}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Result r = run(c.args, tmp);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.err, c.err);
+        } else {
+            EXPECT_EQ(r.err.find("did you mean"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(tmp.path() / "new"));
+    EXPECT_TRUE(fs::is_empty(tmp.path() / "photos"));
+    EXPECT_EQ(read_file(tmp.path() / "a.varn"), archive_bytes({{"x.txt", "x"}}));
 }
 
 // On a terminal a single line follows the files and is cleared at the end;
@@ -595,12 +688,15 @@ TEST(Cli, HelpAndVersion) {
         {{"-h"}, {"Usage: varn [OPTIONS] COMMAND", "  create SOURCE ARCHIVE"}},
         {{"create", "--help"},
          {"Usage: varn create [OPTIONS] SOURCE ARCHIVE", "SOURCE", "File or folder to pack",
-          "-q,--quiet", "appears only once it is complete", "Ctrl-C"}},
+          "- for standard output", "-q,--quiet", "-v,--verbose", "appears only once it is complete",
+          "Ctrl-C", "With ARCHIVE - the archive goes to standard output"}},
         {{"list", "--help"},
-         {"Usage: varn list [OPTIONS] ARCHIVE", "a tab, and its name", "\\u{202E}"}},
+         {"Usage: varn list [OPTIONS] ARCHIVE", "- for standard input", "a tab, and its name",
+          "\\u{202E}", "Give - to read standard input"}},
         {{"extract", "--help"},
-         {"Usage: varn extract [OPTIONS] ARCHIVE FOLDER", "created if needed",
-          "nothing outside FOLDER", "the one in progress is removed"}},
+         {"Usage: varn extract [OPTIONS] ARCHIVE FOLDER", "- for standard input",
+          "created if needed", "-v,--verbose", "nothing outside FOLDER",
+          "the one in progress is removed", "With ARCHIVE - the"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -643,6 +739,10 @@ TEST(Cli, NamesInMessagesAreEscaped) {
          "varn: Cannot open " + q(tmp.path()) + "/" + shown + ": No such file or directory\n"},
         {{"frob" + hostile},
          "varn: unknown command frob" + shown + "\nRun 'varn --help' for usage.\n"},
+        {{"extract", q(tmp.path() / hostile), q(tmp.path() / "a.varn")},
+         "varn: " + q(tmp.path()) + "/" + shown +
+             " is not an archive; did you mean: varn extract " + q(tmp.path() / "a.varn") + " " +
+             q(tmp.path()) + "/" + shown + "?\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -681,6 +781,76 @@ TEST(Cli, ListFromAPipeAndCutShort) {
                   std::string::npos)
             << r.err;
     }
+#endif
+}
+
+// "-" as ARCHIVE is standard output for create, standard input for list
+// and extract, through pipes and redirected files alike. An archive written
+// to standard output is the one written to a file; a file there inside the
+// source is passed over as the archive is.
+TEST(Cli, DashIsStandardInputOrOutput) {
+#ifdef _WIN32
+    GTEST_SKIP() << "through shell pipes";
+#else
+    TempDir tmp;
+    write_file(tmp.path() / "src" / "a.txt", "alpha");
+    write_file(tmp.path() / "src" / "big.bin", std::string(3 << 20, 'b'));
+    ASSERT_EQ(run({"create", q(tmp.path() / "src"), q(tmp.path() / "a.varn")}, tmp).status, 0);
+    const std::string whole = read_file(tmp.path() / "a.varn");
+    const std::string varn = quote(VARN_EXE);
+    const std::string listing = "5\ta.txt\n3145728\tbig.bin\n";
+    struct Case {
+        std::string script;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {varn + " create " + sh(tmp.path() / "src") + " - | " + varn + " list -", 0, listing, ""},
+        {varn + " create " + sh(tmp.path() / "src") + " - >" + sh(tmp.path() / "out.varn"), 0, "",
+         ""},
+        {varn + " create " + sh(tmp.path() / "src") + " - >" + sh(tmp.path() / "src" / "in.varn"),
+         0, "", ""},
+        {varn + " list - <" + sh(tmp.path() / "a.varn"), 0, listing, ""},
+        {"cat " + sh(tmp.path() / "a.varn") + " | " + varn + " extract - " +
+             sh(tmp.path() / "piped"),
+         0, "", ""},
+        {varn + " extract -v - " + sh(tmp.path() / "redirected") + " <" + sh(tmp.path() / "a.varn"),
+         0, "a.txt\nbig.bin\n", ""},
+        // Errors about standard input name it "-".
+        {"echo junk | " + varn + " list -", 1, "",
+         "varn: -: Not a valid VARN file (bad magic bytes).\n"},
+        {"head -c 6 " + sh(tmp.path() / "a.varn") + " | " + varn + " extract - " +
+             sh(tmp.path() / "cut"),
+         1, "", "varn: Incomplete archive -: the file count is cut short\n"},
+        // A file named "-" is ./-.
+        {"cd " + sh(tmp.path()) + " && " + varn + " create src/a.txt ./- && " + varn + " list ./-",
+         0, "5\ta.txt\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Result r = shell(c.script, tmp);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    // Compared whole, not printed: the archives hold megabytes.
+    EXPECT_TRUE(read_file(tmp.path() / "out.varn") == whole);
+    EXPECT_TRUE(read_file(tmp.path() / "src" / "in.varn") == whole);
+    fs::remove(tmp.path() / "src" / "in.varn");
+    EXPECT_EQ(tree(tmp.path() / "piped"), tree(tmp.path() / "src"));
+    EXPECT_EQ(tree(tmp.path() / "redirected"), tree(tmp.path() / "src"));
+
+    // Never to a terminal: `script` (bsdutils) gives varn one.
+    const std::string line = varn + " create " + sh(tmp.path() / "src") + " -";
+    const Result t =
+        shell("script -qec " + quote(line) + " /dev/null </dev/null; echo \"<$?>\"", tmp);
+    EXPECT_NE(t.out.find("varn: Refusing to write the archive to a terminal; redirect standard "
+                         "output or name a file"),
+              std::string::npos)
+        << t.out;
+    EXPECT_EQ(t.out.find("VARN"), std::string::npos);
+    EXPECT_NE(t.out.find("<2>"), std::string::npos) << t.out;
 #endif
 }
 
@@ -842,6 +1012,60 @@ private:
     bool waited_ = false;
 };
 #endif
+
+// A signal that comes before the work starts, as the arguments are read,
+// ends varn as a cancel does, whatever the arguments: nothing is printed
+// but that, and nothing is created. varn starts with the signal blocked and
+// pending, so that it is there from its first instruction on.
+TEST(Cli, SignalBeforeTheWorkStartsCancels) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX signals";
+#else
+    TempDir tmp;
+    write_file(tmp.path() / "a.varn", archive_bytes({{"a.txt", "a"}}));
+    write_file(tmp.path() / "src" / "b.txt", "b");
+    const std::vector<std::vector<std::string>> commands = {
+        {"extract", q(tmp.path() / "a.varn"), q(tmp.path() / "dest")},
+        {"create", q(tmp.path() / "src"), q(tmp.path() / "out" / "b.varn")},
+        {"list", q(tmp.path() / "a.varn")},
+        {"--help"},
+        {"create", "only-one-arg"},
+    };
+    const std::string out = tmp.str("out.txt"), err = tmp.str("err.txt");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const auto& args : commands) {
+            SCOPED_TRACE(::testing::PrintToString(args) + " " + std::to_string(sig));
+            std::vector<std::string> all{VARN_EXE};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                sigset_t set;
+                sigemptyset(&set);
+                sigaddset(&set, sig);
+                ::sigprocmask(SIG_BLOCK, &set, nullptr);
+                ::kill(::getpid(), sig);  // pending, and kept through exec
+                const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(120);
+                ::execv(VARN_EXE, argv.data());
+                ::_exit(121);
+            }
+            int raw = 0;
+            ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+            ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+            EXPECT_EQ(WEXITSTATUS(raw), 128 + sig);
+            EXPECT_EQ(read_file(out), "");
+            EXPECT_EQ(read_file(err), "varn: cancelled\n");
+        }
+    }
+    EXPECT_FALSE(fs::exists(tmp.path() / "dest"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "out"));
+#endif
+}
 
 // SIGINT, SIGTERM and SIGHUP cancel a creation that is under way: varn says
 // so and exits with 128 and the signal's number; the old archive keeps its
