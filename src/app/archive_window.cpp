@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -228,6 +229,14 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
     connect(dest_row.entry, &QLineEdit::returnPressed, this, [this] {
         if (_extract_btn->isEnabled()) _extract_btn->click();
     });
+    // Esc presses Cancel while an extraction runs.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (_cancel_btn->isEnabled()) _cancel_btn->click();
+    });
+    // The folder being written into cannot change under the extraction.
+    _dest_entry = dest_row.entry;
+    _dest_browse = dest_row.button;
 }
 
 void ArchiveWindow::_list_card(QVBoxLayout* form) {
@@ -473,6 +482,8 @@ void ArchiveWindow::extraction_done(const Outcome& outcome, const QString& dest)
 }
 
 void ArchiveWindow::show_busy(bool busy) {
+    _dest_entry->setReadOnly(busy);
+    _dest_browse->setEnabled(!busy);
     _extract_btn->setEnabled(!busy);
     _extract_btn->setText(busy ? EXTRACTING_TEXT : EXTRACT_TEXT);
     _cancel_btn->setEnabled(busy);

@@ -22,6 +22,7 @@ class QCloseEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QLineEdit;
 class QTableView;
 class QVBoxLayout;
 
@@ -84,6 +85,8 @@ public:
     QLabel* _status_lbl = nullptr;
     QPushButton* _extract_btn = nullptr;
     QPushButton* _cancel_btn = nullptr;
+    QLineEdit* _dest_entry = nullptr;
+    QPushButton* _dest_browse = nullptr;
 
     // --- handlers -------------------------------------------------------------
     void _browse_dest();

@@ -5,12 +5,14 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #ifndef _WIN32
@@ -271,24 +273,41 @@ Records many_files(int n) {
     return records;
 }
 
+// Cancel, or Esc, stops the extraction quietly; while it runs the folder it
+// writes into cannot be changed.
 TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
     const fs::path archive = write_archive("big.varn", many_files(200));
-    ArchiveWindow w(qpath(archive), dialogs);
-    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
-    SlowWrites slow;
-    w._extract_btn->click();
-    EXPECT_FALSE(w._extract_btn->isEnabled());
-    EXPECT_EQ(w._extract_btn->text(), "  Extracting \u2026");
-    ASSERT_TRUE(w._cancel_btn->isEnabled());
-    ASSERT_TRUE(wait_until([&] { return w._status_var.get().startsWith("Extracting  "); }));
-    w._cancel_btn->click();
-    ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w._status_var.get(), "Cancelled");
-    EXPECT_TRUE(dialogs->boxes.empty());
-    EXPECT_LT(varn::test::names_in(tmp.path() / "big").size(), 200u);
-    EXPECT_TRUE(w._extract_btn->isEnabled());
-    EXPECT_FALSE(w._cancel_btn->isEnabled());
+    for (bool by_key : {false, true}) {
+        SCOPED_TRACE(by_key ? "Esc" : "Cancel");
+        fs::remove_all(tmp.path() / "big");
+        ArchiveWindow w(qpath(archive), dialogs);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+        auto* dest = widget<QLineEdit>(w, "dest_entry");
+        auto* browse = widget<QPushButton>(w, "dest_browse");
+        SlowWrites slow;
+        w._extract_btn->click();
+        EXPECT_FALSE(w._extract_btn->isEnabled());
+        EXPECT_EQ(w._extract_btn->text(), "  Extracting \u2026");
+        EXPECT_TRUE(dest->isReadOnly());
+        EXPECT_FALSE(browse->isEnabled());
+        ASSERT_TRUE(w._cancel_btn->isEnabled());
+        ASSERT_TRUE(wait_until([&] { return w._status_var.get().startsWith("Extracting  "); }));
+        if (by_key)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            w._cancel_btn->click();
+        ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w._status_var.get(), "Cancelled");
+        EXPECT_TRUE(dialogs->boxes.empty());
+        EXPECT_LT(varn::test::names_in(tmp.path() / "big").size(), 200u);
+        EXPECT_TRUE(w._extract_btn->isEnabled());
+        EXPECT_FALSE(w._cancel_btn->isEnabled());
+        EXPECT_FALSE(dest->isReadOnly());
+        EXPECT_TRUE(browse->isEnabled());
+    }
 }
 
 TEST_F(ArchiveWindowTest, ClosingMidExtractionCancelsAndJoinsTheWorker) {
