@@ -25,6 +25,7 @@
 #include "entry_list.hpp"
 #include "os.hpp"
 #include "support/temp_dir.hpp"
+#include "varn/names.hpp"
 #include "varn/varn.hpp"
 
 namespace varn::test {
@@ -492,7 +493,7 @@ protected:
                     ADD_FAILURE() << "a large file that shrank was packed into a stream";
                 } catch (const InvalidValueError& e) {
                     EXPECT_EQ(std::string(e.what()),
-                              "Cannot pack \"" + (src() / "f.bin").string() +
+                              "Cannot pack \"" + escape_name((src() / "f.bin").string()) +
                                   "\": it got shorter while it was read, and its length is "
                                   "written to - already");
                 }
