@@ -157,8 +157,7 @@ ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> di
       model_(this) {
     setWindowTitle(QFileInfo(archive_).fileName() + QStringLiteral(" \u2014 ") +
                    QString::fromLatin1(APP_NAME));
-    resize(680, 720);
-    setMinimumSize(560, 520);
+    fit_to_screen(this, QSize(680, 720), QSize(560, 520));
     fill_background(this, CLR_BG);
     set_program_icon(this);
 

@@ -92,8 +92,7 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
       controller_(ConversionForm{_source_var, _dest_var, _name_var, _type_var, _prog_var},
                   std::move(dialogs), this) {
     setWindowTitle(QString::fromLatin1(APP_NAME));
-    resize(640, 560);
-    setMinimumSize(560, 490);
+    fit_to_screen(this, QSize(640, 560), QSize(560, 490));
     fill_background(this, CLR_BG);
 
     set_program_icon(this);

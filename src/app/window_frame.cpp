@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -20,6 +21,19 @@
 #include "theme.hpp"
 
 namespace parvello {
+
+void fit_to_screen(QWidget* window, const QSize& wanted, const QSize& minimum) {
+    QSize room = wanted;
+    if (const QScreen* screen = window->screen()) {
+        // The title bar and the borders the window manager adds.
+        constexpr int frame = 48;
+        const QSize available = screen->availableGeometry().size();
+        room = QSize(std::max(available.width() - frame / 3, 1),
+                     std::max(available.height() - frame, 1));
+    }
+    window->setMinimumSize(minimum.boundedTo(room));
+    window->resize(wanted.boundedTo(room));
+}
 
 namespace {
 

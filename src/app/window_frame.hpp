@@ -2,6 +2,7 @@
 // header with the product's name and version, and the footer.
 #pragma once
 
+class QSize;
 class QVBoxLayout;
 class QWidget;
 
@@ -12,6 +13,12 @@ void fill_background(QWidget* widget, const char* colour);
 
 // Gives `window` the program's icon; any failure leaves it without one.
 void set_program_icon(QWidget* window);
+
+// Sizes `window` at `wanted`, at least `minimum`, each no larger than the
+// area its screen leaves for windows (less a margin for the window's own
+// frame): at a large scale on a small screen the body scrolls instead of
+// the window reaching past the screen's edge.
+void fit_to_screen(QWidget* window, const QSize& wanted, const QSize& minimum);
 
 // Appends to `stack` the header (66 pixels: the icon at 36 pixels when it can
 // be read, "Parvello Converter" and the version) and the accent line below it.

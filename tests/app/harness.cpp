@@ -1,6 +1,8 @@
 // Drives the real window without a person, for what tests and benchmarks
 // need from a whole process:
 //   app_harness screenshot OUT.png        renders the idle window
+//   app_harness size -                    prints the window's size and the
+//                                         room its screen leaves for windows
 //   app_harness header-icon -             prints the header image's size in
 //                                         pixels and its pixel ratio
 //   app_harness convert SRC DEST [WHEN]   converts SRC into DEST/archive.varn;
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 
@@ -131,6 +134,15 @@ int main(int argc, char** argv) {
         QTimer::singleShot(100, &window, [&] {
             bool ok = window.grab().save(QString::fromLocal8Bit(argv[2]));
             std::_Exit(ok ? 0 : 1);
+        });
+    } else if (mode == u"size") {
+        // The window's size and the room its screen leaves for windows.
+        QTimer::singleShot(0, &window, [&] {
+            const QRect room = window.screen()->availableGeometry();
+            std::printf("%dx%d in %dx%d\n", window.width(), window.height(), room.width(),
+                        room.height());
+            std::fflush(nullptr);
+            std::_Exit(0);
         });
     } else if (mode == u"header-icon") {
         QTimer::singleShot(0, &window, [&] {

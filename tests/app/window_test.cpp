@@ -11,12 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "app_support.hpp"
 #include "converter_app.hpp"
@@ -263,6 +265,31 @@ TEST(Window, HeaderImageFollowsTheScale) {
         ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 0);
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), expected);
+    }
+}
+
+// At a large scale on a small screen the window still fits inside it (its
+// body scrolls), so that Convert can be reached.
+TEST(Window, NeverOpensLargerThanItsScreen) {
+    for (const char* scale : {"1", "2", "3"}) {
+        SCOPED_TRACE(scale);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_SCALE_FACTOR", scale);
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + "/app_harness", {"size", "-"});
+        ASSERT_TRUE(p.waitForFinished(-1));
+        ASSERT_EQ(p.exitCode(), 0);
+        int w = 0, h = 0, room_w = 0, room_h = 0;
+        const QByteArray out = p.readAllStandardOutput();
+        ASSERT_EQ(std::sscanf(out.constData(), "%dx%d in %dx%d", &w, &h, &room_w, &room_h), 4)
+            << out.toStdString();
+        EXPECT_LE(w, room_w);
+        EXPECT_LE(h, room_h);
+        if (std::string(scale) == "1") {
+            EXPECT_EQ(QSize(w, h), QSize(640, 560));
+        }
     }
 }
 
