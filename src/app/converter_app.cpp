@@ -128,6 +128,9 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     body->setObjectName(QStringLiteral("body"));
     body->setWidgetResizable(true);
     body->setFrameShape(QFrame::NoFrame);
+    // The frame itself is no stop for Tab: the keyboard goes from Convert
+    // back to the first field, not to an invisible frame.
+    body->setFocusPolicy(Qt::NoFocus);
     body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(body);
     content->setObjectName(QStringLiteral("body_content"));

@@ -158,6 +158,8 @@ TEST(Window, KeyboardReachesEveryControlInFormOrder) {
         return w;
     };
     for (std::size_t i = 0; i + 1 < order.size(); ++i) EXPECT_EQ(next(order[i]), order[i + 1]) << i;
+    // From the last, Tab comes round to the first, with no stop between.
+    EXPECT_EQ(next(order.back()), order.front());
     for (QWidget* w : order) EXPECT_FALSE(w->accessibleName().isEmpty());
     EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->accessibleName(),
               "File or folder to compress");
