@@ -1,9 +1,12 @@
 #include "dialogs.hpp"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -64,15 +67,39 @@ bool NativeDialogs::information_with(QWidget* parent, const QString& title, cons
     return box.clickedButton() == act;
 }
 
+namespace {
+
+// Says that no file manager could show `folder`, with the path and a button
+// that copies it; the box does not block the window.
+void show_unshown_folder(const QString& folder) {
+    const QString path = QDir::toNativeSeparators(folder);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Show in folder"),
+                                QStringLiteral("No file manager could show the folder:\n") + path,
+                                QMessageBox::NoButton, QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("unshown_folder_box"));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton* copy = box->addButton(QStringLiteral("Copy"), QMessageBox::ActionRole);
+    QObject::connect(copy, &QPushButton::clicked, box,
+                     [path] { QGuiApplication::clipboard()->setText(path); });
+    box->setDefaultButton(box->addButton(QMessageBox::Ok));
+    box->open();
+}
+
+}  // namespace
+
 void NativeDialogs::show_in_folder(const QString& path) {
     const QFileInfo file(path);
+    const QString folder = file.absolutePath();
 #ifdef _WIN32
     // Explorer opens the folder with the file selected.
     if (QProcess::startDetached(
             QStringLiteral("explorer.exe"),
             {QStringLiteral("/select,") + QDir::toNativeSeparators(file.absoluteFilePath())}))
         return;
-#elif defined(PARVELLO_HAVE_DBUS)
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) show_unshown_folder(folder);
+#else
+#if defined(PARVELLO_HAVE_DBUS)
     // The freedesktop file manager interface selects the file; without a
     // file manager that offers it, the folder opens in the default one.
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -83,7 +110,27 @@ void NativeDialogs::show_in_folder(const QString& path) {
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
     if (reply.type() == QDBusMessage::ReplyMessage) return;
 #endif
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+    // xdg-open, watched: one that finds no file manager ends with an error,
+    // which would otherwise go only to the log.
+    auto* opener = new QProcess(qApp);
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({QUrl::fromLocalFile(folder).toString()});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, folder](int code, QProcess::ExitStatus status) {
+                         if (code != 0 || status != QProcess::NormalExit)
+                             show_unshown_folder(folder);
+                         opener->deleteLater();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, folder](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         show_unshown_folder(folder);
+                         opener->deleteLater();
+                     });
+    opener->start();
+#endif
 }
 
 QString start_folder(const QString& field, const QString& home) {

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 
 #include <QProgressBar>
@@ -22,6 +24,7 @@
 
 #include "app_support.hpp"
 #include "converter_app.hpp"
+#include "dialogs.hpp"
 #include "lanczos.hpp"
 #include "theme.hpp"
 
@@ -294,6 +297,44 @@ TEST(Window, NeverOpensLargerThanItsScreen) {
         }
     }
 }
+
+#ifndef _WIN32
+// Where no file manager answers (xdg-open finds none and fails), "Show in
+// folder" says so in a box that shows the folder's path and copies it.
+TEST(ShowInFolder, SaysSoWhenNoFileManagerAnswers) {
+    QTemporaryDir tmp;
+    const QString bin = tmp.filePath("bin");
+    QDir().mkpath(bin);
+    QFile fake(bin + "/xdg-open");
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    fake.close();
+    fake.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH"), bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("PATH", bin.toUtf8() + ":" + path);
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // no file manager on a bus either
+    const QString archive = tmp.filePath("out/photos.varn");
+    NativeDialogs().show_in_folder(archive);
+    QMessageBox* box = nullptr;
+    const bool shown = wait_until([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "unshown_folder_box") box = qobject_cast<QMessageBox*>(w);
+        return box != nullptr;
+    });
+    qputenv("PATH", path);
+    if (!bus.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    ASSERT_TRUE(shown);
+    const QString folder = QDir::toNativeSeparators(tmp.filePath("out"));
+    EXPECT_EQ(box->text(), "No file manager could show the folder:\n" + folder);
+    QPushButton* copy = nullptr;
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == "Copy") copy = qobject_cast<QPushButton*>(b);
+    ASSERT_NE(copy, nullptr);
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), folder);
+    box->close();
+}
+#endif
 
 TEST(Window, StartsWithoutTheIcon) {
     const QString saved = base_dir();
