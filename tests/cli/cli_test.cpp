@@ -170,7 +170,14 @@ TEST(Cli, NoThreadToBeHadIsNoAbort) {
     };
     for (const auto& args : commands) {
         SCOPED_TRACE(args[0]);
-        std::string cmd = as_nobody + "prlimit --nproc=1 " + quote(VARN_EXE);
+#ifdef VARN_SANITIZED
+        // LeakSanitizer checks at exit from a thread of its own, which this
+        // limit denies too.
+        const std::string leak_check = "env ASAN_OPTIONS=detect_leaks=0 ";
+#else
+        const std::string leak_check;
+#endif
+        std::string cmd = as_nobody + leak_check + "prlimit --nproc=1 " + quote(VARN_EXE);
         for (const std::string& a : args) cmd += " " + a;
         const Result r = shell(cmd + " </dev/null", tmp);
         EXPECT_EQ(r.status, 1) << r.err;
