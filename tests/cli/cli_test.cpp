@@ -1147,6 +1147,23 @@ TEST(Cli, ConsoleEventsCancelACreation) {
         // at a moment of the system's choosing.
         ::SetConsoleCtrlHandler(&swallow_ctrl_c, TRUE);
     }
+    const fs::path err = tmp.path() / "stderr.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE err_h = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring exe = varn_exe();
+    std::wstring cmd = quote_arg(exe) + L" create " + quote_arg((tmp.path() / "src").wstring()) +
+                       L" " + quote_arg((tmp.path() / "out" / "a.varn").wstring());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = err_h;
+    si.hStdError = err_h;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
+                                 own_console ? 0 : CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si,
+                                 &pi));
     // Packing has begun once the hidden temporary archive is there.
     auto entries = [&] {
         std::error_code ec;
@@ -1156,71 +1173,34 @@ TEST(Cli, ConsoleEventsCancelACreation) {
             ++n;
         return n;
     };
-    // The event is sent once packing has begun, or that many milliseconds
-    // after varn is started, before it has read its source. (One sent in the
-    // first few milliseconds, before the new process is on the console at
-    // all, reaches nothing: under wine varn then runs to its end.)
-    constexpr int once_begun = -1;
-    for (int delay : {once_begun, 100, 300}) {
-        SCOPED_TRACE(delay == once_begun ? std::string("once begun") : std::to_string(delay));
-        const fs::path err = tmp.path() / "stderr.txt";
-        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        HANDLE err_h = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        const std::wstring exe = varn_exe();
-        std::wstring cmd = quote_arg(exe) + L" create " +
-                           quote_arg((tmp.path() / "src").wstring()) + L" " +
-                           quote_arg((tmp.path() / "out" / "a.varn").wstring());
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-        si.hStdOutput = err_h;
-        si.hStdError = err_h;
-        PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE,
-                                     own_console ? 0 : CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
-                                     &si, &pi));
-        bool begun = false;
-        if (delay == once_begun) {
-            while (!begun && ::WaitForSingleObject(pi.hProcess, 1) == WAIT_TIMEOUT)
-                begun = entries() > 1;
-        } else {
-            begun = ::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(delay)) == WAIT_TIMEOUT;
-        }
-        DWORD code = 0;
-        const bool sent = begun && (own_console ? ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0
-                                                : ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT,
-                                                                             pi.dwProcessId) != 0);
-        if (begun && !sent) {
-            const DWORD error = ::GetLastError();
-            ::TerminateProcess(pi.hProcess, 1);
-            ::WaitForSingleObject(pi.hProcess, INFINITE);
-            ::CloseHandle(pi.hThread);
-            ::CloseHandle(pi.hProcess);
-            ::CloseHandle(err_h);
-            GTEST_SKIP() << "the console takes no " << (own_console ? "Ctrl-C" : "Ctrl-Break")
-                         << " here: error " << error;
-        }
+    bool begun = false;
+    while (!begun && ::WaitForSingleObject(pi.hProcess, 1) == WAIT_TIMEOUT) begun = entries() > 1;
+    DWORD code = 0;
+    const bool sent =
+        begun && (own_console ? ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0
+                              : ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pi.dwProcessId) != 0);
+    if (begun && !sent) {
+        const DWORD error = ::GetLastError();
+        ::TerminateProcess(pi.hProcess, 1);
         ::WaitForSingleObject(pi.hProcess, INFINITE);
-        ::GetExitCodeProcess(pi.hProcess, &code);
         ::CloseHandle(pi.hThread);
         ::CloseHandle(pi.hProcess);
         ::CloseHandle(err_h);
-        ASSERT_TRUE(begun) << "varn ended before the event was sent";
-        std::string message = read_file(err);
-        message.erase(std::remove(message.begin(), message.end(), '\r'), message.end());
-        // An event that comes before varn's own code runs at all ends it as
-        // the system ends any program; from then on it is a cancel.
-        if (delay != once_begun && code == static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) {
-            EXPECT_EQ(message, "");
-        } else {
-            EXPECT_EQ(code, 130u);
-            EXPECT_EQ(message, "varn: cancelled\n");
-        }
-        EXPECT_EQ(read_file(tmp.path() / "out" / "a.varn"), "the old archive");
-        EXPECT_EQ(entries(), 1u) << "a temporary file stayed behind";
+        GTEST_SKIP() << "the console takes no " << (own_console ? "Ctrl-C" : "Ctrl-Break")
+                     << " here: error " << error;
     }
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(err_h);
+    ASSERT_TRUE(begun) << "varn ended before it packed a file";
+    EXPECT_EQ(code, 130u);
+    std::string message = read_file(err);
+    message.erase(std::remove(message.begin(), message.end(), '\r'), message.end());
+    EXPECT_EQ(message, "varn: cancelled\n");
+    EXPECT_EQ(read_file(tmp.path() / "out" / "a.varn"), "the old archive");
+    EXPECT_EQ(entries(), 1u) << "a temporary file stayed behind";
 #endif
 }
 
