@@ -280,11 +280,12 @@ Interrupts::~Interrupts() {
 }
 #endif
 
-bool stderr_is_terminal() {
+// Whether the C stream `f` (stdout, stderr) goes to a terminal.
+bool is_terminal(std::FILE* f) {
 #ifdef _WIN32
-    return ::_isatty(::_fileno(stderr)) != 0;
+    return ::_isatty(::_fileno(f)) != 0;
 #else
-    return ::isatty(STDERR_FILENO) == 1;
+    return ::isatty(::fileno(f)) == 1;
 #endif
 }
 
@@ -373,14 +374,6 @@ void check_command(const std::vector<std::string>& args) {
         if (a == "create" || a == "list" || a == "extract") return;
         throw UsageError("unknown command " + a);
     }
-}
-
-bool stdout_is_terminal() {
-#ifdef _WIN32
-    return ::_isatty(::_fileno(stdout)) != 0;
-#else
-    return ::isatty(STDOUT_FILENO) == 1;
-#endif
 }
 
 // Standard input or output carries an archive's bytes: on Windows, the C
@@ -534,7 +527,7 @@ int main(int argc, char** argv) {
                 throw UsageError(
                     "-v, --verbose cannot be used with ARCHIVE -: standard output "
                     "holds the archive");
-            if (stdout_is_terminal())
+            if (is_terminal(stdout))
                 throw Refusal(
                     "Refusing to write the archive to a terminal; redirect standard "
                     "output or name a file");
@@ -575,9 +568,9 @@ int main(int argc, char** argv) {
     const bool to_stdout = *create && archive == standard_stream;
     if (from_stdin) make_binary(stdin);
     if (to_stdout) make_binary(stdout);
-    const bool names_on_terminal = verbose && stdout_is_terminal();
-    ProgressLine line(!quiet && stderr_is_terminal(), verbose,
-                      names_on_terminal && stderr_is_terminal());
+    const bool names_on_terminal = verbose && is_terminal(stdout);
+    ProgressLine line(!quiet && is_terminal(stderr), verbose,
+                      names_on_terminal && is_terminal(stderr));
     try {
         if (*list) return list_archive(archive, interrupts.token());
         if (to_stdout) {

@@ -105,8 +105,7 @@ os::Handle open_entry(FolderCursor& cursor, const KeptFolders& kept, const Entry
     const std::string leaf(slash == std::string_view::npos ? name : name.substr(slash + 1));
     const std::string_view folder = name.substr(0, slash == std::string_view::npos ? 0 : slash);
     std::error_code ec;
-    const KeptFolders::Folder deep =
-        kept.capacity() > 0 && !folder.empty() ? kept.find(folder) : KeptFolders::Folder{};
+    const KeptFolders::Folder deep = folder.empty() ? KeptFolders::Folder{} : kept.find(folder);
     if (!deep.handle && !cursor.move_to(entry_components(folder), ec))
         io::fail(ec, "Cannot open " + path);
     os::Handle in = os::open_read_at(deep.handle ? *deep.handle : cursor.handle(), leaf, ec);

@@ -55,8 +55,7 @@ public:
         const DWORD n = ::FormatMessageW(
             FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                 FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-            nullptr, static_cast<DWORD>(e), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-            reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+            nullptr, static_cast<DWORD>(e), 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
         std::string out = n > 0 ? narrow(text, n) : std::string();
         if (text != nullptr) ::LocalFree(text);
         // Without the full stop and the spaces the system ends it with.
@@ -406,15 +405,15 @@ std::error_code rename_open(HANDLE h, HANDLE dir, const std::wstring& name, bool
     }
     NTSTATUS s = rename_with(h, dir, name, rename_replace_if_exists | rename_ignore_readonly, true);
     if (s >= 0) return {};
-    // Systems without the newer class or flag refuse them; a read-only
-    // target is refused as access denied.
+    // Systems without the newer class or flag refuse them, and take the
+    // older class; there a read-only target is refused as access denied.
     constexpr NTSTATUS not_implemented = static_cast<NTSTATUS>(0xC0000002L);
     constexpr NTSTATUS invalid_info_class = static_cast<NTSTATUS>(0xC0000003L);
     constexpr NTSTATUS invalid_parameter = static_cast<NTSTATUS>(0xC000000DL);
     constexpr NTSTATUS not_supported = static_cast<NTSTATUS>(0xC00000BBL);
     constexpr NTSTATUS access_denied = static_cast<NTSTATUS>(0xC0000022L);
     if (s == not_implemented || s == invalid_info_class || s == invalid_parameter ||
-        s == not_supported || s == access_denied)
+        s == not_supported)
         s = rename_with(h, dir, name, rename_replace_if_exists, false);
     if (s >= 0) return {};
     if (s != access_denied) return status_error(s);

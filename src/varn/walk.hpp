@@ -1,6 +1,7 @@
 // The walk that collects the files to pack beneath a folder.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,20 +31,22 @@ public:
     // Keeps `folder` as the folder `rel` unless as many are kept already.
     void keep(const std::string& rel, Folder folder) {
         std::lock_guard lock(mutex_);
-        if (kept_.size() < capacity_) kept_.emplace(rel, std::move(folder));
+        if (kept_.size() < capacity_ && kept_.emplace(rel, std::move(folder)).second)
+            any_.store(true, std::memory_order_release);
     }
 
-    // The folder `rel`, or none (a null handle).
+    // The folder `rel`, or none (a null handle). Asked for every file packed:
+    // costs no lock while none is kept, as in a tree of ordinary depth.
     [[nodiscard]] Folder find(std::string_view rel) const {
+        if (!any_.load(std::memory_order_acquire)) return {};
         std::lock_guard lock(mutex_);
         const auto it = kept_.find(rel);
         return it == kept_.end() ? Folder{} : it->second;
     }
 
-    [[nodiscard]] std::size_t capacity() const { return capacity_; }
-
 private:
     std::size_t capacity_;
+    std::atomic<bool> any_{false};
     mutable std::mutex mutex_;
     std::map<std::string, Folder, std::less<>> kept_;
 };

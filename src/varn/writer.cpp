@@ -100,11 +100,12 @@ public:
         if (head) length_at_ = offset() - wire::data_length_bytes;
     }
 
-    // Makes room for `n` bytes to be put, when the buffer can hold them at
-    // all, so that a small file's record stays in the buffer until its data
-    // length is known.
+    // On a stream, makes room for `n` bytes to be put, when the buffer can
+    // hold them at all, so that a small file's record stays in the buffer
+    // until its data length is known. A file needs none: a length written
+    // out already is mended in place.
     void reserve(std::size_t n) {
-        if (n <= buffer_size && n > buffer_size - used_) flush();
+        if (stream_ && n <= buffer_size && n > buffer_size - used_) flush();
     }
 
     // Appends up to `size` bytes read from `file`; returns how many it had.
