@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "file_writer.hpp"
@@ -71,22 +72,43 @@ private:
     std::deque<Made> made_;
 };
 
+// The folders that already existed where an extraction writes, each looked
+// through once for the temporary files a killed extraction left.
+class Leftovers {
+public:
+    void visit(const FolderCursor& cursor) {
+        if (seen_.insert(cursor.id()).second) remove_leftovers(cursor.handle());
+    }
+
+private:
+    struct IdHash {
+        std::size_t operator()(const FolderId& id) const noexcept {
+            return std::hash<std::uint64_t>()(id.first * 0x9E3779B97F4A7C15ull ^ id.second);
+        }
+    };
+    std::unordered_set<FolderId, IdHash> seen_;
+};
+
 // Moves `cursor` to the folders `parts` beneath the destination, creating
 // those that are missing. A link where a folder is needed is refused. A
 // folder is made only once the files queued beside it are written, so that
 // the order of records holds (a file "docs" before a folder "docs").
 void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& parts,
                    const std::string& root, const std::string& entry, FileWriter& files,
-                   MadeFolders& made, std::uint64_t record) {
+                   MadeFolders& made, Leftovers& leftovers, std::uint64_t record) {
     std::error_code ec;
     std::size_t i = cursor.common_prefix(parts, ec);
     if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
     for (; i < parts.size(); ++i) {
         const std::string name(parts[i]);
-        if (cursor.down(name, ec)) continue;
-        if (ec == std::errc::no_such_file_or_directory) {
+        bool there = cursor.down(name, ec);
+        if (!there && ec == std::errc::no_such_file_or_directory) {
             files.settle(folder_of(cursor));
-            if (cursor.down(name, ec)) continue;
+            there = cursor.down(name, ec);
+        }
+        if (there) {
+            leftovers.visit(cursor);
+            continue;
         }
         if (ec == std::errc::no_such_file_or_directory) {
             if (cursor.make(name, ec)) {
@@ -126,6 +148,7 @@ struct Extraction {
     const ProgressCallback& progress;
     const ByteProgressCallback& bytes;
     const std::stop_token& stop;
+    const ExtractOptions& options;
     os::Info archive;
     std::uint64_t total_bytes = 0;
     std::unique_ptr<ArchiveReader> reader;
@@ -133,6 +156,7 @@ struct Extraction {
     std::uint32_t reported = 0;  // records whose progress has been reported
     std::uint64_t done_bytes = 0;
     MadeFolders made;
+    Leftovers leftovers;
 
     // Unpacks the records from `first` on, each handed to `files`.
     void unpack(FolderCursor& cursor, std::uint32_t first, FileWriter& files) {
@@ -150,7 +174,7 @@ struct Extraction {
             std::string leaf(parts.back());
             parts.pop_back();
             if ((i & 1023) == 0) made.keep_before(files.committed());
-            enter_folders(cursor, parts, root, rec.name, files, made, i);
+            enter_folders(cursor, parts, root, rec.name, files, made, leftovers, i);
             if (rec.size <= FileWriter::small_record) {
                 std::string data;
                 reader->read_data(data);
@@ -181,6 +205,23 @@ struct Extraction {
         }
     }
 
+    // The name of record `record`, read afresh from the archive; a number
+    // where the archive can be read only once.
+    std::string name_of(std::uint64_t record, bool reopenable) {
+        if (reopenable) {
+            try {
+                ArchiveReader again(source);
+                for (std::uint64_t i = 0; i < record; ++i) {
+                    again.next();
+                    again.skip_data();
+                }
+                return escape_name(again.next().name);
+            } catch (const std::exception&) {
+            }
+        }
+        return "record " + std::to_string(record + 1);
+    }
+
     // Reads the archive afresh up to record `record`.
     void reopen_at(std::uint64_t record) {
         auto again = std::make_unique<ArchiveReader>(source);
@@ -204,13 +245,13 @@ struct Extraction {
 template <class Open>
 void extract_from(const std::string& source, Open open, bool reopenable, const std::string& dest,
                   const ProgressCallback& progress, const ByteProgressCallback& bytes,
-                  const std::stop_token& stop) {
+                  const std::stop_token& stop, const ExtractOptions& options) {
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
     os::create_directories(root, ec);
     if (ec) io::fail(ec, "Cannot create folder " + root);
 
-    Extraction x{source, root, progress, bytes, stop, {}, 0, nullptr, 0, 0, 0, {}};
+    Extraction x{source, root, progress, bytes, stop, options, {}, 0, nullptr, 0, 0, 0, {}, {}};
     {
         x.reader = open();
         x.count = x.reader->count();
@@ -219,14 +260,19 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
         x.archive = os::fstat(ReaderAccess::handle(*x.reader), ec);
         if (ec) io::fail(ec, "Cannot read " + source);
         FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
+        x.leftovers.visit(cursor);
+        if (options.tally != nullptr) options.tally->records = x.count;
         // The data of all records is at most what the archive holds beyond
         // its header; a pipe's size is not known.
         x.total_bytes = x.archive.kind == os::Kind::regular ? x.archive.size : 0;
 
         std::uint32_t first = 0;
         std::size_t lanes = FileWriter::default_lanes();
+        std::shared_ptr<PlacedFiles> placed;
         for (;;) {
-            FileWriter files(root, x.archive, x.total_bytes, lanes, first);
+            FileWriter files(root, x.archive, x.total_bytes, lanes, first, options.existing,
+                             options.tally, placed);
+            placed = files.placed();
             try {
                 try {
                     x.unpack(cursor, first, files);
@@ -240,6 +286,14 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
             } catch (...) {
                 const std::uint64_t at = files.failed_file();
                 if (at == FileWriter::none) throw;
+                try {
+                    throw;
+                } catch (const Collision& c) {
+                    x.made.undo_after(at, cursor);
+                    throw ConflictError(x.name_of(c.earlier, reopenable) + " and " +
+                                        escape_name(c.later) + " are the same file in " + root);
+                } catch (...) {
+                }
                 // The records after the failed one are undone, their folders
                 // too. Written side by side, later records may have taken
                 // the space the failed one needed: it is tried once more
@@ -266,17 +320,18 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
 
 void extract_varn(const std::string& source, const std::string& dest,
                   const ProgressCallback& progress, const ByteProgressCallback& bytes,
-                  std::stop_token stop) {
+                  std::stop_token stop, const ExtractOptions& options) {
     extract_from(
         source, [&] { return std::make_unique<ArchiveReader>(source); }, true, dest, progress,
-        bytes, stop);
+        bytes, stop, options);
 }
 
 void extract_varn(StandardInput in, const std::string& dest, const ProgressCallback& progress,
-                  const ByteProgressCallback& bytes, std::stop_token stop) {
+                  const ByteProgressCallback& bytes, std::stop_token stop,
+                  const ExtractOptions& options) {
     extract_from(
         "-", [&] { return std::make_unique<ArchiveReader>(in); }, false, dest, progress, bytes,
-        stop);
+        stop, options);
 }
 
 }  // namespace varn

@@ -16,38 +16,28 @@
 
 namespace varn {
 
-// The file one record is written to. A new file is created under its own
-// name. An existing one stays as it was until its replacement is complete
-// and every record before it is in place: the replacement is written beside
-// it as an unnamed file where the system has them (nothing stays behind
-// even after a kill), otherwise under a hidden temporary name, and renamed
-// over it (replacing a link there, never following it). Unless committed,
-// whatever was created is removed again. Its path, for messages, is made
-// only when one is needed.
+// The file one record is written to, beside its target: a large one as an
+// unnamed file where the system has them (nothing stays behind even after a
+// kill), any other under a hidden temporary name (the next extraction into
+// the folder removes one a killed run left). It is put under its own name
+// only when every record before it is in place, never over anything there
+// unless asked to replace it (and then by renaming over it, replacing a link
+// there, never following it). Unless placed, whatever was created is removed
+// again. Its path, for messages, is made only when one is needed.
 class TargetFile {
 public:
     TargetFile(std::shared_ptr<const os::Handle> dir, std::string name, const std::string& root,
-               std::string entry, const os::Info& archive)
+               std::string entry, bool large)
         : dir_(std::move(dir)), name_(std::move(name)), root_(root), entry_(std::move(entry)) {
         std::error_code ec;
-        handle_ = os::create_at(*dir_, name_, ec);
-        if (!ec) {
-            state_ = State::created;
-            return;
+        if (large) {
+            handle_ = os::open_unnamed_at(*dir_, ec);
+            if (!ec) {
+                state_ = State::unnamed;
+                return;
+            }
+            if (ec != std::errc::not_supported) fail(ec);
         }
-        if (ec != std::errc::file_exists) fail(ec);
-        std::error_code sec;
-        const os::Info there = os::stat_at(*dir_, name_, sec);
-        if (!sec && there.same_file(archive))
-            refuse_entry(entry_, "it would overwrite the archive being read");
-        if (!sec && there.kind == os::Kind::directory)
-            fail(std::make_error_code(std::errc::is_a_directory));
-        handle_ = os::open_unnamed_at(*dir_, ec);
-        if (!ec) {
-            state_ = State::unnamed;
-            return;
-        }
-        if (ec != std::errc::not_supported) fail(ec);
         std::string temp = try_fresh_names(
             temp_name,
             [&](const std::string& n) {
@@ -66,25 +56,33 @@ public:
     ~TargetFile() {
         handle_.reset();
         std::error_code ec;
-        if (state_ == State::created) os::unlink_at(*dir_, name_, ec);
         if (state_ == State::temp) os::unlink_at(*dir_, temp_, ec);
     }
 
     [[nodiscard]] const os::Handle& handle() const { return handle_; }
     [[nodiscard]] bool holds_descriptor() const { return handle_.valid(); }
+    [[nodiscard]] const os::Handle& dir() const { return *dir_; }
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] const std::string& entry() const { return entry_; }
+    // The file's identity, known once it is finished.
+    [[nodiscard]] const os::Info& identity() const { return identity_; }
 
     void write(const char* data, std::size_t n) {
         if (std::error_code ec = io::try_write_all(handle_, data, n)) fail(ec);
     }
 
-    // All bytes are written: closes the file, which may report that they
-    // could not be stored. An unnamed replacement stays open until commit.
+    // All bytes are written: notes the file's identity and closes it, which
+    // may report that they could not be stored. An unnamed file stays open
+    // until it is placed.
     void finish() {
+        std::error_code ec;
+        identity_ = os::fstat(handle_, ec);
+        if (ec) fail(ec);
         if (state_ != State::unnamed) close();
     }
 
-    // Gives an unnamed replacement a hidden temporary name and closes it.
-    void name_replacement() {
+    // Gives an unnamed file a hidden temporary name and closes it.
+    void name_temporary() {
         if (state_ != State::unnamed) return;
         std::error_code ec;
         std::string temp = try_fresh_names(
@@ -101,23 +99,64 @@ public:
         close();
     }
 
-    // Puts the file in place.
-    void commit() {
-        name_replacement();
-        if (state_ == State::temp) {
-            std::error_code ec;
-            os::rename_at(*dir_, temp_, name_, ec);
-            if (ec) fail(ec);
-        }
+    // Puts the file under `as` in its folder unless anything is there;
+    // false when something is.
+    bool place(const std::string& as) {
+        std::error_code ec;
+        if (state_ == State::unnamed)
+            os::link_unnamed_at(handle_, *dir_, as, ec);
+        else
+            os::rename_at(*dir_, temp_, as, ec, false);
+        if (ec == std::errc::file_exists) return false;
+        if (ec) fail(ec);
+        handle_.reset();
+        state_ = State::done;
+        return true;
+    }
+
+    // Puts the file under its name, replacing what is there.
+    void replace() {
+        name_temporary();
+        std::error_code ec;
+        os::rename_at(*dir_, temp_, name_, ec);
+        if (ec) fail(ec);
         state_ = State::done;
     }
 
+    [[noreturn]] void fail(std::error_code ec) const {
+        io::fail(ec, "Cannot write " + os::join_entry(root_, entry_));
+    }
+
+    // Whether `name` is one this writer gives its temporary files, and the
+    // number of the process that made it.
+    static bool temporary(std::string_view name, std::uint64_t& pid) {
+        constexpr std::string_view head = ".varn-", tail = ".tmp";
+        if (name.size() < head.size() + 2 + suffix_length + tail.size() ||
+            name.substr(0, head.size()) != head || name.substr(name.size() - tail.size()) != tail)
+            return false;
+        name = name.substr(head.size(), name.size() - head.size() - tail.size());
+        const std::size_t dash = name.find('-');
+        if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != suffix_length)
+            return false;
+        pid = 0;
+        for (char c : name.substr(0, dash)) {
+            if (c < '0' || c > '9' || pid > UINT64_MAX / 10 - 1) return false;
+            pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        for (char c : name.substr(dash + 1))
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+        return true;
+    }
+
 private:
-    enum class State { created, unnamed, temp, done };
+    enum class State { unnamed, temp, done };
+    static constexpr std::size_t suffix_length = 10;
 
     static std::string temp_name() {
-        // Kept short so that a long name still has a temporary one that fits.
-        return ".varn-" + random_suffix(10) + ".tmp";
+        // Kept short so that a long name still has a temporary one that fits;
+        // the process's number tells a later run whether its maker still runs.
+        static const std::string pid = std::to_string(os::process_id());
+        return ".varn-" + pid + "-" + random_suffix(suffix_length) + ".tmp";
     }
 
     void close() {
@@ -126,21 +165,108 @@ private:
         if (ec) fail(ec);
     }
 
-    [[noreturn]] void fail(std::error_code ec) const {
-        std::string path = root_;
-        for (std::string_view part : name_components(entry_))
-            path = os::join(path, std::string(part));
-        io::fail(ec, "Cannot write " + path);
-    }
-
     std::shared_ptr<const os::Handle> dir_;
     std::string name_;
     const std::string& root_;
     std::string entry_;
-    std::string temp_;  // the replacement's hidden name, once it has one
+    std::string temp_;  // the hidden name, once it has one
     os::Handle handle_;
+    os::Info identity_;
     State state_ = State::done;
 };
+
+// The identities of the files an extraction has put in place, each with
+// its record's number and a digest of its name: a file met again under
+// another record's name is the same file. Held as 64-bit digests of the
+// identity in an open-addressed table, 16 bytes a file.
+class PlacedFiles {
+public:
+    struct Found {
+        std::uint64_t record = FileWriter::none;
+        bool same_name = false;  // that record had the same name
+    };
+
+    // A file system that numbers no file (0) tells nothing here.
+    void add(const os::Info& file, std::uint64_t record, std::string_view entry) {
+        if (file.ino == 0) return;
+        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+        insert({digest(file), static_cast<std::uint32_t>(record), name_digest(entry)});
+        ++used_;
+    }
+
+    [[nodiscard]] Found find(const os::Info& file, std::string_view entry) const {
+        if (slots_.empty() || file.ino == 0) return {};
+        const std::uint64_t d = digest(file);
+        for (std::size_t i = d & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].digest == d) return {slots_[i].record, slots_[i].name == name_digest(entry)};
+            if (slots_[i].digest == 0) return {};
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t digest = 0;  // 0: empty
+        std::uint32_t record = 0;  // an archive holds at most 2^32 - 1 records
+        std::uint32_t name = 0;
+    };
+
+    static std::uint64_t mix(std::uint64_t x) {
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+    static std::uint64_t digest(const os::Info& f) {
+        const std::uint64_t d = mix(f.ino ^ mix(f.dev + 0x9E3779B97F4A7C15ull));
+        return d == 0 ? 1 : d;
+    }
+    static std::uint32_t name_digest(std::string_view name) {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+    }
+
+    void insert(const Slot& slot) {
+        std::size_t i = slot.digest & (slots_.size() - 1);
+        while (slots_[i].digest != 0 && slots_[i].digest != slot.digest)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = slot;
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.digest != 0) insert(s);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// `leaf` numbered as a second copy is: "report (2).txt", ".profile (2)".
+std::string numbered_name(std::string_view leaf, std::uint64_t n) {
+    std::size_t dot = leaf.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos) dot = leaf.size();
+    std::string out(leaf.substr(0, dot));
+    out += " (";
+    out += std::to_string(n);
+    out += ")";
+    out += leaf.substr(dot);
+    return out;
+}
+
+void remove_leftovers(const os::Handle& dir) {
+    std::vector<os::DirEntry> entries;
+    std::error_code ec;
+    if (!os::list_dir_at(dir, entries, ec)) return;
+    const std::uint64_t self = os::process_id();
+    for (const os::DirEntry& e : entries) {
+        std::uint64_t pid = 0;
+        if (!TargetFile::temporary(e.name, pid) || pid == self || os::process_running(pid))
+            continue;
+        os::unlink_at(dir, e.name, ec);
+    }
+}
 
 namespace {
 
@@ -197,10 +323,14 @@ std::size_t FileWriter::default_lanes() {
 }
 
 FileWriter::FileWriter(std::string root, const os::Info& archive, std::uint64_t total_bytes,
-                       std::size_t lanes, std::uint64_t first)
+                       std::size_t lanes, std::uint64_t first, OnExisting existing,
+                       ExtractTally* tally, std::shared_ptr<PlacedFiles> placed)
     : root_(std::move(root)),
       archive_(archive),
       total_bytes_(total_bytes),
+      existing_(existing),
+      tally_(tally),
+      placed_(placed ? std::move(placed) : std::make_shared<PlacedFiles>()),
       next_index_(first),
       blocks_(block_count, block_size, failure_.token()),
       next_commit_(first) {
@@ -420,14 +550,14 @@ std::unique_ptr<TargetFile> FileWriter::write(std::unique_ptr<TargetFile>& large
     switch (job.kind) {
         case Job::Kind::small: {
             auto file = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                                     std::move(job.entry), archive_);
+                                                     std::move(job.entry), false);
             file->write(job.data.data(), job.data.size());
             file->finish();
             return file;
         }
         case Job::Kind::open_large:
             large = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                                 std::move(job.entry), archive_);
+                                                 std::move(job.entry), true);
             // No more than the archive holds: a declared length may lie.
             os::preallocate(large->handle(), std::min(job.size, total_bytes_));
             break;
@@ -487,7 +617,7 @@ void FileWriter::complete(std::uint64_t index, std::unique_ptr<TargetFile> file)
     bool open = false;
     if (index != next_commit_ && file->holds_descriptor()) {
         if (parked_open_ >= open_cap_) {
-            file->name_replacement();  // throws as a failure of this file
+            file->name_temporary();  // throws as a failure of this file
         } else {
             open = true;
             ++parked_open_;
@@ -509,6 +639,54 @@ void FileWriter::complete(Written& files) {
     files.clear();  // undoes those after a failure
 }
 
+// Puts file `index` in place, in record order: under its own name when
+// nothing is there; otherwise as the policy for existing files says, unless
+// what is there is a file this extraction placed, which is a collision.
+void FileWriter::place_locked(TargetFile& file, std::uint64_t index) {
+    bool placed = file.place(file.name());
+    for (int again = 0; !placed && again < 2; ++again) {
+        std::error_code ec;
+        const os::Info there = os::stat_at(file.dir(), file.name(), ec);
+        if (ec == std::errc::no_such_file_or_directory) {  // gone meanwhile
+            placed = file.place(file.name());
+            continue;
+        }
+        if (ec) file.fail(ec);
+        if (there.same_file(archive_))
+            refuse_entry(file.entry(), "it would overwrite the archive being read");
+        if (there.kind == os::Kind::directory)
+            file.fail(std::make_error_code(std::errc::is_a_directory));
+        const PlacedFiles::Found earlier = placed_->find(there, file.entry());
+        // A name the archive holds twice is replaced by its later record, as
+        // it would be written one after the other; two names that are one
+        // file are two files the disk would keep one of.
+        if (earlier.same_name) {
+            file.replace();
+            placed = true;
+            break;
+        }
+        if (earlier.record != none && existing_ != OnExisting::keep_both)
+            throw Collision(earlier.record, file.entry());
+        if (earlier.record != none || existing_ == OnExisting::keep_both) {
+            for (std::uint64_t n = 2; !placed; ++n) {
+                if (n > 9999) file.fail(std::make_error_code(std::errc::file_exists));
+                placed = file.place(numbered_name(file.name(), n));
+            }
+        } else if (existing_ == OnExisting::replace) {
+            file.replace();
+            placed = true;
+        } else if (existing_ == OnExisting::skip) {
+            if (tally_ != nullptr) ++tally_->skipped;
+            return;
+        } else {
+            throw ConflictError(os::join_entry(root_, file.entry()) + " already exists");
+        }
+    }
+    if (!placed) file.fail(std::make_error_code(std::errc::file_exists));
+    placed_->add(file.identity(), index, file.entry());
+    if (tally_ != nullptr) ++tally_->written;
+}
+
 void FileWriter::advance_locked() {
     bool moved = false;
     while (!parked_.empty() && parked_.begin()->first == next_commit_) {
@@ -516,7 +694,7 @@ void FileWriter::advance_locked() {
         if (parked_.begin()->second.open) --parked_open_;
         parked_.erase(parked_.begin());
         try {
-            file->commit();
+            place_locked(*file, next_commit_);
         } catch (...) {
             fail_locked(next_commit_, std::current_exception(), true);
             break;

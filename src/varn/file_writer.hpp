@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "os.hpp"
 #include "pipeline.hpp"
 #include "tuning.hpp"
+#include "varn/varn.hpp"
 
 namespace varn {
 
@@ -32,6 +34,26 @@ struct Folder {
 };
 
 class TargetFile;
+class PlacedFiles;
+
+// `leaf` numbered as a further copy of it is: "report (2).txt" for n = 2,
+// ".profile (2)", "notes (3)".
+std::string numbered_name(std::string_view leaf, std::uint64_t n);
+
+// Removes from the folder `dir` the hidden temporary files that extractions
+// which no longer run left there (a kill, a crash).
+void remove_leftovers(const os::Handle& dir);
+
+// A record's file would be the file an earlier record (number `earlier`)
+// was put in place as.
+struct Collision : ConflictError {
+    Collision(std::uint64_t earlier_record, std::string later_entry)
+        : ConflictError("two records are the same file"),
+          earlier(earlier_record),
+          later(std::move(later_entry)) {}
+    std::uint64_t earlier;
+    std::string later;
+};
 
 // Writes files on a few helper threads ("lanes"), or on the caller's thread
 // when it has none. The files of a folder go to the lane where files of
@@ -44,14 +66,14 @@ class TargetFile;
 // few reused buffers, then the file committed. A lane puts the files of a
 // batch in place together.
 //
-// Each file is numbered in the order added (its record's place), and its
-// effect is put in place in that order: a new file is created under its own
-// name, but counts as done only once every file before it is; a replacement
-// of an existing file is written beside it (where the system can, as an
-// unnamed file) and renamed over it only then. When a file fails, the files
-// before it are still written; every file after it is undone (a file it
-// created removed, a replacement never renamed), and the failure of the
-// earliest file is what is thrown. The bytes, files and folders waiting
+// Each file is numbered in the order added (its record's place), written
+// beside its target (unnamed, or under a hidden temporary name), and put in
+// place in that order: under its name when nothing is there, otherwise as
+// `existing` says. A file met there that this writer placed for an earlier
+// record is a Collision (or, keeping both, the later one gets a numbered
+// name). When a file fails, the files before it are still put in place;
+// every file after it is undone (removed, never placed), and the failure of
+// the earliest file is what is thrown. The bytes, files and folders waiting
 // stay bounded, the folders within the process's descriptor limit.
 class FileWriter {
 public:
@@ -70,7 +92,9 @@ public:
     // `lanes` threads can be started, it writes on fewer (or on the caller's
     // thread).
     FileWriter(std::string root, const os::Info& archive, std::uint64_t total_bytes,
-               std::size_t lanes, std::uint64_t first = 0);
+               std::size_t lanes, std::uint64_t first = 0,
+               OnExisting existing = OnExisting::replace, ExtractTally* tally = nullptr,
+               std::shared_ptr<PlacedFiles> placed = {});
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
     // Writes what is queued, then stops; what is not yet in place is undone.
@@ -103,6 +127,8 @@ public:
     [[nodiscard]] std::uint64_t failed_file() const { return failed_file_; }
     // Every file numbered below this is in place.
     [[nodiscard]] std::uint64_t committed();
+    // The files this writer placed, for a writer that carries on after it.
+    [[nodiscard]] std::shared_ptr<PlacedFiles> placed() const { return placed_; }
 
 private:
     struct Job;
@@ -118,6 +144,7 @@ private:
     void run(Lane& lane);
     void complete(std::uint64_t index, std::unique_ptr<TargetFile> file);
     void complete(Written& files);
+    void place_locked(TargetFile& file, std::uint64_t index);
     void advance_locked();
     bool fail_locked(std::uint64_t index, std::exception_ptr e, bool file);
     void failed(std::uint64_t index, std::exception_ptr e, bool file);
@@ -135,6 +162,9 @@ private:
     const std::string root_;
     const os::Info archive_;
     const std::uint64_t total_bytes_;
+    const OnExisting existing_;
+    ExtractTally* const tally_;
+    std::shared_ptr<PlacedFiles> placed_;  // under commit_mutex_
     std::vector<std::unique_ptr<Lane>> lanes_;  // none: the caller writes
     std::uint64_t next_index_;                  // the number of the next file added
     Lane* large_lane_ = nullptr;

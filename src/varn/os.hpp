@@ -38,6 +38,11 @@ void set_unnamed_files(bool available);
 // number where the system sets no limit.
 std::uint64_t open_file_limit();
 
+// This process's number, and whether the process numbered `pid` still runs
+// (a number the system does not know is not running).
+std::uint64_t process_id();
+bool process_running(std::uint64_t pid);
+
 #ifdef _WIN32
 using native_t = void*;
 #else
@@ -166,9 +171,10 @@ void link_unnamed_at(const Handle& h, const Handle& dir, const std::string& name
 void remove_dir_at(const Handle& dir, const std::string& name, std::error_code& ec);
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec);
 // Renames `from` to `to` within `dir`, replacing a file (or link) at `to`
-// without following it.
+// without following it; without `replace`, fails with errc::file_exists when
+// anything is at `to`.
 void rename_at(const Handle& dir, const std::string& from, const std::string& to,
-               std::error_code& ec);
+               std::error_code& ec, bool replace = true);
 
 // --- open files ------------------------------------------------------------
 Info fstat(const Handle& h, std::error_code& ec);

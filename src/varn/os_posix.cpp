@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "text.hpp"
@@ -359,11 +362,44 @@ void remove_dir_at(const Handle& dir, const std::string& name, std::error_code& 
 }
 
 void rename_at(const Handle& dir, const std::string& from, const std::string& to,
-               std::error_code& ec) {
+               std::error_code& ec, bool replace) {
     const char* a = c_name(from, ec);
     const char* b = a != nullptr ? c_name(to, ec) : nullptr;
-    if (b != nullptr)
+    if (b == nullptr) return;
+    if (replace) {
         sys(Call::rename, ec, nullptr, [&] { return ::renameat(dir.get(), a, dir.get(), b); });
+        return;
+    }
+#ifdef RENAME_NOREPLACE
+    sys(Call::rename, ec, nullptr,
+        [&] { return ::renameat2(dir.get(), a, dir.get(), b, RENAME_NOREPLACE); });
+    if (ec != std::errc::invalid_argument && ec != std::errc::function_not_supported) return;
+#endif
+    // File systems that cannot refuse in the rename itself: a hard link never
+    // replaces; where there are none either (FAT), the name is looked at
+    // first.
+    sys(Call::rename, ec, nullptr, [&] { return ::linkat(dir.get(), a, dir.get(), b, 0); });
+    if (!ec) {
+        sys(Call::unlink, ec, nullptr, [&] { return ::unlinkat(dir.get(), a, 0); });
+        return;
+    }
+    if (ec == std::errc::file_exists) return;
+    struct stat st {};
+    if (::fstatat(dir.get(), b, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        ec = std::make_error_code(std::errc::file_exists);
+        return;
+    }
+    sys(Call::rename, ec, nullptr, [&] { return ::renameat(dir.get(), a, dir.get(), b); });
+}
+
+std::uint64_t process_id() {
+    return static_cast<std::uint64_t>(::getpid());
+}
+
+bool process_running(std::uint64_t pid) {
+    if (pid == 0 || pid > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()))
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 Info fstat(const Handle& h, std::error_code& ec) {

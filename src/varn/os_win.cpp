@@ -853,7 +853,7 @@ void remove_dir_at(const Handle& dir, const std::string& name, std::error_code& 
 // Renames `from` to `to` in `dir`, both by handle: `from` is opened as
 // itself (never through a link) and renamed within the folder `dir` holds.
 void rename_at(const Handle& dir, const std::string& from, const std::string& to,
-               std::error_code& ec) {
+               std::error_code& ec, bool replace) {
     Handle h = open_at(Call::rename, dir, from, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN,
                        FILE_OPEN_REPARSE_POINT, ec);
     if (ec) return;
@@ -863,7 +863,20 @@ void rename_at(const Handle& dir, const std::string& from, const std::string& to
         ec.assign(EINVAL, std::generic_category());
         return;
     }
-    ec = rename_open(h.get(), dir.get(), w, true);
+    ec = rename_open(h.get(), dir.get(), w, replace);
+}
+
+std::uint64_t process_id() {
+    return ::GetCurrentProcessId();
+}
+
+bool process_running(std::uint64_t pid) {
+    if (pid == 0 || pid > 0xFFFFFFFFu) return false;
+    HANDLE p = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (p == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = ::WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(p);
+    return running;
 }
 
 Info fstat(const Handle& h, std::error_code& ec) {

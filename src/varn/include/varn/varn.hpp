@@ -82,6 +82,53 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Two records of one archive would be one file in the destination (one
+// name twice, or names the file system takes as one: letter case, Unicode
+// normalisation), or, when existing files are to stop the run, a record's
+// file exists. Its message names both.
+class ConflictError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What an extraction does with a record whose file already exists in the
+// destination (a file that was there before it began; two records that
+// would be one file are a conflict, see ConflictError):
+enum class OnExisting {
+    replace,    // the record's bytes replace it
+    skip,       // it stays as it is and the record is passed over
+    keep_both,  // the record is written beside it as "name (2).ext", " (3)" …;
+                // so is a record that would be the same file as an earlier one
+    stop,       // the extraction stops with ConflictError naming it
+};
+
+// What an extraction has done so far, kept up to date as it goes, so that
+// it is right after a failure or a cancel too.
+struct ExtractTally {
+    std::uint64_t records = 0;  // records in the archive
+    std::uint64_t written = 0;  // files put in place: new, replacing or beside one
+    std::uint64_t skipped = 0;  // existing files left as they were
+};
+
+struct ExtractOptions {
+    OnExisting existing = OnExisting::replace;
+    ExtractTally* tally = nullptr;  // filled in when given
+};
+
+// A record whose file exists in the destination, as extract_preview finds
+// it: whether the file holds exactly the record's bytes.
+struct ExistingFile {
+    std::uint64_t record;  // the record's place in the archive, from 0
+    std::string entry;     // its name
+    bool identical;
+};
+
+struct PreviewSummary {
+    std::uint64_t records = 0;
+    std::uint64_t existing = 0;  // records whose file exists
+    std::uint64_t differ = 0;    // of those, the files that differ from their record
+};
+
 // The process's standard input or output, given where a function takes the
 // archive's path: the archive is read from, or written to, whatever the
 // process was given there (a pipe, a file, a device). Messages name it "-".
@@ -118,14 +165,34 @@ void create_varn(const std::string& source, StandardOutput out,
 // is created if needed. Nothing outside `dest` is ever created or replaced.
 // A stop requested on `stop` ends it with CancelledError: the records already
 // complete stay, the one in progress is removed, and no temporary file is left.
+// Every file is written beside its target, unnamed or under a hidden
+// temporary name, and appears under its own name only once it is complete
+// and every record before it is in place, so that even after a crash each
+// file under a record's name holds that record's bytes or what was there
+// before. A hidden temporary left by a crash is removed by the next
+// extraction into its folder. An existing file is dealt with as
+// `options.existing` says (replaced by default); two records that would be
+// one file stop the extraction with ConflictError naming both, unless
+// existing files are kept beside.
 void extract_varn(const std::string& source, const std::string& dest,
                   const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {},
-                  std::stop_token stop = {});
+                  std::stop_token stop = {}, const ExtractOptions& options = {});
 
 // Unpacks the archive read from standard input as above. The input is read
 // only once: a record that finds the disk full is not tried again alone, as
 // it is when the archive is a named file that can be read afresh.
 void extract_varn(StandardInput in, const std::string& dest, const ProgressCallback& progress = {},
-                  const ByteProgressCallback& bytes = {}, std::stop_token stop = {});
+                  const ByteProgressCallback& bytes = {}, std::stop_token stop = {},
+                  const ExtractOptions& options = {});
+
+// What extracting `source` into `dest` would meet, without writing anything:
+// each record whose file exists there is handed to `each`, in archive order,
+// with whether the file is identical to it (a stat per record, and a
+// comparison of the bytes only where the sizes match). A folder of the
+// destination that is a link ends it with InvalidValueError, as the
+// extraction would. `progress` and `stop` are as for extract_varn.
+PreviewSummary extract_preview(const std::string& source, const std::string& dest,
+                               const std::function<void(const ExistingFile&)>& each = {},
+                               const ProgressCallback& progress = {}, std::stop_token stop = {});
 
 }  // namespace varn
