@@ -40,6 +40,7 @@
 #include "parvello_version.hpp"
 #include "progress.hpp"
 #include "varn/names.hpp"
+#include "varn/path_grammar.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
 
@@ -154,16 +155,28 @@ public:
     [[nodiscard]] int status() const { return status_.load(); }
 
 private:
-    // Records the first request and stops the command; ends the process on
-    // a second one.
+    // Records the first request and stops the command. A second one while
+    // the command cleans up changes nothing: the clean-up is short (no
+    // flush it does not need) and keeps what a cancel promises. A third ends
+    // the process at once; even then no file under a final name is half
+    // written, since every file is put in place only once whole.
     void request(int status) {
         int none = 0;
-        if (!status_.compare_exchange_strong(none, status)) std::_Exit(status_.load());
-        stop_.request_stop();
+        if (status_.compare_exchange_strong(none, status)) {
+            stop_.request_stop();
+            return;
+        }
+        if (++more_ == 1) {
+            std::fputs("varn: cleaning up; once more to quit at once\n", stderr);
+            std::fflush(stderr);
+            return;
+        }
+        std::_Exit(status_.load());
     }
 
     std::stop_source stop_;
     std::atomic<int> status_{0};
+    std::atomic<int> more_{0};  // requests after the first
 #ifdef _WIN32
     static BOOL WINAPI on_console_event(DWORD event);
     static std::atomic<Interrupts*> current_;
@@ -362,8 +375,11 @@ std::string archive_message(const std::exception& e, const std::string& archive)
 // nor a command, which the parser would report only as a missing command.
 void check_command(const std::vector<std::string>& args) {
     auto known = [](const std::string& a) {
-        return a == "-q" || a == "--quiet" || a == "-v" || a == "--verbose" || a == "-h" ||
-               a == "--help" || a == "--version";
+        for (const char* o :
+             {"-q", "--quiet", "-v", "--verbose", "-h", "--help", "--version", "-k",
+              "--keep-old-files", "--skip-old-files", "--keep-both", "-n", "--dry-run"})
+            if (a == o) return true;
+        return false;
     };
     for (const std::string& a : args) {
         if (a == "--") break;
@@ -416,6 +432,57 @@ void check_extract_order(const std::string& archive, const std::string& folder) 
     if (archive == standard_stream || !starts_as_archive(folder) || !is_no_archive(archive)) return;
     throw Refusal(archive + " is not an archive; did you mean: varn extract " + folder + " " +
                   archive + "?");
+}
+
+// The entry `entry` (components separated by "/") beneath `folder`, as a
+// path of this system.
+std::string entry_path(const std::string& folder, const std::string& entry) {
+    std::string path = folder;
+    std::size_t from = 0;
+    while (from <= entry.size()) {
+        std::size_t to = entry.find('/', from);
+        if (to == std::string::npos) to = entry.size();
+        if (to > from)
+            path = varn::path::join(path, std::string_view(entry).substr(from, to - from),
+                                    varn::native_path_rule);
+        from = to + 1;
+    }
+    return path;
+}
+
+// After a failed or cancelled extraction, on a terminal: how far it came.
+void say_tally(const varn::ExtractTally& tally) {
+    if (!is_terminal(stderr) || tally.records == 0) return;
+    const std::uint64_t done = tally.written + tally.skipped;
+    std::string text = "varn: " + varn::cli::grouped(tally.written) + " of " +
+                       varn::cli::grouped(tally.records) + " files written";
+    if (tally.skipped > 0) text += ", " + varn::cli::grouped(tally.skipped) + " left as they were";
+    text += ", " + varn::cli::grouped(tally.records - std::min(done, tally.records)) + " not\n";
+    std::fputs(text.c_str(), stderr);
+}
+
+// Prints what extracting `archive` into `folder` would meet: for each file
+// that exists, whether it is identical to its record, then a total line.
+int preview(const std::string& archive, const std::string& folder, std::stop_token stop) {
+    const varn::PreviewSummary sum = varn::extract_preview(
+        archive, folder,
+        [](const varn::ExistingFile& f) {
+            std::string line = f.identical ? "identical\t" : "differs\t";
+            line += varn::escape_name(f.entry);
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+        },
+        {}, stop);
+    std::printf("%s of %s files exist in %s (%s differ)\n",
+                varn::cli::grouped(sum.existing).c_str(), varn::cli::grouped(sum.records).c_str(),
+                varn::escape_text(folder).c_str(), varn::cli::grouped(sum.differ).c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        const int err = errno;
+        std::fprintf(stderr, "varn: Cannot write the list: %s\n",
+                     std::generic_category().message(err != 0 ? err : EIO).c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int list_archive(const std::string& path, std::stop_token stop) {
@@ -496,14 +563,30 @@ int main(int argc, char** argv) {
     extract->add_option("FOLDER", folder, "Folder to unpack into (created if needed)")->required();
     extract->add_flag("-q,--quiet", quiet, "Show no progress line");
     extract->add_flag("-v,--verbose", verbose, "Print each file's name as it is unpacked");
+    bool keep_old = false, skip_old = false, keep_both = false, dry_run = false;
+    CLI::Option* keep_old_opt = extract->add_flag(
+        "-k,--keep-old-files", keep_old, "Stop, before writing anything, if a file exists");
+    CLI::Option* skip_old_opt =
+        extract->add_flag("--skip-old-files", skip_old, "Leave existing files as they are");
+    CLI::Option* keep_both_opt = extract->add_flag(
+        "--keep-both", keep_both, "Write a record whose file exists as NAME (2).EXT beside it");
+    keep_old_opt->excludes(skip_old_opt)->excludes(keep_both_opt);
+    skip_old_opt->excludes(keep_both_opt);
+    extract->add_flag("-n,--dry-run", dry_run,
+                      "Write nothing; list the files that exist, identical or not");
     extract->group("Commands");
     extract->footer(
         "Unpacks every record in archive order. Names that would leave FOLDER are\n"
-        "refused, and nothing outside FOLDER is created or replaced. Existing files\n"
-        "of the same names are replaced. On failure or Ctrl-C the records unpacked\n"
-        "before stay, and the one in progress is removed. With ARCHIVE - the\n"
-        "archive is read from standard input. -v prints each name on standard\n"
-        "output, escaped as 'varn list' shows it.");
+        "refused, and nothing outside FOLDER is created or replaced. Each file appears\n"
+        "under its name only once it is whole. Existing files of the same names are\n"
+        "replaced, unless -k, --skip-old-files or --keep-both says otherwise. Two\n"
+        "records that would be one file in FOLDER (names that differ only in letter\n"
+        "case, where the file system ignores it) stop the run, naming both, unless\n"
+        "--keep-both is given. On failure or Ctrl-C the records unpacked before\n"
+        "stay, and the one in progress is removed. With ARCHIVE - the archive is read\n"
+        "from standard input. -v prints each name on standard output, escaped as\n"
+        "'varn list' shows it. --dry-run prints, for each file that exists,\n"
+        "'identical' or 'differs', a tab and its name, then a total line.");
 
     std::vector<std::string> args = utf8_arguments(argc, argv);
     if (!args.empty()) args.erase(args.begin());
@@ -533,6 +616,9 @@ int main(int argc, char** argv) {
                     "output or name a file");
         }
         if (*extract) check_extract_order(archive, folder);
+        if (*extract && archive == standard_stream && (dry_run || keep_old))
+            throw UsageError(std::string(dry_run ? "--dry-run" : "-k, --keep-old-files") +
+                             " cannot be used with ARCHIVE -: the archive is read only once");
     } catch (...) {
         refused = std::current_exception();
     }
@@ -571,6 +657,8 @@ int main(int argc, char** argv) {
     const bool names_on_terminal = verbose && is_terminal(stdout);
     ProgressLine line(!quiet && is_terminal(stderr), verbose,
                       names_on_terminal && is_terminal(stderr));
+    varn::ExtractOptions options;
+    varn::ExtractTally tally;
     try {
         if (*list) return list_archive(archive, interrupts.token());
         if (to_stdout) {
@@ -580,18 +668,38 @@ int main(int argc, char** argv) {
             varn::create_varn(source, archive, line.callback(), line.byte_callback(),
                               interrupts.token(), line.scan_callback());
         }
+        if (*extract && dry_run) return preview(archive, folder, interrupts.token());
+        if (*extract && keep_old) {
+            // Nothing is written while any file exists.
+            varn::extract_preview(
+                archive, folder,
+                [&](const varn::ExistingFile& f) {
+                    throw Refusal(entry_path(folder, f.entry) + " already exists");
+                },
+                {}, interrupts.token());
+        }
+        options.existing = keep_old    ? varn::OnExisting::stop
+                           : skip_old  ? varn::OnExisting::skip
+                           : keep_both ? varn::OnExisting::keep_both
+                                       : varn::OnExisting::replace;
+        options.tally = &tally;
         if (from_stdin) {
             varn::extract_varn(varn::StandardInput{}, folder, line.callback(), line.byte_callback(),
-                               interrupts.token());
+                               interrupts.token(), options);
         } else if (*extract) {
             varn::extract_varn(archive, folder, line.callback(), line.byte_callback(),
-                               interrupts.token());
+                               interrupts.token(), options);
         }
         line.finish();
     } catch (const varn::CancelledError&) {
         line.finish();
         std::fputs("varn: cancelled\n", stderr);
+        if (*extract) say_tally(tally);
         return interrupts.status() != 0 ? interrupts.status() : 1;
+    } catch (const Refusal& e) {
+        line.finish();
+        std::fprintf(stderr, "varn: %s\n", varn::escape_text(e.what()).c_str());
+        return 1;
     } catch (const std::bad_alloc&) {
         line.finish();
         std::fputs("varn: Out of memory\n", stderr);
@@ -601,6 +709,7 @@ int main(int argc, char** argv) {
         const std::string message =
             *create ? varn::escape_text(e.what()) : archive_message(e, archive);
         std::fprintf(stderr, "varn: %s\n", message.c_str());
+        if (*extract) say_tally(tally);
         return 1;
     }
     if (verbose && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)) {

@@ -2,6 +2,7 @@
 // component from a handle on the destination, never following a link, so no
 // name and no link already in the destination can lead a write outside it.
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -316,7 +317,80 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
     if (progress) progress(x.count, x.count, "Complete");
 }
 
+// Whether the open file `file` holds exactly the `size` bytes of the
+// reader's current record, which this reads whole.
+bool same_bytes(ArchiveReader& reader, const os::Handle& file, std::uint64_t size,
+                const std::string& path) {
+    std::vector<char> mine(std::min<std::uint64_t>(size, FileWriter::block_size));
+    std::vector<char> theirs(mine.size());
+    std::uint64_t left = size;
+    bool same = true;
+    while (left > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, mine.size()));
+        reader.read_chunk(mine.data(), n);
+        if (same && io::read_full(file, theirs.data(), n, path) != n) same = false;
+        if (same && std::memcmp(mine.data(), theirs.data(), n) != 0) same = false;
+        left -= n;
+    }
+    return same;
+}
+
 }  // namespace
+
+PreviewSummary extract_preview(const std::string& source, const std::string& dest,
+                               const std::function<void(const ExistingFile&)>& each,
+                               const ProgressCallback& progress, std::stop_token stop) {
+    PreviewSummary summary;
+    ArchiveReader reader(source);
+    summary.records = reader.count();
+    const std::string root = dest.empty() ? std::string(".") : dest;
+    std::error_code ec;
+    os::Handle root_handle = os::open_dir(root, ec);
+    if (ec == std::errc::no_such_file_or_directory) return summary;  // nothing there yet
+    if (ec) io::fail(ec, "Cannot open folder " + root);
+    FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
+    for (std::uint32_t i = 0; i < summary.records; ++i) {
+        if (stop.stop_requested()) throw CancelledError();
+        RecordHeader rec = reader.next();
+        if (progress) progress(i, static_cast<std::uint64_t>(summary.records), rec.name);
+        std::string_view why = unsafe_name_reason(rec.name);
+        if (!why.empty()) refuse_entry(rec.name, why);
+        std::vector<std::string_view> parts = name_components(rec.name);
+        if (parts.empty()) continue;
+        const std::string leaf(parts.back());
+        parts.pop_back();
+        // The record's folder; when one on the way is missing (or is no
+        // folder), the record's file cannot exist.
+        std::size_t at = cursor.common_prefix(parts, ec);
+        if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
+        for (; at < parts.size(); ++at) {
+            if (cursor.down(std::string(parts[at]), ec)) continue;
+            std::error_code sec;
+            const os::Info what = os::stat_at(cursor.handle(), std::string(parts[at]), sec);
+            if ((!sec && what.kind == os::Kind::symlink) ||
+                ec == std::errc::too_many_symbolic_link_levels)
+                refuse_entry(rec.name, quoted_name(path_of(root, parts, at + 1)) +
+                                           " in the destination is a link");
+            break;
+        }
+        if (at < parts.size()) continue;
+        const os::Info there = os::stat_at(cursor.handle(), leaf, ec);
+        if (ec) continue;  // missing, or nothing to compare
+        bool identical = false;
+        if (there.kind == os::Kind::regular && there.size == rec.size) {
+            const std::string path = os::join_entry(root, rec.name);
+            os::Handle file = os::open_read_at(cursor.handle(), leaf, ec);
+            const os::Info opened = ec ? os::Info{} : os::fstat(file, ec);
+            if (!ec && opened.same_file(there))
+                identical = same_bytes(reader, file, rec.size, path);
+        }
+        ++summary.existing;
+        if (!identical) ++summary.differ;
+        if (each) each({i, rec.name, identical});
+    }
+    if (progress) progress(summary.records, summary.records, "Complete");
+    return summary;
+}
 
 void extract_varn(const std::string& source, const std::string& dest,
                   const ProgressCallback& progress, const ByteProgressCallback& bytes,

@@ -198,7 +198,8 @@ public:
         if (slots_.empty() || file.ino == 0) return {};
         const std::uint64_t d = digest(file);
         for (std::size_t i = d & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].digest == d) return {slots_[i].record, slots_[i].name == name_digest(entry)};
+            if (slots_[i].digest == d)
+                return {slots_[i].record, slots_[i].name == name_digest(entry)};
             if (slots_[i].digest == 0) return {};
         }
     }

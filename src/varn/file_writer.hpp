@@ -164,7 +164,7 @@ private:
     const std::uint64_t total_bytes_;
     const OnExisting existing_;
     ExtractTally* const tally_;
-    std::shared_ptr<PlacedFiles> placed_;  // under commit_mutex_
+    std::shared_ptr<PlacedFiles> placed_;       // under commit_mutex_
     std::vector<std::unique_ptr<Lane>> lanes_;  // none: the caller writes
     std::uint64_t next_index_;                  // the number of the next file added
     Lane* large_lane_ = nullptr;
