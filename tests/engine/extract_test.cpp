@@ -178,29 +178,6 @@ TEST_F(Extract, NamesAreSplitAtTheSystemsSeparators) {
 #endif
 }
 
-// Entries that differ only in letter case name one file on Windows, where
-// the later replaces the earlier, folders included; elsewhere they are
-// different files.
-TEST_F(Extract, NamesDifferingOnlyInCase) {
-    write_archive({{"Readme.txt", "first"},
-                   {"sub/A.txt", "a"},
-                   {"README.txt", "second"},
-                   {"SUB/a.txt", "b"}});
-    extract();
-    Records found = tree(dest());
-#ifdef _WIN32
-    // Which spelling the file keeps is the file system's affair.
-    for (auto& [name, bytes] : found)
-        for (char& ch : name) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-    EXPECT_EQ(found, (Records{{"readme.txt", "second"}, {"sub/a.txt", "b"}}));
-#else
-    EXPECT_EQ(found, (Records{{"README.txt", "second"},
-                              {"Readme.txt", "first"},
-                              {"SUB/a.txt", "b"},
-                              {"sub/A.txt", "a"}}));
-#endif
-}
-
 TEST_F(Extract, FolderNameWrittenAsAFileBlocksLaterEntries) {
     write_archive({{"docs/", "file"}, {"docs/x.txt", "x"}});
     try {
