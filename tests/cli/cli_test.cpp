@@ -603,6 +603,132 @@ TEST(Cli, FailuresAndUsage) {
     EXPECT_FALSE(fs::exists(tmp.path() / "x.varn"));
 }
 
+// What varn extract does with files that exist, option by option: replace
+// them (the default), stop before writing anything (-k, naming the file, so
+// that not even a new file appears), leave them (--skip-old-files) or write
+// beside them (--keep-both). Options that exclude each other, and those
+// that need the archive twice with ARCHIVE -, are usage errors that write
+// nothing.
+TEST(Cli, ExtractOverExistingFiles) {
+    using Records = std::vector<std::pair<std::string, std::string>>;
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "a.varn";
+    const fs::path dest = tmp.path() / "dest";
+    const Records records = {{"a.txt", "a"}, {"b.txt", "new b"}, {"c.txt", "c"}};
+    write_file(archive, archive_bytes(records));
+    const Records old = {{"b.txt", "old b"}};
+    const std::string usage = "\nRun 'varn --help' for usage.\n";
+    struct Case {
+        std::vector<std::string> options;
+        bool b_there;  // dest/b.txt holds "old b" before the run
+        int status;
+        std::string err;
+        Records want;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, 0, "", records},
+        {{"-k"}, true, 1, "varn: " + q(dest / "b.txt") + " already exists\n", old},
+        {{"--keep-old-files"}, false, 0, "", records},
+        {{"--skip-old-files"}, true, 0, "", {{"a.txt", "a"}, {"b.txt", "old b"}, {"c.txt", "c"}}},
+        {{"--keep-both"},
+         true,
+         0,
+         "",
+         {{"a.txt", "a"}, {"b (2).txt", "new b"}, {"b.txt", "old b"}, {"c.txt", "c"}}},
+        {{"-k", "--skip-old-files"},
+         true,
+         2,
+         "varn: --keep-old-files excludes --skip-old-files" + usage,
+         old},
+        {{"--keep-both", "--keep-old-files"},
+         true,
+         2,
+         "varn: --keep-old-files excludes --keep-both" + usage,
+         old},
+        {{"--skip-old-files", "--keep-both"},
+         true,
+         2,
+         "varn: --skip-old-files excludes --keep-both" + usage,
+         old},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        remove_tree(dest);
+        fs::create_directories(dest);
+        if (c.b_there) write_file(dest / "b.txt", "old b");
+        std::vector<std::string> args = {"extract"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(q(archive));
+        args.push_back(q(dest));
+        const Result r = run(args, tmp);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(tree(dest), c.want);
+    }
+}
+
+// --dry-run lists each file that exists, identical to its record or not,
+// then a total, and writes nothing, not even the folder. It, and -k, read
+// the archive before they extract: with ARCHIVE - they are refused.
+TEST(Cli, ExtractDryRun) {
+    using Records = std::vector<std::pair<std::string, std::string>>;
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "a.varn";
+    const fs::path dest = tmp.path() / "dest";
+    write_file(archive,
+               archive_bytes(
+                   {{"a.txt", "a"}, {"sub/b.txt", "new b"}, {"c.txt", "c"}, {"sub/d.txt", "d"}}));
+    const std::string usage = "\nRun 'varn --help' for usage.\n";
+    struct Case {
+        std::vector<std::string> args;
+        bool full;  // the destination holds sub/b.txt (differs) and c.txt (identical)
+        int status;
+        std::string out, err;
+    };
+    const std::vector<Case> cases = {
+        {{"extract", "--dry-run", q(archive), q(dest)},
+         false,
+         0,
+         "0 of 4 files exist in " + q(dest) + " (0 differ)\n",
+         ""},
+        {{"extract", "-n", q(archive), q(dest)},
+         true,
+         0,
+         "differs\tsub/b.txt\nidentical\tc.txt\n2 of 4 files exist in " + q(dest) + " (1 differ)\n",
+         ""},
+        {{"extract", "-n", "-", q(dest)},
+         true,
+         2,
+         "",
+         "varn: --dry-run cannot be used with ARCHIVE -: the archive is read only once" + usage},
+        {{"extract", "-k", "-", q(dest)},
+         true,
+         2,
+         "",
+         "varn: -k, --keep-old-files cannot be used with ARCHIVE -: the archive is read only "
+         "once" +
+             usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        if (fs::exists(dest)) remove_tree(dest);
+        if (c.full) {
+            write_file(dest / "sub" / "b.txt", "old b");
+            write_file(dest / "c.txt", "c");
+        }
+        const Records before = c.full ? tree(dest) : Records{};
+        const Result r = run(c.args, tmp);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(fs::exists(dest), c.full);
+        if (c.full) {
+            EXPECT_EQ(tree(dest), before);
+        }
+    }
+}
+
 // `varn extract FOLDER ARCHIVE` says which command was meant, before it
 // creates anything, when FOLDER is no archive (nothing, a folder, a file of
 // other bytes) and ARCHIVE starts as one. Anything that may be an archive
