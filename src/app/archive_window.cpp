@@ -397,6 +397,9 @@ void ArchiveWindow::_browse_dest() {
     if (!path.isEmpty()) _dest_var.set(path);
 }
 
+// Extract first looks at what is in the destination (on the worker, the bar
+// busy): files that would be replaced are asked about, identical ones are
+// left alone without asking, and only then is anything written.
 void ArchiveWindow::_start_extract() {
     if (extracting_) return;
     const QString dest = trim(_dest_var.get());
@@ -408,15 +411,96 @@ void ArchiveWindow::_start_extract() {
     if (extract_thread_.joinable()) extract_thread_.join();  // the last one has ended
     extracting_ = true;
     show_busy(true);
+    show_checking(true);
+    auto link = WorkerLink::make(this, this);
+    extract_link_ = link;
+    link->post_status(QStringLiteral("Checking \u2026"), QString::fromLatin1(CLR_SUB));
+    extract_thread_ =
+        std::jthread([link, self = this, src = archive_.toStdString(), dest](std::stop_token stop) {
+            // Counted as found, so that a damaged archive's records before the
+            // damage are asked about: the extraction then stops at the damage
+            // and says so.
+            varn::PreviewSummary summary;
+            try {
+                varn::extract_preview(
+                    src, dest.toStdString(),
+                    [&](const varn::ExistingFile& f) {
+                        ++summary.existing;
+                        if (!f.identical) ++summary.differ;
+                    },
+                    [&](std::uint64_t done, std::uint64_t, const std::string&) {
+                        if (done % 256 != 0) return;
+                        static const QString checking = QStringLiteral("Checking \u2026  ");
+                        static const QString sub = QString::fromLatin1(CLR_SUB);
+                        link->offer_status(checking, sub, std::to_string(done) + " files");
+                    },
+                    stop);
+            } catch (const varn::CancelledError&) {
+                const Outcome outcome{Outcome::Kind::cancelled, {}};
+                link->post_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
+                link->post([self, outcome, dest] { self->extraction_done(outcome, dest); });
+                return;
+            } catch (const std::exception&) {
+                // The extraction meets the same fault at the same record.
+            }
+            link->post([self, summary, dest] { self->preview_done(summary, dest); });
+        });
+}
+
+void ArchiveWindow::show_checking(bool checking) {
+    if (checking) {
+        _pbar->setRange(0, 0);  // busy: the bar moves by itself
+        return;
+    }
+    _pbar->setRange(0, BoundReal::bar_steps);
+    _prog_var.set(0.0);
+    _pbar->setValue(0);
+}
+
+void ArchiveWindow::preview_done(const varn::PreviewSummary& summary, const QString& dest) {
+    if (extract_thread_.joinable()) extract_thread_.join();
+    show_checking(false);
+    varn::OnExisting existing = varn::OnExisting::replace;
+    if (summary.differ > 0) {
+        const QString message =
+            format_count(summary.existing) +
+            (summary.existing == 1 ? QStringLiteral(" file already exists in ")
+                                   : QStringLiteral(" files already exist in ")) +
+            QDir::toNativeSeparators(dest) + QStringLiteral(" (") + format_count(summary.differ) +
+            QStringLiteral(" differ).");
+        const int choice = dialogs_->choose(
+            this, QStringLiteral("Files exist"), message,
+            {QStringLiteral("Replace"), QStringLiteral("Skip"), QStringLiteral("Keep both")});
+        if (choice < 0) {
+            extracting_ = false;
+            show_busy(false);
+            show_status(QStringLiteral("Ready"), QString::fromLatin1(CLR_SUB));
+            emit extraction_finished();
+            return;
+        }
+        existing = choice == 0   ? varn::OnExisting::replace
+                   : choice == 1 ? varn::OnExisting::skip
+                                 : varn::OnExisting::keep_both;
+    }
+    run_extract(dest, existing);
+}
+
+void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing) {
     _prog_var.set(0.0);
     auto link = WorkerLink::make(this, this);
     extract_link_ = link;
     link->post_status(QStringLiteral("Starting \u2026"), QString::fromLatin1(CLR_SUB));
-    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(),
-                                    dest](std::stop_token stop) {
+    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(), dest,
+                                    existing](std::stop_token stop) {
         Outcome outcome{Outcome::Kind::done, {}};
+        varn::ExtractTally tally;
         try {
             std::uint64_t file = 0, files = 0;
+            varn::ExtractOptions options;
+            options.existing = existing;
+            // Files that already hold their record's bytes stay as they are.
+            options.leave_identical = true;
+            options.tally = &tally;
             varn::extract_varn(
                 src, dest.toStdString(),
                 [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
@@ -435,7 +519,7 @@ void ArchiveWindow::_start_extract() {
                     link->offer_fraction((static_cast<double>(file) + part) /
                                          static_cast<double>(files));
                 },
-                stop);
+                stop, options);
             link->hand_fraction(1.0);
         } catch (const varn::CancelledError&) {
             outcome = {Outcome::Kind::cancelled, {}};
@@ -445,16 +529,21 @@ void ArchiveWindow::_start_extract() {
         } catch (...) {
             outcome = {Outcome::Kind::failed, QStringLiteral("Unknown error")};
         }
+        // How far a cancelled or failed run came.
+        const QString written = format_count(tally.written) + QStringLiteral(" of ") +
+                                format_count(tally.records) + QStringLiteral(" files written");
         switch (outcome.kind) {
             case Outcome::Kind::done:
                 link->post_status(QStringLiteral("Done  \u2192  ") + dest,
                                   QString::fromLatin1(CLR_SUCCESS));
                 break;
             case Outcome::Kind::cancelled:
-                link->post_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
+                link->post_status(QStringLiteral("Cancelled: ") + written,
+                                  QString::fromLatin1(CLR_SUB));
                 break;
             case Outcome::Kind::failed:
-                link->post_status(QStringLiteral("Error: ") + outcome.message,
+                link->post_status(QStringLiteral("Error: ") + outcome.message +
+                                      QStringLiteral(" (") + written + QStringLiteral(")"),
                                   QString::fromLatin1(CLR_ERROR));
                 break;
         }

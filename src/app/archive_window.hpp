@@ -16,6 +16,7 @@
 #include "dialogs.hpp"
 #include "theme.hpp"
 #include "varn/archive_index.hpp"
+#include "varn/varn.hpp"
 #include "worker_link.hpp"
 
 class QCloseEvent;
@@ -115,6 +116,9 @@ private:
     void take_batch(const varn::ArchiveIndex& batch);
     void index_done(const varn::IndexOutcome& outcome);
     void show_summary();
+    void preview_done(const varn::PreviewSummary& summary, const QString& dest);
+    void run_extract(const QString& dest, varn::OnExisting existing);
+    void show_checking(bool checking);
     void extraction_done(const Outcome& outcome, const QString& dest);
     void show_busy(bool busy);
     // Stops both workers and waits for them.

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <vector>
+
 #if defined(PARVELLO_HAVE_DBUS)
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -52,6 +54,21 @@ bool NativeDialogs::question(QWidget* parent, const QString& title, const QStrin
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+int NativeDialogs::choose(QWidget* parent, const QString& title, const QString& message,
+                          const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, title, message, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("choice_box"));
+    std::vector<QPushButton*> buttons;
+    for (const QString& c : choices) buttons.push_back(box.addButton(c, QMessageBox::AcceptRole));
+    QPushButton* no = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return -1;
 }
 
 bool NativeDialogs::information_with(QWidget* parent, const QString& title, const QString& message,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -29,6 +30,14 @@ public:
         (void)parent, (void)title, (void)message, (void)accept;
         return false;
     }
+    // A question with the buttons `choices`, in order, and "Cancel", Cancel
+    // being the default; the index of the choice, or -1 for Cancel. Without a
+    // box of its own, the answer is Cancel.
+    virtual int choose(QWidget* parent, const QString& title, const QString& message,
+                       const QStringList& choices) {
+        (void)parent, (void)title, (void)message, (void)choices;
+        return -1;
+    }
     // An information box with a further button `action` beside OK; true
     // when `action` was chosen.
     virtual bool information_with(QWidget* parent, const QString& title, const QString& message,
@@ -53,6 +62,8 @@ public:
     void error(QWidget* parent, const QString& title, const QString& message) override;
     bool question(QWidget* parent, const QString& title, const QString& message,
                   const QString& accept) override;
+    int choose(QWidget* parent, const QString& title, const QString& message,
+               const QStringList& choices) override;
     bool information_with(QWidget* parent, const QString& title, const QString& message,
                           const QString& action) override;
     void show_in_folder(const QString& path) override;

@@ -271,7 +271,7 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
         std::size_t lanes = FileWriter::default_lanes();
         std::shared_ptr<PlacedFiles> placed;
         for (;;) {
-            FileWriter files(root, x.archive, x.total_bytes, lanes, first, options.existing,
+            FileWriter files(root, x.archive, x.total_bytes, lanes, first, options,
                              options.tally, placed);
             placed = files.placed();
             try {
@@ -375,7 +375,9 @@ PreviewSummary extract_preview(const std::string& source, const std::string& des
         }
         if (at < parts.size()) continue;
         const os::Info there = os::stat_at(cursor.handle(), leaf, ec);
-        if (ec) continue;  // missing, or nothing to compare
+        // Missing; a folder where the file would go is no file to replace
+        // (the extraction fails on it).
+        if (ec || there.kind == os::Kind::directory) continue;
         bool identical = false;
         if (there.kind == os::Kind::regular && there.size == rec.size) {
             const std::string path = os::join_entry(root, rec.name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -125,6 +126,28 @@ public:
 
     [[noreturn]] void fail(std::error_code ec) const {
         io::fail(ec, "Cannot write " + os::join_entry(root_, entry_));
+    }
+
+    // Whether the file `other` (of `size` bytes, as this one) in the same
+    // folder holds exactly this file's bytes. Names an unnamed file first.
+    bool same_bytes_as(const std::string& other, std::uint64_t size) {
+        name_temporary();
+        std::error_code ec;
+        const os::Handle mine = os::open_read_at(*dir_, temp_, ec);
+        if (ec) fail(ec);
+        const os::Handle theirs = os::open_read_at(*dir_, other, ec);
+        if (ec) return false;
+        const std::string path = os::join_entry(root_, entry_);
+        std::vector<char> a(std::min<std::uint64_t>(size, 1 << 16)), b(a.size());
+        for (std::uint64_t left = size; left > 0;) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, a.size()));
+            if (io::read_full(mine, a.data(), n, path) != n ||
+                io::read_full(theirs, b.data(), n, path) != n ||
+                std::memcmp(a.data(), b.data(), n) != 0)
+                return false;
+            left -= n;
+        }
+        return true;
     }
 
     // Whether `name` is one this writer gives its temporary files, and the
@@ -324,12 +347,13 @@ std::size_t FileWriter::default_lanes() {
 }
 
 FileWriter::FileWriter(std::string root, const os::Info& archive, std::uint64_t total_bytes,
-                       std::size_t lanes, std::uint64_t first, OnExisting existing,
+                       std::size_t lanes, std::uint64_t first, const ExtractOptions& options,
                        ExtractTally* tally, std::shared_ptr<PlacedFiles> placed)
     : root_(std::move(root)),
       archive_(archive),
       total_bytes_(total_bytes),
-      existing_(existing),
+      existing_(options.existing),
+      leave_identical_(options.leave_identical),
       tally_(tally),
       placed_(placed ? std::move(placed) : std::make_shared<PlacedFiles>()),
       next_index_(first),
@@ -665,6 +689,11 @@ void FileWriter::place_locked(TargetFile& file, std::uint64_t index) {
             file.replace();
             placed = true;
             break;
+        }
+        if (earlier.record == none && leave_identical_ && there.kind == os::Kind::regular &&
+            there.size == file.identity().size && file.same_bytes_as(file.name(), there.size)) {
+            if (tally_ != nullptr) ++tally_->skipped;
+            return;
         }
         if (earlier.record != none && existing_ != OnExisting::keep_both)
             throw Collision(earlier.record, file.entry());

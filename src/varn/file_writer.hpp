@@ -93,7 +93,7 @@ public:
     // thread).
     FileWriter(std::string root, const os::Info& archive, std::uint64_t total_bytes,
                std::size_t lanes, std::uint64_t first = 0,
-               OnExisting existing = OnExisting::replace, ExtractTally* tally = nullptr,
+               const ExtractOptions& options = {}, ExtractTally* tally = nullptr,
                std::shared_ptr<PlacedFiles> placed = {});
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -163,6 +163,7 @@ private:
     const os::Info archive_;
     const std::uint64_t total_bytes_;
     const OnExisting existing_;
+    const bool leave_identical_;
     ExtractTally* const tally_;
     std::shared_ptr<PlacedFiles> placed_;       // under commit_mutex_
     std::vector<std::unique_ptr<Lane>> lanes_;  // none: the caller writes

@@ -61,6 +61,11 @@ public:
         boxes.push_back({"question", t, m + " [" + accept + "|Cancel]"});
         return replace;
     }
+    int choice = -1;  // the answer to a choice: a button's index, or Cancel
+    int choose(QWidget*, const QString& t, const QString& m, const QStringList& choices) override {
+        boxes.push_back({"choice", t, m + " [" + choices.join('|') + "|Cancel]"});
+        return choice;
+    }
     bool information_with(QWidget*, const QString& t, const QString& m,
                           const QString& action) override {
         boxes.push_back({"information", t, m});

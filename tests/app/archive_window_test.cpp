@@ -157,6 +157,65 @@ TEST_F(ArchiveWindowTest, ExtractsAndShowsTheFolderWhenAsked) {
     EXPECT_EQ(dialogs->shown_in_folder.size(), 1u);
 }
 
+// Extracting again into the same folder asks before a changed file is
+// replaced, and does as answered; unchanged files are left alone without a
+// question.
+TEST_F(ArchiveWindowTest, ExtractingOverChangedFilesAsksFirst) {
+    const fs::path archive = write_archive("photos.varn", THREE);
+    struct Case {
+        const char* answer;
+        int choice;
+        std::string notes;  // a.txt afterwards
+        bool copy_beside;   // "a (2).txt" holds the record's bytes
+        QString status_start;
+    };
+    const std::vector<Case> cases = {
+        {"Replace", 0, "abc", false, "Done"},
+        {"Skip", 1, "changed", false, "Done"},
+        {"Keep both", 2, "changed", true, "Done"},
+        {"Cancel", -1, "changed", false, "Ready"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const fs::path out = tmp.path() / "out";
+        fs::remove_all(out);
+        auto boxes = std::make_shared<FakeDialogs>();
+        ArchiveWindow w(qpath(archive), boxes);
+        ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+        w._dest_var.set(qpath(out));
+        extract_and_wait(w);
+        ASSERT_EQ(varn::test::tree(out), THREE);
+        boxes->boxes.clear();
+
+        // Nothing changed: no question, and nothing is rewritten.
+        const auto before = fs::last_write_time(out / "a.txt");
+        extract_and_wait(w);
+        EXPECT_EQ(boxes->boxes.size(), 1u);  // the success box only
+        EXPECT_EQ(fs::last_write_time(out / "a.txt"), before);
+        boxes->boxes.clear();
+
+        varn::test::write_file(out / "a.txt", "changed");
+        boxes->choice = c.choice;
+        extract_and_wait(w);
+        ASSERT_FALSE(boxes->boxes.empty());
+        EXPECT_EQ(
+            boxes->boxes[0],
+            (FakeDialogs::Box{"choice", "Files exist",
+                              "3 files already exist in " + QDir::toNativeSeparators(qpath(out)) +
+                                  " (1 differ). [Replace|Skip|Keep both|Cancel]"}));
+        EXPECT_EQ(varn::test::read_file(out / "a.txt"), c.notes);
+        EXPECT_EQ(fs::exists(out / "a (2).txt"), c.copy_beside);
+        if (c.copy_beside) {
+            EXPECT_EQ(varn::test::read_file(out / "a (2).txt"), "abc");
+            // Only the changed file gets a copy: identical ones stay single.
+            EXPECT_FALSE(fs::exists(out / "sub" / "empty (2)"));
+        }
+        EXPECT_TRUE(w._status_var.get().startsWith(c.status_start))
+            << w._status_var.get().toStdString();
+        EXPECT_TRUE(w._extract_btn->isEnabled());
+    }
+}
+
 TEST_F(ArchiveWindowTest, AnEmptyDestinationWarns) {
     const fs::path archive = write_archive("a.varn", THREE);
     ArchiveWindow w(qpath(archive), dialogs);
@@ -247,7 +306,8 @@ TEST_F(ArchiveWindowTest, DamagedArchiveShowsItsWholeRecordsAndTheErrorInRed) {
         extract_and_wait(w);
         ASSERT_EQ(boxes->boxes.size(), 1u);
         EXPECT_EQ(boxes->boxes[0].kind, "error");
-        EXPECT_EQ(w._status_var.get(), "Error: " + boxes->boxes[0].message);
+        EXPECT_TRUE(w._status_var.get().startsWith("Error: " + boxes->boxes[0].message))
+            << w._status_var.get().toStdString();
         EXPECT_EQ(colour_of(w._status_lbl), QColor(CLR_ERROR));
         fs::remove_all(tmp.path() / "damaged");
     }
@@ -300,9 +360,12 @@ TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
             w._cancel_btn->click();
         ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
         QCoreApplication::processEvents();
-        EXPECT_EQ(w._status_var.get(), "Cancelled");
+        // It says how far it came.
+        const std::size_t written = varn::test::names_in(tmp.path() / "big").size();
+        EXPECT_EQ(w._status_var.get(),
+                  "Cancelled: " + QString::number(written) + " of 200 files written");
         EXPECT_TRUE(dialogs->boxes.empty());
-        EXPECT_LT(varn::test::names_in(tmp.path() / "big").size(), 200u);
+        EXPECT_LT(written, 200u);
         EXPECT_TRUE(w._extract_btn->isEnabled());
         EXPECT_FALSE(w._cancel_btn->isEnabled());
         EXPECT_FALSE(dest->isReadOnly());

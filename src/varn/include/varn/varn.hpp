@@ -112,6 +112,9 @@ struct ExtractTally {
 
 struct ExtractOptions {
     OnExisting existing = OnExisting::replace;
+    // An existing file that holds exactly the record's bytes is left as it
+    // is (counted as skipped), whatever `existing` says.
+    bool leave_identical = false;
     ExtractTally* tally = nullptr;  // filled in when given
 };
 
