@@ -397,9 +397,10 @@ TEST(Preview, NamesExistingFilesAndWritesNothing) {
           {1, "diff.txt", false},
           {2, "size.txt", false},
           {3, "sub/big.bin", true},
-          {4, "sub/tail.bin", false},
-          {6, "folder", false}},
-         4},
+          {4, "sub/tail.bin", false}},
+         // A folder where a file goes is no file to replace: the extraction
+         // fails on it whatever it is told of existing files.
+         3},
     };
     TempDir tmp;
     const fs::path archive = tmp.path() / "in.varn";
