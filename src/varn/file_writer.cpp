@@ -56,8 +56,15 @@ public:
 
     ~TargetFile() {
         handle_.reset();
+        uncount();
         std::error_code ec;
         if (state_ == State::temp) os::unlink_at(*dir_, temp_, ec);
+    }
+
+    // Counts the open unnamed file in `open` until it is closed.
+    void count_open(std::atomic<std::size_t>& open) {
+        open_count_ = &open;
+        ++open;
     }
 
     [[nodiscard]] const os::Handle& handle() const { return handle_; }
@@ -111,6 +118,7 @@ public:
         if (ec == std::errc::file_exists) return false;
         if (ec) fail(ec);
         handle_.reset();
+        uncount();
         state_ = State::done;
         return true;
     }
@@ -185,7 +193,14 @@ private:
     void close() {
         std::error_code ec;
         os::close(handle_, ec);
+        uncount();
         if (ec) fail(ec);
+    }
+
+    void uncount() {
+        if (open_count_ == nullptr) return;
+        --*open_count_;
+        open_count_ = nullptr;
     }
 
     std::shared_ptr<const os::Handle> dir_;
@@ -196,6 +211,7 @@ private:
     os::Handle handle_;
     os::Info identity_;
     State state_ = State::done;
+    std::atomic<std::size_t>* open_count_ = nullptr;  // counted there while open
 };
 
 // The identities of the files an extraction has put in place, each with
@@ -358,7 +374,7 @@ FileWriter::FileWriter(std::string root, const os::Info& archive, std::uint64_t 
       placed_(placed ? std::move(placed) : std::make_shared<PlacedFiles>()),
       next_index_(first),
       blocks_(block_count, block_size, failure_.token()),
-      next_commit_(first) {
+      written_(first, max_ahead, failure_.token()) {
     const std::size_t spare = pipeline::spare_descriptors();
     const std::size_t left = spare > lanes ? spare - lanes : 1;
     open_cap_ = std::clamp<std::size_t>(left / 4, 1, 64);
@@ -375,17 +391,13 @@ FileWriter::FileWriter(std::string root, const os::Info& archive, std::uint64_t 
 
 FileWriter::~FileWriter() {
     if (stopped_) return;
-    {
-        // Whatever was not drained is undone.
-        std::lock_guard lock(commit_mutex_);
-        fail_locked(large_open_ ? next_index_ - 1 : next_index_, nullptr, false);
-    }
+    // Whatever was not drained is undone.
+    failed(large_open_ ? next_index_ - 1 : next_index_, nullptr, false);
     stop();
 }
 
 std::uint64_t FileWriter::committed() {
-    std::lock_guard lock(commit_mutex_);
-    return next_commit_;
+    return written_.next();
 }
 
 // The lane for a file of `folder`: the lane where files of that folder still
@@ -430,20 +442,31 @@ void FileWriter::make_room(const Folder& folder) {
         marks_.emplace_back(next_index_, ++folder_seq_);
     }
     auto roomy = [&] {
-        while (marks_.size() > 1 && marks_[1].first <= next_commit_) marks_.pop_front();
+        const std::uint64_t next = written_.next();
+        while (marks_.size() > 1 && marks_[1].first <= next) marks_.pop_front();
         const std::uint64_t folders = folder_seq_ - marks_.front().second + 1;
-        return next_index_ - next_commit_ < max_ahead && folders <= folder_budget_;
+        return next_index_ - next < max_ahead && folders <= folder_budget_;
     };
-    {
-        std::lock_guard lock(commit_mutex_);
-        if (failing() || roomy()) return;
-    }
+    advance();
+    if (failing()) stop_and_throw();
+    if (roomy()) return;
     for (auto& lane : lanes_) hand_over(*lane);
-    std::unique_lock lock(commit_mutex_);
-    commit_moved_.wait(lock, [&] { return failing() || roomy(); });
-    if (failing()) {
-        lock.unlock();
-        stop_and_throw();
+    wait_until(roomy);
+}
+
+template <class Done>
+void FileWriter::wait_until(Done done, const std::stop_token* stop) {
+    for (;;) {
+        advance();
+        if (failing()) stop_and_throw();
+        if (done()) return;
+        // The caller's stop is looked at between waits, on this thread: no
+        // callback runs on the thread that asks it.
+        if (stop != nullptr && stop->stop_requested()) {
+            failed(written_.next(), std::make_exception_ptr(CancelledError()), false);
+            stop_and_throw();
+        }
+        written_.wait(stop_look);
     }
 }
 
@@ -455,17 +478,21 @@ void FileWriter::add(const Folder& folder, std::string leaf, std::string entry, 
     job.entry = std::move(entry);
     job.data = std::move(data);
     if (lanes_.empty()) {
-        run_job(inline_large_, job, nullptr);
+        Written written;
+        run_job(inline_large_, job, written);
+        written_.hand_back(written);
+        advance();
         if (failing()) stop_and_throw();
         return;
     }
+    const std::uint64_t index = job.index;
     Lane& lane = lane_of(folder);
     enqueue(lane, std::move(job), false);
     if (last_.size() >= last_sweep) {
-        std::erase_if(last_,
-                      [](const auto& kv) { return kv.second.lane->queue.done() >= kv.second.seq; });
+        const std::uint64_t next = written_.next();
+        std::erase_if(last_, [next](const auto& kv) { return kv.second.file < next; });
     }
-    last_[folder.id] = {&lane, lane.queued};
+    last_[folder.id] = {&lane, lane.queued, index};
 }
 
 void FileWriter::open_large(const Folder& folder, std::string leaf, std::string entry,
@@ -478,7 +505,8 @@ void FileWriter::open_large(const Folder& folder, std::string leaf, std::string 
     job.size = size;
     large_open_ = true;
     if (lanes_.empty()) {
-        run_job(inline_large_, job, nullptr);
+        Written none;
+        run_job(inline_large_, job, none);
         if (failing()) stop_and_throw();
         return;
     }
@@ -498,7 +526,8 @@ void FileWriter::add_block(pipeline::BlockPool::Block block, std::size_t n) {
     job.block = std::move(block);
     job.size = n;
     if (lanes_.empty()) {
-        run_job(inline_large_, job, nullptr);
+        Written none;
+        run_job(inline_large_, job, none);
         if (failing()) stop_and_throw();
         return;
     }
@@ -509,12 +538,15 @@ void FileWriter::commit_large() {
     large_open_ = false;
     Job job(Job::Kind::commit_large, next_index_ - 1);
     if (lanes_.empty()) {
-        run_job(inline_large_, job, nullptr);
+        Written written;
+        run_job(inline_large_, job, written);
+        written_.hand_back(written);
+        advance();
         if (failing()) stop_and_throw();
         return;
     }
     enqueue(*large_lane_, std::move(job), false);
-    last_[large_folder_] = {large_lane_, large_lane_->queued};
+    last_[large_folder_] = {large_lane_, large_lane_->queued, next_index_ - 1};
 }
 
 void FileWriter::settle(const Folder& folder) {
@@ -522,26 +554,16 @@ void FileWriter::settle(const Folder& folder) {
     if (it == last_.end()) return;
     const Last last = it->second;
     last_.erase(it);
-    Lane& lane = *last.lane;
-    if (lane.queue.done() >= last.seq) return;
-    hand_over(lane);
-    if (!lane.queue.wait_done(last.seq)) stop_and_throw();
+    if (written_.next() > last.file) return;
+    hand_over(*last.lane);
+    wait_until([&] { return written_.next() > last.file; });
 }
 
 void FileWriter::drain(std::stop_token stop) {
     for (auto& lane : lanes_) hand_over(*lane);
-    {
-        // A cancel undoes the files not yet in place: the one in progress
-        // and those after it. The stop is looked at between waits, on this
-        // thread: no callback runs on the thread that asks it.
-        std::unique_lock lock(commit_mutex_);
-        const auto settled = [&] { return failing() || next_commit_ == next_index_; };
-        do {
-            if (stop.stop_requested())
-                fail_locked(next_commit_, std::make_exception_ptr(CancelledError()), false);
-        } while (!commit_moved_.wait_for(lock, stop_look, settled));
-    }
-    if (failing()) stop_and_throw();
+    // A cancel undoes the files not yet in place: the one in progress and
+    // those after it.
+    wait_until([&] { return written_.next() == next_index_; }, &stop);
     last_.clear();
 }
 
@@ -596,19 +618,22 @@ std::unique_ptr<TargetFile> FileWriter::write(std::unique_ptr<TargetFile>& large
     return nullptr;
 }
 
-// With `written`, a file written that holds no descriptor any more is added
-// there, to be put in place with the rest of its batch; any other goes in
-// place at once.
-void FileWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job, Written* written) {
+// A file finished is added to `written`, to be handed back with the rest of
+// its batch; an unnamed one is counted among those open, or named when
+// too many are.
+void FileWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job, Written& written) {
     // A file at or after one that failed is passed over, as is the rest of
     // a large file whose start failed.
     if (job.index < failure_.at()) {
         try {
             std::unique_ptr<TargetFile> file = write(large, job);
-            if (file && written && !file->holds_descriptor())
-                written->emplace_back(job.index, std::move(file));
-            else if (file)
-                complete(job.index, std::move(file));
+            if (file && file->holds_descriptor()) {
+                if (open_waiting_.load() >= open_cap_)
+                    file->name_temporary();  // throws as a failure of this file
+                else
+                    file->count_open(open_waiting_);
+            }
+            if (file) written.emplace_back(job.index, std::move(file));
         } catch (...) {
             failed(job.index, std::current_exception(), true);
         }
@@ -621,53 +646,33 @@ void FileWriter::run(Lane& lane) {
     std::vector<Job> jobs;
     Written written;
     while (lane.queue.take(jobs)) {
-        for (Job& job : jobs) run_job(lane.large, job, &written);
-        complete(written);
+        for (Job& job : jobs) run_job(lane.large, job, written);
+        written_.hand_back(written);
         const std::size_t n = jobs.size();
         jobs.clear();
         lane.queue.finished(n);
     }
-    lane.large.reset();  // removes a large file left uncommitted
+    lane.large.reset();  // removes a large file left unfinished
 }
 
-// A file is written: it goes in place once every file before it is, and is
-// undone when one before it failed.
-void FileWriter::complete(std::uint64_t index, std::unique_ptr<TargetFile> file) {
-    std::unique_lock lock(commit_mutex_);
-    if (index >= failure_.at()) {
-        lock.unlock();
-        file.reset();
-        return;
-    }
-    bool open = false;
-    if (index != next_commit_ && file->holds_descriptor()) {
-        if (parked_open_ >= open_cap_) {
-            file->name_temporary();  // throws as a failure of this file
-        } else {
-            open = true;
-            ++parked_open_;
+// Puts in place, in record order, the files the lanes have handed back.
+void FileWriter::advance() {
+    written_.advance(failure_.at(), [&](std::uint64_t index, std::unique_ptr<TargetFile>& file) {
+        try {
+            place(*file, index);
+            return true;
+        } catch (...) {
+            failed(index, std::current_exception(), true);
+            return false;
         }
-    }
-    parked_.emplace(index, Parked{std::move(file), open});
-    advance_locked();
-}
-
-// The files of a batch are written: as complete() for each, under one lock.
-void FileWriter::complete(Written& files) {
-    if (files.empty()) return;
-    {
-        std::lock_guard lock(commit_mutex_);
-        for (auto& [index, file] : files)
-            if (index < failure_.at()) parked_.emplace(index, Parked{std::move(file), false});
-        advance_locked();
-    }
-    files.clear();  // undoes those after a failure
+    });
+    if (failing()) written_.drop_from(failure_.at());
 }
 
 // Puts file `index` in place, in record order: under its own name when
 // nothing is there; otherwise as the policy for existing files says, unless
 // what is there is a file this extraction placed, which is a collision.
-void FileWriter::place_locked(TargetFile& file, std::uint64_t index) {
+void FileWriter::place(TargetFile& file, std::uint64_t index) {
     bool placed = file.place(file.name());
     for (int again = 0; !placed && again < 2; ++again) {
         std::error_code ec;
@@ -717,66 +722,33 @@ void FileWriter::place_locked(TargetFile& file, std::uint64_t index) {
     if (tally_ != nullptr) ++tally_->written;
 }
 
-void FileWriter::advance_locked() {
-    bool moved = false;
-    while (!parked_.empty() && parked_.begin()->first == next_commit_) {
-        auto file = std::move(parked_.begin()->second.file);
-        if (parked_.begin()->second.open) --parked_open_;
-        parked_.erase(parked_.begin());
-        try {
-            place_locked(*file, next_commit_);
-        } catch (...) {
-            fail_locked(next_commit_, std::current_exception(), true);
-            break;
-        }
-        ++next_commit_;
-        moved = true;
-    }
-    if (moved) commit_moved_.notify_all();
-}
-
-// Records the failure of file `index` unless an earlier one failed, and
-// undoes the files after it that wait to be put in place, the last first.
-// Returns whether it was the earliest so far.
-bool FileWriter::fail_locked(std::uint64_t index, std::exception_ptr e, bool file) {
-    if (!failure_.fail(index, std::move(e))) return false;
-    failure_is_file_ = file;
-    while (!parked_.empty() && std::prev(parked_.end())->first > index) {
-        if (std::prev(parked_.end())->second.open) --parked_open_;
-        parked_.erase(std::prev(parked_.end()));
-    }
-    commit_moved_.notify_all();
-    return true;
-}
-
+// Records the failure of file `index` unless an earlier one failed.
 void FileWriter::failed(std::uint64_t index, std::exception_ptr e, bool file) {
-    std::lock_guard lock(commit_mutex_);
-    fail_locked(index, std::move(e), file);
+    std::lock_guard lock(failure_mutex_);
+    if (failure_.fail(index, std::move(e))) failure_is_file_ = file;
 }
 
 void FileWriter::stop_and_throw() {
     stop();
-    std::exception_ptr e;
+    std::exception_ptr e = failure_.error();
     {
-        std::lock_guard lock(commit_mutex_);
-        e = failure_.error();
+        std::lock_guard lock(failure_mutex_);
         failed_file_ = failure_is_file_ ? failure_.at() : none;
     }
     if (e) std::rethrow_exception(e);
     throw CancelledError();  // not reached: every failure has its error
 }
 
-// Lets the lanes write what is queued before the failed file (those files
-// go in place) and stops them; what remains is undone.
+// Lets the lanes write what is queued before the failed file, stops them,
+// puts those files in place and removes the rest, on this thread.
 void FileWriter::stop() {
     if (stopped_) return;
     stopped_ = true;
     for (auto& lane : lanes_) lane->queue.close(lane->batch);
     workers_.join();
     inline_large_.reset();
-    std::lock_guard lock(commit_mutex_);
-    while (!parked_.empty()) parked_.erase(std::prev(parked_.end()));
-    parked_open_ = 0;
+    advance();
+    written_.drop_from(0);
 }
 
 }  // namespace varn

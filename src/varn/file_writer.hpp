@@ -2,12 +2,11 @@
 // archive on, with the effects put in place in the archive's order.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -92,9 +91,8 @@ public:
     // `lanes` threads can be started, it writes on fewer (or on the caller's
     // thread).
     FileWriter(std::string root, const os::Info& archive, std::uint64_t total_bytes,
-               std::size_t lanes, std::uint64_t first = 0,
-               const ExtractOptions& options = {}, ExtractTally* tally = nullptr,
-               std::shared_ptr<PlacedFiles> placed = {});
+               std::size_t lanes, std::uint64_t first = 0, const ExtractOptions& options = {},
+               ExtractTally* tally = nullptr, std::shared_ptr<PlacedFiles> placed = {});
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
     // Writes what is queued, then stops; what is not yet in place is undone.
@@ -133,20 +131,22 @@ public:
 private:
     struct Job;
     struct Lane;
+    using Written = std::vector<std::pair<std::uint64_t, std::unique_ptr<TargetFile>>>;
 
     Lane& lane_of(const Folder& folder);
     void make_room(const Folder& folder);
     void enqueue(Lane& lane, Job job, bool hand_over_now);
     void hand_over(Lane& lane);
-    using Written = std::vector<std::pair<std::uint64_t, std::unique_ptr<TargetFile>>>;
-    void run_job(std::unique_ptr<TargetFile>& large, Job& job, Written* written);
+    void run_job(std::unique_ptr<TargetFile>& large, Job& job, Written& written);
     std::unique_ptr<TargetFile> write(std::unique_ptr<TargetFile>& large, Job& job);
     void run(Lane& lane);
-    void complete(std::uint64_t index, std::unique_ptr<TargetFile> file);
-    void complete(Written& files);
-    void place_locked(TargetFile& file, std::uint64_t index);
-    void advance_locked();
-    bool fail_locked(std::uint64_t index, std::exception_ptr e, bool file);
+    // The caller's: puts in place what the lanes have written, in order.
+    void advance();
+    void place(TargetFile& file, std::uint64_t index);
+    // Waits for the lanes, putting their files in place, until `done()`;
+    // with `stop`, a stop asked meanwhile cancels.
+    template <class Done>
+    void wait_until(Done done, const std::stop_token* stop = nullptr);
     void failed(std::uint64_t index, std::exception_ptr e, bool file);
     [[noreturn]] void stop_and_throw();
     void stop();
@@ -155,8 +155,9 @@ private:
     // The earliest failed file's number and its failure (the caller's
     // failure or a cancel count as the file it was adding).
     pipeline::Failure failure_;
-    std::uint64_t failed_file_ = none;
+    std::mutex failure_mutex_;  // failure_is_file_ with the failure recorded
     bool failure_is_file_ = false;
+    std::uint64_t failed_file_ = none;
     bool stopped_ = false;
 
     const std::string root_;
@@ -165,7 +166,7 @@ private:
     const OnExisting existing_;
     const bool leave_identical_;
     ExtractTally* const tally_;
-    std::shared_ptr<PlacedFiles> placed_;       // under commit_mutex_
+    std::shared_ptr<PlacedFiles> placed_;
     std::vector<std::unique_ptr<Lane>> lanes_;  // none: the caller writes
     std::uint64_t next_index_;                  // the number of the next file added
     Lane* large_lane_ = nullptr;
@@ -173,12 +174,13 @@ private:
     bool large_open_ = false;
     std::unique_ptr<TargetFile> inline_large_;  // a large file, without lanes
 
-    // Per folder, the lane and the queued-job count after its last file, so
-    // that settle() waits for that folder only. Entries whose lane is
-    // done are swept out now and then.
+    // Per folder, the lane, the queued-job count after its last file and
+    // that file's number, so that settle() waits for that folder only.
+    // Entries whose lane is done are swept out now and then.
     struct Last {
         Lane* lane;
         std::uint64_t seq;
+        std::uint64_t file;
     };
     struct IdHash {
         std::size_t operator()(const FolderId& id) const noexcept {
@@ -199,18 +201,11 @@ private:
 
     pipeline::BlockPool blocks_;
 
-    // The files written but not yet in place, by number, and the next
-    // number to put in place. Replacements still open (unnamed files) are
-    // at most open_cap_ of them.
-    std::mutex commit_mutex_;
-    std::condition_variable commit_moved_;  // a file in place, or a failure
-    struct Parked {
-        std::unique_ptr<TargetFile> file;
-        bool open;  // counted among parked_open_
-    };
-    std::map<std::uint64_t, Parked> parked_;
-    std::uint64_t next_commit_;
-    std::size_t parked_open_ = 0;
+    // The files written, handed back by the lanes and put in place in
+    // record order on the caller's thread. Unnamed files waiting there hold
+    // a descriptor each: at most open_cap_ of them, the rest are named.
+    pipeline::Sequencer<std::unique_ptr<TargetFile>> written_;
+    std::atomic<std::size_t> open_waiting_{0};
     std::size_t open_cap_ = 1;
 
     pipeline::Workers workers_;  // one per lane

@@ -12,6 +12,8 @@
 //   - WorkStack: items whose work adds more items, taken by several
 //     threads, last added first, until none is left and none is worked on.
 //   - BlockPool: a few reused buffers for large data.
+//   - Sequencer: items finished out of order on helpers, put into effect in
+//     order on the owner's thread, which also drops those after a failure.
 //
 // A producer's wait ends early when the stop is asked; a consumer
 // goes on taking what is handed over until the queue is closed, so that
@@ -23,9 +25,10 @@
 //            (large data in BlockPool blocks) -> one helper -> ArchiveOutput
 //            -> Handoff of offsets -> the writeback helper.
 //   extract: the caller reads each record -> per folder, one lane's Handoff
-//            (large data in BlockPool blocks) -> the lane writes the file ->
-//            put in place in record order; Failure decides which failure is
-//            reported and what is undone.
+//            (large data in BlockPool blocks) -> the lane writes the file
+//            beside its target -> handed back to the caller's Sequencer,
+//            which puts each in place in record order; Failure decides which
+//            failure is reported and what is undone.
 // Each stage's work for one item is a plain function; without Workers (serial
 // mode, or none to be had) the caller runs it.
 //
@@ -49,6 +52,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -375,6 +379,96 @@ private:
     StopWatch stop_;
     std::vector<T> items_;
     std::size_t busy_ = 0;
+};
+
+// Items numbered in order, finished out of order by helpers, and put into
+// effect in their order on one thread, the owner's: a helper hands each
+// finished item back with its number, and the owner commits, in order, each
+// whose turn has come. An item that failed is never handed back, so nothing
+// after it is committed; the owner drops the items after a failure, so that
+// whatever their destruction undoes happens on its thread, never on a
+// helper's or on the thread that asked a stop. No more than `window` items
+// may be out beyond the next one to commit.
+template <class T>
+class Sequencer {
+public:
+    static constexpr std::uint64_t none = UINT64_MAX;
+
+    Sequencer(std::uint64_t first, std::size_t window, StopToken stop)
+        : stop_(std::move(stop), mutex_, back_), next_(first), ring_(window) {}
+
+    // Any thread: the items (number, item) are finished; `items` is left
+    // empty.
+    void hand_back(std::vector<std::pair<std::uint64_t, T>>& items) {
+        if (items.empty()) return;
+        std::lock_guard lock(mutex_);
+        for (auto& item : items) inbox_.push_back(std::move(item));
+        items.clear();
+        waiting_.store(true, std::memory_order_release);
+        back_.notify_one();
+    }
+
+    // The owner: commits in order, below `until`, each item whose turn has
+    // come with `commit(number, item)`, which returns false when the item
+    // failed (the caller records it; nothing after it is committed).
+    // Returns the number of the next item to commit.
+    template <class Commit>
+    std::uint64_t advance(std::uint64_t until, Commit&& commit) {
+        take_back();
+        while (next_ < until) {
+            std::optional<T>& slot = ring_[next_ % ring_.size()];
+            if (!slot) break;
+            T item = std::move(*slot);
+            slot.reset();
+            if (!commit(next_, item)) break;
+            ++next_;
+        }
+        return next_;
+    }
+
+    // The owner: drops the items numbered `from` on, now and when they come.
+    void drop_from(std::uint64_t from) {
+        take_back();
+        if (from >= drop_from_) return;
+        drop_from_ = from;
+        for (std::uint64_t i = std::max(from, next_); i < next_ + ring_.size(); ++i)
+            ring_[i % ring_.size()].reset();
+    }
+
+    // The owner: waits until an item comes back, the stop is asked or
+    // `timeout` has passed.
+    void wait(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        back_.wait_for(lock, timeout, [&] { return !inbox_.empty() || stop_.requested(); });
+    }
+
+    // The owner: the number of the next item to commit.
+    [[nodiscard]] std::uint64_t next() const { return next_; }
+
+private:
+    void take_back() {
+        if (!waiting_.load(std::memory_order_acquire)) return;
+        {
+            std::lock_guard lock(mutex_);
+            taken_.swap(inbox_);
+            waiting_.store(false, std::memory_order_relaxed);
+        }
+        for (auto& [index, item] : taken_)
+            if (index < drop_from_ && index >= next_ && index - next_ < ring_.size())
+                ring_[index % ring_.size()].emplace(std::move(item));
+        taken_.clear();  // drops the rest, here
+    }
+
+    std::mutex mutex_;
+    std::condition_variable back_;  // an item handed back, or the stop
+    StopWatch stop_;
+    std::vector<std::pair<std::uint64_t, T>> inbox_;
+    std::atomic<bool> waiting_{false};  // inbox_ holds items
+    // The owner's own.
+    std::vector<std::pair<std::uint64_t, T>> taken_;
+    std::uint64_t next_;
+    std::uint64_t drop_from_ = none;
+    std::vector<std::optional<T>> ring_;
 };
 
 // A few buffers of one size, reused: a large file's data is read into one
