@@ -271,8 +271,8 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
         std::size_t lanes = FileWriter::default_lanes();
         std::shared_ptr<PlacedFiles> placed;
         for (;;) {
-            FileWriter files(root, x.archive, x.total_bytes, lanes, first, options,
-                             options.tally, placed);
+            FileWriter files(root, x.archive, x.total_bytes, lanes, first, options, options.tally,
+                             placed);
             placed = files.placed();
             try {
                 try {
