@@ -325,6 +325,67 @@ TEST(Pipeline, WorkStackEndsWhenNoWorkIsLeft) {
     }
 }
 
+// An item that notes the thread that dropped it.
+struct Noted {
+    int value = 0;
+    std::shared_ptr<std::vector<std::thread::id>> dropped;
+    Noted(int v, std::shared_ptr<std::vector<std::thread::id>> d)
+        : value(v), dropped(std::move(d)) {}
+    Noted(Noted&& o) noexcept : value(o.value), dropped(std::move(o.dropped)) {}
+    Noted& operator=(Noted&& o) noexcept {
+        value = o.value;
+        dropped = std::move(o.dropped);
+        return *this;
+    }
+    ~Noted() {
+        if (dropped) dropped->push_back(std::this_thread::get_id());
+    }
+};
+
+// Items handed back out of order from several threads are committed in
+// their order; one that fails (never handed back) stops the commits there,
+// and the items after it are dropped on the owner's thread, never on a
+// helper's.
+TEST(Pipeline, SequencerCommitsInOrderAndDropsOnItsOwnThread) {
+    for (const std::uint64_t failing : {pipeline::Failure::none, std::uint64_t{37}}) {
+        SCOPED_TRACE(failing == pipeline::Failure::none ? "all handed back" : "item 37 fails");
+        constexpr std::uint64_t items = 200;
+        auto stop = std::make_shared<pipeline::Stop>();
+        pipeline::Sequencer<Noted> seq(0, items, stop);
+        auto dropped = std::make_shared<std::vector<std::thread::id>>();
+        // Helpers only move items on, so `dropped` is touched here alone.
+        std::vector<std::thread> helpers;
+        for (int h = 0; h < 3; ++h) {
+            helpers.emplace_back([&, h] {
+                std::vector<std::pair<std::uint64_t, Noted>> back;
+                // Each helper finishes its items last first.
+                for (std::uint64_t i = items; i-- > 0;) {
+                    if (i % 3 != static_cast<std::uint64_t>(h) || i == failing) continue;
+                    back.emplace_back(i, Noted(static_cast<int>(i), dropped));
+                    if (back.size() == 7) seq.hand_back(back);
+                }
+                seq.hand_back(back);
+            });
+        }
+        for (std::thread& t : helpers) t.join();
+        std::vector<int> committed;
+        seq.advance(failing, [&](std::uint64_t i, Noted& n) {
+            EXPECT_EQ(static_cast<std::uint64_t>(n.value), i);
+            committed.push_back(n.value);
+            n.dropped.reset();
+            return true;
+        });
+        const std::uint64_t expected = std::min(failing, items);
+        ASSERT_EQ(committed.size(), expected);
+        for (std::uint64_t i = 0; i < expected; ++i) EXPECT_EQ(committed[i], static_cast<int>(i));
+        EXPECT_EQ(seq.next(), expected);
+        seq.drop_from(0);
+        // Each dropped item was dropped here, once.
+        EXPECT_EQ(dropped->size(), items - expected - (failing == pipeline::Failure::none ? 0 : 1));
+        for (std::thread::id who : *dropped) EXPECT_EQ(who, std::this_thread::get_id());
+    }
+}
+
 TEST(Pipeline, BlockPoolLendsItsBlocksAgain) {
     pipeline::BlockPool pool(2, 64);
     EXPECT_EQ(pool.block_size(), 64u);
