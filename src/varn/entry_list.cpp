@@ -276,6 +276,16 @@ bool EntryList::next(Entry& e) {
     Source* s = sources_[best];
     e.name.assign(s->current.name);
     std::replace(e.name.begin(), e.name.end(), '\0', '/');
+    // Under the Windows rule two names of one folding sort side by side;
+    // the system takes them for one file, so the archive could not be
+    // unpacked there whole.
+    if (!s->current.key.empty()) {
+        if (s->current.key == last_key_)
+            throw InvalidValueError("Cannot pack both " + quoted_name(last_name_) + " and " +
+                                    quoted_name(e.name) + ": Windows takes them for one name");
+        last_key_.assign(s->current.key);
+        last_name_ = e.name;
+    }
     e.size = s->current.size;
     if (!s->advance()) sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(best));
     return true;

@@ -92,6 +92,7 @@ private:
     std::vector<std::unique_ptr<Run>> runs_;
     std::vector<std::unique_ptr<Source>> part_sources_;  // once finished: the parts, sorted
     std::vector<Source*> sources_;                       // once finished: what is still merged
+    std::string last_key_, last_name_;  // the entry read last, under the Windows rule
 };
 
 class EntryList::Part {

@@ -179,6 +179,41 @@ TEST(EntryListOrder, SameOrderAsSortEntriesWhateverTheBudget) {
     }
 }
 
+// Under the Windows rule two names the system takes for one file are
+// refused, both named, wherever they were added and whether the list spilled;
+// under the POSIX rule they are two files.
+TEST(EntryListOrder, NamesOfOneFoldingAreRefusedUnderTheWindowsRule) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"A.txt", "a.txt"},
+        {"Docs/a", "b", "docs/a"},
+        {"x/Report.TXT", "x/report.txt", "y"},
+    };
+    for (const auto& names : cases) {
+        for (std::size_t budget : {std::size_t{64} << 20, std::size_t{64}}) {
+            SCOPED_TRACE(names.front() + ", budget " + std::to_string(budget));
+            for (PathRule rule : {PathRule::posix, PathRule::windows}) {
+                EntryList list(2, budget, rule);
+                for (std::size_t i = 0; i < names.size(); ++i) list.part(i % 2).add(names[i], 1);
+                list.finish();
+                Entry e;
+                std::size_t read = 0;
+                try {
+                    while (list.next(e)) ++read;
+                    EXPECT_EQ(rule, PathRule::posix);
+                    EXPECT_EQ(read, names.size());
+                } catch (const InvalidValueError& err) {
+                    EXPECT_EQ(rule, PathRule::windows);
+                    const std::string what = err.what();
+                    std::size_t named = 0;
+                    for (const std::string& n : names)
+                        named += what.find('"' + n + '"') != std::string::npos;
+                    EXPECT_EQ(named, 2u) << what;
+                }
+            }
+        }
+    }
+}
+
 // A tree packed with a budget so small that the names spill, on two
 // threads, gives the very archive packed in memory.
 TEST_F(WalkReports, SpilledListGivesTheSameArchive) {
