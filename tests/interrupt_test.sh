@@ -153,14 +153,20 @@ run_table() {
           check_status "$what" "$mode"
           cmp -s "$dest/a.varn" "$work/old.varn" || cmp -s "$dest/a.varn" "$archive" ||
             fail "$what: the archive is neither the old nor the whole new one"
-          left=$(ls -A "$dest")
-          if [[ $left != a.varn && $mode == SIGKILL && -z $unnamed ]]; then
+          if [[ $mode == SIGKILL && -z $unnamed ]]; then
             # Without unnamed files a killed creation leaves its hidden
-            # temporary: nothing removes it.
-            echo "$what: a killed creation left: $(tr '\n' ' ' <<<"$left")"
-          elif [[ $left != a.varn ]]; then
-            fail "$what: left behind: $left"
+            # temporary; the next creation of that archive removes it.
+            "$varn" -q create "$src" "$dest/a.varn" || fail "$what: the next creation failed"
+            left=$(ls -A "$dest" | grep -v '^a\.varn$' || true)
+            if grep -q '^\.a\.varn\.[0-9]*-[0-9a-z]\{10\}\.tmp$' <<<"$left"; then
+              fail "$what: the next creation left the killed one's temporary: $left"
+            fi
+            # fusefat may keep an entry of its own making from the killed request.
+            [[ -z $left ]] || echo "$what: left beside the archive: $(tr '\n' ' ' <<<"$left")"
+            continue
           fi
+          left=$(ls -A "$dest")
+          [[ $left == a.varn ]] || fail "$what: left behind: $left"
         fi
       done
     done

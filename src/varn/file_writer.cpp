@@ -161,34 +161,15 @@ public:
     // Whether `name` is one this writer gives its temporary files, and the
     // number of the process that made it.
     static bool temporary(std::string_view name, std::uint64_t& pid) {
-        constexpr std::string_view head = ".varn-", tail = ".tmp";
-        if (name.size() < head.size() + 2 + suffix_length + tail.size() ||
-            name.substr(0, head.size()) != head || name.substr(name.size() - tail.size()) != tail)
-            return false;
-        name = name.substr(head.size(), name.size() - head.size() - tail.size());
-        const std::size_t dash = name.find('-');
-        if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != suffix_length)
-            return false;
-        pid = 0;
-        for (char c : name.substr(0, dash)) {
-            if (c < '0' || c > '9' || pid > UINT64_MAX / 10 - 1) return false;
-            pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        for (char c : name.substr(dash + 1))
-            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
-        return true;
+        return parse_temp_name(name, temp_head, pid);
     }
 
 private:
     enum class State { unnamed, temp, done };
-    static constexpr std::size_t suffix_length = 10;
+    // Kept short so that a long name still has a temporary one that fits.
+    static constexpr std::string_view temp_head = ".varn-";
 
-    static std::string temp_name() {
-        // Kept short so that a long name still has a temporary one that fits;
-        // the process's number tells a later run whether its maker still runs.
-        static const std::string pid = std::to_string(os::process_id());
-        return ".varn-" + pid + "-" + random_suffix(suffix_length) + ".tmp";
-    }
+    static std::string temp_name() { return varn::temp_name(temp_head, os::process_id()); }
 
     void close() {
         std::error_code ec;

@@ -1,32 +1,51 @@
 #include "pending_archive.hpp"
 
+#include <vector>
+
 #include "io.hpp"
 #include "text.hpp"
 
 namespace varn {
 namespace {
 
-std::string temp_name(const std::string& dir, const std::string& dest) {
+// ".NAME." for the archive NAME: its temporaries' names start so.
+std::string temp_head(const std::string& dest) {
     // Built by appending: GCC 12 warns falsely (-Wrestrict) about
     // "literal" + std::string&& at -O3.
-    std::string name = ".";
-    name += os::file_name(dest);
-    name += '.';
-    name += random_suffix(10);
-    name += ".tmp";
-    return os::join(dir, name);
+    std::string head = ".";
+    head += os::file_name(dest);
+    head += '.';
+    return head;
+}
+
+// Removes the temporaries of `dest` that runs which no longer run (killed)
+// left beside it, where the system has no unnamed files.
+void remove_leftovers(const std::string& dir, const std::string& dest) {
+    std::error_code ec;
+    const os::Handle d = os::open_dir(dir, ec);
+    std::vector<os::DirEntry> entries;
+    if (ec || !os::list_dir_at(d, entries, ec)) return;
+    const std::string head = temp_head(dest);
+    for (const os::DirEntry& e : entries) {
+        std::uint64_t pid = 0;
+        if (!parse_temp_name(e.name, head, pid) || pid == os::process_id() ||
+            os::process_running(pid))
+            continue;
+        os::unlink_at(d, e.name, ec);
+    }
 }
 
 }  // namespace
 
 template <class Attempt>
 std::string PendingArchive::try_temp_names(Attempt attempt, std::error_code& ec) {
-    return try_fresh_names([this] { return temp_name(dir_, dest_); },
-                           [&](const std::string& name) {
-                               attempt(name);
-                               return ec;
-                           },
-                           ec);
+    return try_fresh_names(
+        [this] { return os::join(dir_, temp_name(temp_head(dest_), os::process_id())); },
+        [&](const std::string& name) {
+            attempt(name);
+            return ec;
+        },
+        ec);
 }
 
 PendingArchive::PendingArchive(std::string dest, const os::Info& existing)
@@ -34,6 +53,7 @@ PendingArchive::PendingArchive(std::string dest, const os::Info& existing)
     std::error_code ec;
     handle_ = os::open_unnamed(dir_, ec);
     if (ec == std::errc::not_supported) {
+        remove_leftovers(dir_, dest_);
         std::string temp = try_temp_names(
             [&](const std::string& name) { handle_ = os::create_exclusive(name, ec); }, ec);
         if (!ec) temp_ = std::move(temp);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace varn {
@@ -34,6 +36,41 @@ inline std::string random_suffix(std::size_t n) {
     std::string s;
     for (std::size_t i = 0; i < n; ++i) s += digits[rng() % 36];
     return s;
+}
+
+// The temporary files the engine makes are named `head`, the number of the
+// process that made them, "-", ten random letters and digits, and ".tmp", so
+// that a later run can tell one a killed process left behind.
+inline constexpr std::size_t temp_suffix_length = 10;
+
+inline std::string temp_name(std::string_view head, std::uint64_t pid) {
+    std::string name(head);
+    name += std::to_string(pid);
+    name += '-';
+    name += random_suffix(temp_suffix_length);
+    name += ".tmp";
+    return name;
+}
+
+// Whether `name` is a temporary named after `head` (see temp_name), and the
+// number of the process that made it.
+inline bool parse_temp_name(std::string_view name, std::string_view head, std::uint64_t& pid) {
+    constexpr std::string_view tail = ".tmp";
+    if (name.size() < head.size() + 2 + temp_suffix_length + tail.size() ||
+        name.substr(0, head.size()) != head || name.substr(name.size() - tail.size()) != tail)
+        return false;
+    name = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != temp_suffix_length)
+        return false;
+    pid = 0;
+    for (char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > UINT64_MAX / 10 - 1) return false;
+        pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    for (char c : name.substr(dash + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
 }
 
 // Tries `attempt(name)` with fresh names from `make_name()` while it fails
