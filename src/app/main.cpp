@@ -1,6 +1,6 @@
 // Parvello Converter: the program's entry. One optional argument, a path:
 // an archive opens in the archive window, any other file or folder becomes
-// the converter's source.
+// the converter's source; --extract-here ARCHIVE unpacks it beside itself.
 #include <QApplication>
 
 #include "converter_app.hpp"

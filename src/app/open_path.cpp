@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,9 +23,45 @@ bool is_varn_archive(const QString& path) {
     return QFileInfo(path).isFile() && varn::has_varn_magic(path.toStdString());
 }
 
+namespace {
+
+// The plan for --extract-here followed by `args`.
+StartPlan plan_extract_here(const QStringList& args) {
+    StartPlan plan;
+    const QString option = QString::fromLatin1(EXTRACT_HERE_OPTION);
+    if (args.size() != 1) {
+        plan.warning_title = args.isEmpty() ? QStringLiteral("Missing archive")
+                                            : QStringLiteral("Too many arguments");
+        plan.warning = option + QStringLiteral(" unpacks one archive. ");
+        plan.warning += args.isEmpty() ? QStringLiteral("No archive was given.")
+                                       : QStringLiteral("These arguments were not opened:\n") +
+                                             args.join(u'\n');
+        return plan;
+    }
+    const QString& path = args.front();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        plan.warning_title = QStringLiteral("Not found");
+        plan.warning = QStringLiteral("This archive does not exist:\n") + path;
+        return plan;
+    }
+    if (!is_varn_archive(path)) {
+        plan.warning_title = QStringLiteral("Not an archive");
+        plan.warning = QStringLiteral("This file is not a VARN archive:\n") + path;
+        return plan;
+    }
+    plan.kind = StartPlan::Kind::archive;
+    plan.path = QFileInfo(path).absoluteFilePath();
+    plan.extract_here = true;
+    return plan;
+}
+
+}  // namespace
+
 StartPlan plan_start(const QStringList& args) {
     StartPlan plan;
     if (args.isEmpty()) return plan;
+    if (args.front() == QLatin1StringView(EXTRACT_HERE_OPTION))
+        return plan_extract_here(args.mid(1));
     if (args.size() > 1) {
         plan.warning_title = QStringLiteral("Too many arguments");
         plan.warning = QStringLiteral(
@@ -68,7 +105,14 @@ QStringList program_arguments(int argc, char** argv) {
 
 QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) {
     if (!dialogs) dialogs = std::make_shared<NativeDialogs>();
-    if (plan.kind == StartPlan::Kind::archive) return open_archive_window(plan.path, dialogs);
+    if (plan.kind == StartPlan::Kind::archive) {
+        ArchiveWindow* window = open_archive_window(plan.path, dialogs);
+        // As if Extract were pressed once the window is up: the destination
+        // is the folder it proposes, and the usual boxes follow.
+        if (plan.extract_here)
+            QTimer::singleShot(0, window, [window] { window->_start_extract(); });
+        return window;
+    }
     // The warning comes first, then the converter as it always starts.
     if (!plan.warning_title.isEmpty()) dialogs->warning(nullptr, plan.warning_title, plan.warning);
     auto* window = new ConverterApp(dialogs);

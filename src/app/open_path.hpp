@@ -23,16 +23,25 @@ struct StartPlan {
     QString path;
     // The converter's Folder/Single file choice for `path`: "folder" or "file".
     QString type = QStringLiteral("folder");
+    // Whether the archive window starts unpacking at once into the folder it
+    // proposes (--extract-here).
+    bool extract_here = false;
     // A warning box shown before the converter, when the arguments cannot be
     // followed; empty titles show none.
     QString warning_title, warning;
 };
 
+// The option that unpacks its archive beside it at once, as a file manager's
+// "Extract here" asks.
+inline constexpr const char* EXTRACT_HERE_OPTION = "--extract-here";
+
 // The plan for the arguments after the program's name: none starts the
 // converter as it always starts; a file that begins with the archive magic,
 // whatever its name, opens the archive window; any other file or folder
 // fills the converter's source. More than one argument, or a path that does
-// not exist, warns and starts the plain converter.
+// not exist, warns and starts the plain converter. --extract-here followed by
+// exactly one archive opens its window and unpacks it at once; the option
+// with anything else warns and starts the plain converter.
 StartPlan plan_start(const QStringList& args);
 
 // The arguments after the program's name, as the system passed them (the
@@ -40,7 +49,8 @@ StartPlan plan_start(const QStringList& args);
 QStringList program_arguments(int argc, char** argv);
 
 // Carries out `plan`: shows its warning through `dialogs`, then opens the
-// archive window or the converter window, and returns the window it showed.
+// archive window (starting its Extract for --extract-here) or the converter
+// window, and returns the window it showed.
 QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs = nullptr);
 
 // Whether `path` is a file that starts with the archive magic.

@@ -433,12 +433,14 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         QStringList args;
         Kind kind;
         QString path, type, warning_title;
+        bool extract_here = false;
     };
     const QString pdf = qpath(tmp.path() / "report.pdf");
     const QString bin = qpath(tmp.path() / "sent-as.bin");
     const QString fake = qpath(tmp.path() / "fake.varn");
     const QString folder = qpath(tmp.path() / "holiday.2024");
     const QString missing = qpath(tmp.path() / "missing");
+    const QString here = QStringLiteral("--extract-here");
     const std::vector<Case> cases = {
         {{}, Kind::converter, "", "folder", ""},
         {{pdf}, Kind::converter, pdf, "file", ""},
@@ -448,6 +450,15 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         {{missing}, Kind::converter, "", "folder", "Not found"},
         {{""}, Kind::converter, "", "folder", "Not found"},
         {{pdf, folder}, Kind::converter, "", "folder", "Too many arguments"},
+        {{here, bin}, Kind::archive, bin, "folder", "", true},
+        {{here}, Kind::converter, "", "folder", "Missing archive"},
+        {{here, bin, bin}, Kind::converter, "", "folder", "Too many arguments"},
+        {{here, missing}, Kind::converter, "", "folder", "Not found"},
+        {{here, ""}, Kind::converter, "", "folder", "Not found"},
+        {{here, pdf}, Kind::converter, "", "folder", "Not an archive"},
+        {{here, folder}, Kind::converter, "", "folder", "Not an archive"},
+        {{bin, here}, Kind::converter, "", "folder", "Too many arguments"},
+        {{here, here, bin}, Kind::converter, "", "folder", "Too many arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(" ").toStdString());
@@ -456,7 +467,10 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         EXPECT_EQ(plan.path, c.path);
         EXPECT_EQ(plan.type, c.type);
         EXPECT_EQ(plan.warning_title, c.warning_title);
+        EXPECT_EQ(plan.extract_here, c.extract_here);
+        EXPECT_EQ(plan.warning.isEmpty(), c.warning_title.isEmpty());
     }
+    EXPECT_TRUE(plan_start({here, pdf}).warning.contains(pdf));
     EXPECT_TRUE(plan_start({missing}).warning.contains(missing));
 #ifndef _WIN32
     // A pipe is not opened to look for the magic: that could wait for ever.
@@ -489,6 +503,28 @@ TEST_F(ArchiveWindowTest, StartWindowsFillsTheConverterAsBrowseWould) {
     ASSERT_NE(qobject_cast<ArchiveWindow*>(opened.data()), nullptr);
     opened->close();
     EXPECT_TRUE(wait_until([&] { return opened.isNull(); }));
+}
+
+// "Extract here" from a file manager: the archive window unpacks at once into
+// the folder beside the archive, "stem" the first time and "stem (2)" when
+// that is taken, and shows its usual success box.
+TEST_F(ArchiveWindowTest, ExtractHereUnpacksBesideTheArchiveAtOnce) {
+    const fs::path archive = write_archive("photos.varn", THREE);
+    for (const char* folder : {"photos", "photos (2)"}) {
+        SCOPED_TRACE(folder);
+        dialogs->boxes.clear();
+        QPointer<QWidget> shown =
+            start_windows(plan_start({"--extract-here", qpath(archive)}), dialogs);
+        auto* w = qobject_cast<ArchiveWindow*>(shown.data());
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(wait_until([&] { return !dialogs->boxes.empty() && !w->extracting(); }));
+        const QString dest = qpath(tmp.path() / folder);
+        EXPECT_EQ(varn::test::tree(tmp.path() / folder), THREE);
+        EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{
+                                      {"information", "Success", "Archive extracted:\n" + dest}}));
+        w->close();
+        ASSERT_TRUE(wait_until([&] { return shown.isNull(); }));
+    }
 }
 
 TEST_F(ArchiveWindowTest, AnArchiveDroppedOnTheConverterOpensItsWindow) {

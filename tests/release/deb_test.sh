@@ -37,6 +37,38 @@ for f in 48x48/apps/parvello-converter.png 256x256/apps/parvello-converter.png \
          256x256/mimetypes/application-x-varn.png scalable/mimetypes/application-x-varn.svg; do
   [[ -s /usr/share/icons/hicolor/$f ]] || fail "no hicolor icon $f"
 done
+# The file managers' menus, where each reads them: Dolphin's service menus,
+# Nemo's actions and Thunar's "Send To" drop-ins (it reads no system-wide
+# custom actions).
+for f in kio/servicemenus/parvello-converter-convert.desktop \
+         kio/servicemenus/parvello-converter-extract.desktop \
+         nemo/actions/parvello-converter-convert.nemo_action \
+         nemo/actions/parvello-converter-extract.nemo_action \
+         Thunar/sendto/parvello-converter-convert.desktop \
+         Thunar/sendto/parvello-converter-extract.desktop; do
+  [[ -s /usr/share/$f ]] || fail "no /usr/share/$f"
+done
+for f in /usr/share/Thunar/sendto/parvello-converter-*.desktop; do
+  desktop-file-validate "$f" || fail "$f does not validate"
+done
+# desktop-file-validate knows only the specification's types: of a KDE service
+# menu it rejects Type=Service's own keys (MimeType, Actions) and KDE's all/all.
+# Anything else it says is a fault.
+for f in /usr/share/kio/servicemenus/parvello-converter-*.desktop; do
+  left=$(desktop-file-validate "$f" 2>&1 |
+    grep -v -e 'key "MimeType" is present in group "Desktop Entry", but the type is "Service"' \
+            -e 'key "Actions" is present in group "Desktop Entry", but the type is "Service"' \
+            -e 'contains value "all/all" which is an invalid MIME type' || true)
+  [[ -z $left ]] || fail "$f: $left"
+done
+grep -qx 'Exec=parvello-converter %f' /usr/share/kio/servicemenus/parvello-converter-convert.desktop &&
+  grep -qx 'Exec=parvello-converter --extract-here %f' \
+    /usr/share/kio/servicemenus/parvello-converter-extract.desktop &&
+  grep -qx 'Exec=parvello-converter --extract-here %F' \
+    /usr/share/nemo/actions/parvello-converter-extract.nemo_action &&
+  grep -qx 'Exec=parvello-converter --extract-here %f' \
+    /usr/share/Thunar/sendto/parvello-converter-extract.desktop ||
+  fail "a file manager's menu does not run parvello-converter as it should"
 [[ -s /usr/share/parvello-converter/icon_converter.ico ]] || fail "no icon in share/parvello-converter"
 [[ ! -e /usr/bin/icon_converter.ico ]] || fail "the icon is installed in bin/"
 
@@ -100,6 +132,26 @@ wait "$pid" 2>/dev/null
 SH
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/archive.sh" "$work" ||
   fail "the installed program did not open the archive window"
+
+# "Extract here" from a file manager's menu: the archive window unpacks into
+# the folder beside the archive and says so in its success box.
+cat >"$work/extract.sh" <<'SH'
+set -u
+/usr/bin/parvello-converter --extract-here "$1/t.varn" >"$1/extract.log" 2>&1 &
+pid=$!
+wid=
+for _ in $(seq 100); do
+  wid=$(xdotool search --name '^Success$' 2>/dev/null | head -n1) && [[ -n $wid ]] && break
+  kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$1/extract.log" >&2; exit 1; }
+  sleep 0.2
+done
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+[[ -n $wid ]] || { echo "no success box" >&2; exit 1; }
+SH
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/extract.sh" "$work" ||
+  fail "--extract-here did not extract"
+diff -r "$work/src" "$work/t" || fail "--extract-here did not unpack the archive beside it"
 
 "${apt[@]}" purge parvello-converter >/dev/null
 [[ ! -e /usr/bin/varn && ! -e /usr/share/parvello-converter ]] || fail "files left after removal"
