@@ -92,7 +92,6 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
       controller_(ConversionForm{_source_var, _dest_var, _name_var, _type_var, _prog_var},
                   std::move(dialogs), this) {
     setWindowTitle(QString::fromLatin1(APP_NAME));
-    fit_to_screen(this, QSize(640, 560), QSize(560, 490));
     fill_background(this, CLR_BG);
 
     set_program_icon(this);
@@ -112,6 +111,18 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     // Set once the form is built: style rules keyed by object names and
     // properties are worked out when a widget first meets the sheet.
     setStyleSheet(window_style_sheet());
+    // Tall enough for the whole form with the space above and below it: the
+    // body gives that space up only when the window is made shorter (or the
+    // screen leaves no more room), before it scrolls.
+    ensurePolished();
+    int natural = 0;
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget* item = stack->itemAt(i)->widget();
+        auto* scroll = qobject_cast<QScrollArea*>(item);
+        natural += scroll != nullptr ? scroll->widget()->sizeHint().height()
+                                     : stack->itemAt(i)->sizeHint().height();
+    }
+    fit_to_screen(this, QSize(640, std::max(560, natural)), QSize(560, 490));
     setAcceptDrops(true);
     // The keyboard starts in the source field.
     _source_entry->setFocus();

@@ -45,7 +45,8 @@ QColor text_colour(QLabel* l) {
 TEST(Window, StartsIdle) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     EXPECT_EQ(app.windowTitle(), "Parvello Converter");
-    EXPECT_EQ(app.size(), QSize(640, 560));
+    EXPECT_EQ(app.width(), 640);
+    EXPECT_GE(app.height(), 560);
     EXPECT_EQ(app.minimumSize(), QSize(560, 490));
     EXPECT_EQ(app._source_var.get(), "");
     EXPECT_EQ(app._dest_var.get(), "");
@@ -95,7 +96,7 @@ TEST(Window, TheWholeFormFitsAtTheDefaultSizeAndKeepsItsSpacingWhenThereIsRoom) 
     QCoreApplication::processEvents();
     auto* body = widget<QScrollArea>(app, "body");
     auto* button = widget<QPushButton>(app, "convert_btn");
-    EXPECT_EQ(app.size(), QSize(640, 560));
+    EXPECT_EQ(app.width(), 640);
     EXPECT_FALSE(body->verticalScrollBar()->isVisible());
     EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
     const QRect in_viewport(button->mapTo(body->viewport(), QPoint(0, 0)), button->size());
@@ -104,13 +105,17 @@ TEST(Window, TheWholeFormFitsAtTheDefaultSizeAndKeepsItsSpacingWhenThereIsRoom) 
     const QWidget* top_card = body->widget()->findChild<QFrame*>("card");
     EXPECT_GE(top_card->mapTo(body->viewport(), QPoint(0, 0)).y(), 0);
 
-    // With room to spare the body keeps 18 pixels above the first card and
-    // at least 18 below the button.
-    show_at(app, 640, 900);
-    const QWidget* content = body->widget();
-    const QWidget* first_card = content->findChild<QFrame*>("card");
-    EXPECT_EQ(first_card->mapTo(content, QPoint(0, 0)).y(), 18);
-    EXPECT_GE(content->height() - button->mapTo(content, QPoint(0, button->height())).y(), 18);
+    // At its default size, and with room to spare, the body keeps 18 pixels
+    // above the first card and at least 18 between the button and the footer.
+    const QWidget* footer = widget<QFrame>(app, "footer_line");
+    for (int h : {app.height(), 900}) {
+        SCOPED_TRACE(h);
+        show_at(app, 640, h);
+        EXPECT_EQ(top_card->mapTo(body->viewport(), QPoint(0, 0)).y(), 18);
+        EXPECT_GE(footer->mapTo(&app, QPoint(0, 0)).y() -
+                      button->mapTo(&app, QPoint(0, button->height())).y(),
+                  18);
+    }
 }
 
 TEST(Window, EntriesGrowButBrowseButtonsKeepTheirWidth) {
@@ -293,7 +298,8 @@ TEST(Window, NeverOpensLargerThanItsScreen) {
         EXPECT_LE(w, room_w);
         EXPECT_LE(h, room_h);
         if (std::string(scale) == "1") {
-            EXPECT_EQ(QSize(w, h), QSize(640, 560));
+            EXPECT_EQ(w, 640);
+            EXPECT_GE(h, 560);
         }
     }
 }
