@@ -17,27 +17,31 @@
 
 namespace varn {
 
-// The file one record is written to, beside its target: a large one as an
-// unnamed file where the system has them (nothing stays behind even after a
-// kill), any other under a hidden temporary name (the next extraction into
-// the folder removes one a killed run left). It is put under its own name
+// The file one record is written to, beside its target: an unnamed file
+// where the system has them (nothing stays behind even after a kill; and
+// linking one in costs less than renaming a named one), otherwise under a
+// hidden temporary name (the next extraction into the folder removes one a
+// killed run left). It is put under its own name
 // only when every record before it is in place, never over anything there
 // unless asked to replace it (and then by renaming over it, replacing a link
 // there, never following it). Unless placed, whatever was created is removed
 // again. Its path, for messages, is made only when one is needed.
 class TargetFile {
 public:
+    // `unnamed` says whether the system had unnamed files so far; it is
+    // cleared when it has none, so that later files do not ask again.
     TargetFile(std::shared_ptr<const os::Handle> dir, std::string name, const std::string& root,
-               std::string entry, bool large)
+               std::string entry, std::atomic<bool>& unnamed)
         : dir_(std::move(dir)), name_(std::move(name)), root_(root), entry_(std::move(entry)) {
         std::error_code ec;
-        if (large) {
+        if (unnamed.load(std::memory_order_relaxed)) {
             handle_ = os::open_unnamed_at(*dir_, ec);
             if (!ec) {
                 state_ = State::unnamed;
                 return;
             }
             if (ec != std::errc::not_supported) fail(ec);
+            unnamed.store(false, std::memory_order_relaxed);
         }
         std::string temp = try_fresh_names(
             temp_name,
@@ -169,7 +173,10 @@ private:
     // Kept short so that a long name still has a temporary one that fits.
     static constexpr std::string_view temp_head = ".varn-";
 
-    static std::string temp_name() { return varn::temp_name(temp_head, os::process_id()); }
+    static std::string temp_name() {
+        static const std::uint64_t pid = os::process_id();  // a system call each time otherwise
+        return varn::temp_name(temp_head, pid);
+    }
 
     void close() {
         std::error_code ec;
@@ -358,7 +365,9 @@ FileWriter::FileWriter(std::string root, const os::Info& archive, std::uint64_t 
       written_(first, max_ahead, failure_.token()) {
     const std::size_t spare = pipeline::spare_descriptors();
     const std::size_t left = spare > lanes ? spare - lanes : 1;
-    open_cap_ = std::clamp<std::size_t>(left / 4, 1, 64);
+    // Every file written waits unnamed, holding its descriptor, until it is
+    // placed; past the cap the lanes name them (a link and a rename more).
+    open_cap_ = std::clamp<std::size_t>(left / 3, 1, 1024);
     folder_budget_ = std::clamp<std::size_t>(left > open_cap_ ? left - open_cap_ : 1, 1, 1024);
     std::vector<Lane*> each;
     for (std::size_t i = 0; i < lanes; ++i) {
@@ -578,14 +587,14 @@ std::unique_ptr<TargetFile> FileWriter::write(std::unique_ptr<TargetFile>& large
     switch (job.kind) {
         case Job::Kind::small: {
             auto file = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                                     std::move(job.entry), false);
+                                                     std::move(job.entry), unnamed_);
             file->write(job.data.data(), job.data.size());
             file->finish();
             return file;
         }
         case Job::Kind::open_large:
             large = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                                 std::move(job.entry), true);
+                                                 std::move(job.entry), unnamed_);
             // No more than the archive holds: a declared length may lie.
             os::preallocate(large->handle(), std::min(job.size, total_bytes_));
             break;

@@ -206,6 +206,7 @@ private:
     // a descriptor each: at most open_cap_ of them, the rest are named.
     pipeline::Sequencer<std::unique_ptr<TargetFile>> written_;
     std::atomic<std::size_t> open_waiting_{0};
+    std::atomic<bool> unnamed_{true};  // the system has unnamed files, so far
     std::size_t open_cap_ = 1;
 
     pipeline::Workers workers_;  // one per lane

@@ -147,9 +147,13 @@ Handle checked_unnamed(Handle h, std::error_code& ec) {
         ec == std::errc::invalid_argument)
         ec = std::make_error_code(std::errc::not_supported);
     if (ec) return h;
-    struct stat st {};
-    std::error_code sec;
-    if (sys(Call::stat, sec, nullptr, [&] { return ::stat(proc_fd(h).c_str(), &st); }) != 0) {
+    // Linking needs /proc (see link_unnamed_at), looked at once: a lookup
+    // there for every file costs as much as the file.
+    static const bool proc_mounted = [&] {
+        struct stat st {};
+        return ::stat(proc_fd(h).c_str(), &st) == 0;
+    }();
+    if (!proc_mounted) {
         h.reset();
         ec = std::make_error_code(std::errc::not_supported);
     }
@@ -185,9 +189,20 @@ Handle open_unnamed_at(const Handle& dir, std::error_code& ec) {
 
 void link_unnamed_at(const Handle& h, const Handle& dir, const std::string& name,
                      std::error_code& ec) {
-    const std::string proc = proc_fd(h);
     const char* n = c_name(name, ec);
     if (n == nullptr) return;
+    // The file itself where the process may name a file by its descriptor
+    // (CAP_DAC_READ_SEARCH), which spares the walk through /proc; otherwise
+    // through /proc, which needs no privilege.
+    static std::atomic<bool> by_descriptor{true};
+    if (by_descriptor.load(std::memory_order_relaxed)) {
+        sys(Call::rename, ec, nullptr,
+            [&] { return ::linkat(h.get(), "", dir.get(), n, AT_EMPTY_PATH); });
+        if (ec != std::errc::no_such_file_or_directory && ec != std::errc::operation_not_permitted)
+            return;
+        by_descriptor.store(false, std::memory_order_relaxed);
+    }
+    const std::string proc = proc_fd(h);
     sys(Call::rename, ec, nullptr,
         [&] { return ::linkat(AT_FDCWD, proc.c_str(), dir.get(), n, AT_SYMLINK_FOLLOW); });
 }
