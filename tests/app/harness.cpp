@@ -336,7 +336,12 @@ int main(int argc, char** argv) {
                              });
         } else if (when == u"sigterm" || when == u"sighup") {
             // At the first file's report, the signal the session sends.
+#ifdef SIGHUP
             const int sig = when == u"sigterm" ? SIGTERM : SIGHUP;
+#else
+            if (when == u"sighup") return 2;  // Windows has no SIGHUP
+            const int sig = SIGTERM;
+#endif
             QObject::connect(&window._status_var, &parvello::BoundText::changed, &window,
                              [sig](const QString& status) {
                                  if (status.startsWith(u"Packing")) ::raise(sig);
