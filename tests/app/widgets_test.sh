@@ -6,7 +6,8 @@
 #   VARN made of a small tree (a sub-folder, an empty file, a name outside
 #   ASCII), and the folder then equals the tree;
 # - cancel: the converter, cancelled at its first file's report while packing
-#   a tree of 48 MiB, is ready again and leaves the output folder empty.
+#   a tree of 2,048 files (48 MiB), is ready again and leaves the output
+#   folder empty.
 # With "wine", HARNESS is the Windows program, run under wine with Windows
 # paths (the caller provides the display and the wine prefix).
 set -euo pipefail
@@ -41,7 +42,9 @@ case "$mode" in
     diff -r "$tree" "$out" || { echo "widgets: the extracted folder differs from the tree" >&2; exit 1; }
     echo "widgets: extract: the archive window extracted $(find "$out" -type f | wc -l) files whole" >&2 ;;
   cancel)
-    for i in $(seq -w 1 24); do head -c 2M /dev/zero >"$tree/file$i.bin"; done
+    # Many files, each a moment's work for a busy wine, so that the press
+    # comes long before the end.
+    head -c 48M /dev/zero | split -b 24K -a 4 - "$tree/part-"
     harness cancel "$(arg "$tree")" "$(arg "$out")"
     echo "widgets: cancel: the window is ready again and left nothing in the output folder" >&2 ;;
   *)
