@@ -18,10 +18,25 @@
 //                                         longest stall of the event loop and the
 //                                         UI thread's CPU time; with OUT.png,
 //                                         renders the window once it is read
+//   app_harness extract ARCHIVE DEST      through the archive window's widgets:
+//                                         sets DEST (an empty folder), presses
+//                                         Extract; exits with 0 once the window
+//                                         says Done and every file is in DEST
+//   app_harness cancel SRC DEST           through the converter's widgets: fills
+//                                         the form, presses Convert, and Cancel
+//                                         at the first file's report; exits with
+//                                         0 once the window is ready again and
+//                                         DEST holds nothing
+// The last two find the widgets by object name, as a person finds them by
+// sight, and print what went wrong on stderr.
 // It starts like the program (theme, window, event loop, exit when closed).
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -31,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "archive_window.hpp"
@@ -110,22 +126,176 @@ int archive_timings(const char* file, const char* shot, std::shared_ptr<QuitDial
     return parvello::run_until_closed();
 }
 
+// Answers the boxes of a run driven through the widgets. Every box is kept as
+// "title: message"; a question is answered by `answer`, which a mode sets
+// when it expects one (which file to replace, say); any other question or a
+// file chooser is a fault of the run.
+class ScriptedDialogs : public parvello::Dialogs {
+public:
+    QString choose_folder(QWidget*, const QString& title, const QString&) override {
+        unexpected.append(QStringLiteral("a folder chooser: ") + title);
+        return {};
+    }
+    QString choose_file(QWidget*, const QString& title, const QString&, const QString&) override {
+        unexpected.append(QStringLiteral("a file chooser: ") + title);
+        return {};
+    }
+    void warning(QWidget*, const QString& title, const QString& m) override { keep(title, m); }
+    void information(QWidget*, const QString& title, const QString& m) override { keep(title, m); }
+    void error(QWidget*, const QString& title, const QString& m) override { keep(title, m); }
+    bool question(QWidget*, const QString& title, const QString& message,
+                  const QString& accept) override {
+        keep(title, message);
+        if (answer) return answer(title, message, accept);
+        unexpected.append(QStringLiteral("the question ") + title + QStringLiteral(": ") + message);
+        return false;
+    }
+
+    std::function<bool(const QString& title, const QString& message, const QString& accept)> answer;
+    QStringList boxes;
+    QStringList unexpected;
+
+private:
+    void keep(const QString& title, const QString& message) {
+        boxes.append(title + QStringLiteral(": ") + message);
+    }
+};
+
+// The widget of `window` named `name`; a missing one ends the run.
+template <typename Widget>
+Widget* widget(QWidget& window, const char* name) {
+    auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
+    if (found == nullptr) {
+        std::fprintf(stderr, "the window has no widget %s\n", name);
+        std::_Exit(1);
+    }
+    return found;
+}
+
+// Ends the run: 0 when nothing is in `problems`, else 1 with each on stderr.
+[[noreturn]] void finish(const QStringList& problems) {
+    for (const QString& p : problems) std::fprintf(stderr, "%s\n", p.toUtf8().constData());
+    std::fflush(nullptr);
+    std::_Exit(problems.isEmpty() ? 0 : 1);
+}
+
+// What is in `folder`, hidden names included.
+QStringList folder_entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// Opens `archive` in the archive window and extracts it into `dest` through
+// the window's widgets.
+int extract_through_widgets(const QString& archive, const QString& dest) {
+    auto dialogs = std::make_shared<ScriptedDialogs>();
+    parvello::ArchiveWindow window(archive, dialogs);
+    window.show();
+    if (!folder_entries(dest).isEmpty()) finish({dest + QStringLiteral(" is not empty")});
+    QObject::connect(&window, &parvello::ArchiveWindow::indexing_finished, &window, [&] {
+        if (!window.outcome().complete())
+            finish({QStringLiteral("the archive's table is not whole: ") +
+                    QString::fromStdString(window.outcome().error)});
+        widget<QLineEdit>(window, "dest_entry")->setText(dest);
+        auto* extract = widget<QAbstractButton>(window, "extract_btn");
+        if (!extract->isEnabled()) finish({QStringLiteral("Extract is disabled")});
+        extract->click();
+    });
+    QObject::connect(&window, &parvello::ArchiveWindow::extraction_finished, &window, [&] {
+        QStringList problems = dialogs->unexpected;
+        const QString status = window._status_var.get();
+        if (!status.startsWith(QStringLiteral("Done")))
+            problems.append(QStringLiteral("the window says \"") + status + QStringLiteral("\""));
+        if (!dialogs->boxes.contains(QStringLiteral("Success: Archive extracted:\n") + dest))
+            problems.append(QStringLiteral("no box says the archive was extracted; boxes: ") +
+                            dialogs->boxes.join(QStringLiteral(" | ")));
+        if (!widget<QAbstractButton>(window, "extract_btn")->isEnabled())
+            problems.append(QStringLiteral("Extract is still disabled"));
+        const varn::ArchiveIndex& entries = window.model().entries();
+        if (entries.empty()) problems.append(QStringLiteral("the window lists no files"));
+        const QDir into(dest);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string_view name = entries.name(i);
+            const QFileInfo file(
+                into.filePath(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+            if (!file.isFile() || static_cast<std::uint64_t>(file.size()) != entries.data_size(i))
+                problems.append(QStringLiteral("not extracted whole: ") + file.filePath());
+        }
+        finish(problems);
+    });
+    return parvello::run_until_closed();
+}
+
+// Converts `src` into `dest` through the converter's widgets and presses
+// Cancel at the first file's report.
+int cancel_through_widgets(const QString& src, const QString& dest) {
+    auto dialogs = std::make_shared<ScriptedDialogs>();
+    parvello::ConverterApp window(dialogs);
+    window.show();
+    if (!folder_entries(dest).isEmpty()) finish({dest + QStringLiteral(" is not empty")});
+    widget<QLineEdit>(window, "source_entry")->setText(src);
+    widget<QLineEdit>(window, "dest_entry")->setText(dest);
+    widget<QLineEdit>(window, "name_entry")->setText(QStringLiteral("cancelled"));
+    auto* convert = widget<QAbstractButton>(window, "convert_btn");
+    auto* cancel = widget<QAbstractButton>(window, "cancel_btn");
+    bool pressed = false;
+    QObject::connect(&window._status_var, &parvello::BoundText::changed, &window,
+                     [&](const QString& status) {
+                         if (pressed || !status.startsWith(QStringLiteral("Packing"))) return;
+                         if (!cancel->isVisible() || !cancel->isEnabled())
+                             finish({QStringLiteral("no Cancel to press while packing")});
+                         pressed = true;
+                         cancel->click();
+                     });
+    // Ready again: Convert back, Cancel gone.
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&] {
+        if (!convert->isEnabled() || cancel->isVisible()) return;
+        const QString status = window._status_var.get();
+        if (!pressed)
+            finish({QStringLiteral("the conversion ended before a file was reported: ") + status});
+        QStringList problems = dialogs->unexpected;
+        if (status != u"Cancelled")
+            problems.append(QStringLiteral("the window says \"") + status + QStringLiteral("\""));
+        if (!dialogs->boxes.isEmpty())
+            problems.append(QStringLiteral("a cancel shows no box, yet: ") +
+                            dialogs->boxes.join(QStringLiteral(" | ")));
+        const QStringList left = folder_entries(dest);
+        if (!left.isEmpty())
+            problems.append(QStringLiteral("left in the output folder: ") +
+                            left.join(QStringLiteral(", ")));
+        finish(problems);
+    });
+    QTimer::singleShot(0, &window, [&, poll] {
+        convert->click();
+        poll->start(20);
+    });
+    return parvello::run_until_closed();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: app_harness screenshot OUT.png | header-icon - | convert SRC DEST "
-                     "[MS|packing] | archive FILE [OUT.png]\n");
+                     "[MS|packing] | archive FILE [OUT.png] | extract ARCHIVE DEST | cancel SRC "
+                     "DEST\n");
         return 2;
     }
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
     parvello::fix_base_dir(QCoreApplication::applicationDirPath());
     parvello::apply_light_theme(app);
+    const QString first = QString::fromLocal8Bit(argv[1]);
+    if (first == u"extract" && argc >= 4)
+        return extract_through_widgets(QString::fromLocal8Bit(argv[2]),
+                                       QString::fromLocal8Bit(argv[3]));
+    if (first == u"cancel" && argc >= 4)
+        return cancel_through_widgets(QString::fromLocal8Bit(argv[2]),
+                                      QString::fromLocal8Bit(argv[3]));
     auto dialogs = std::make_shared<QuitDialogs>();
-    if (QString::fromLocal8Bit(argv[1]) == u"archive")
-        return archive_timings(argv[2], argc > 3 ? argv[3] : nullptr, dialogs);
+    if (first == u"archive") return archive_timings(argv[2], argc > 3 ? argv[3] : nullptr, dialogs);
     parvello::ConverterApp window(dialogs);
     window.show();
 
@@ -166,7 +336,12 @@ int main(int argc, char** argv) {
                              });
         } else if (when == u"sigterm" || when == u"sighup") {
             // At the first file's report, the signal the session sends.
+#ifdef SIGHUP
             const int sig = when == u"sigterm" ? SIGTERM : SIGHUP;
+#else
+            if (when == u"sighup") return 2;  // Windows has no SIGHUP
+            const int sig = SIGTERM;
+#endif
             QObject::connect(&window._status_var, &parvello::BoundText::changed, &window,
                              [sig](const QString& status) {
                                  if (status.startsWith(u"Packing")) ::raise(sig);

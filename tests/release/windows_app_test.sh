@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Proves the Windows release under wine on a headless X server:
-#   tests/release/windows_app_test.sh LINUX_VARN ZIP SETUP
+#   tests/release/windows_app_test.sh LINUX_VARN ZIP SETUP [HARNESS]
 # - the portable ZIP, unpacked into a fresh folder, starts parvello-converter.exe
 #   and shows a window titled "Parvello Converter" (a screenshot of the filled
 #   form is left in build/windows-app/screenshot-windows.png);
@@ -11,7 +11,12 @@
 #   shortcut, the .varn association and the "Convert to VARN" entry for files and
 #   folders, and its uninstaller removes every file and registry entry it made;
 # - an archive opened through that association, its name with a space and
-#   letters outside ASCII, shows the archive window titled after it.
+#   letters outside ASCII, shows the archive window titled after it;
+# - with HARNESS, app_harness.exe beside the release's DLLs and plugins, the
+#   window driven through its widgets (tests/app/widgets_test.sh): the archive
+#   window extracting an archive, and Cancel during a conversion.
+# Each step under wine that could hang has a time limit and, when it reaches
+# it, fails naming the step.
 # Needs wine, wine64, xvfb, xdotool, x11-utils, imagemagick, unzip, python3.
 set -euo pipefail
 if [[ -z ${PARVELLO_IN_XVFB:-} ]]; then
@@ -20,6 +25,8 @@ fi
 linux_varn=$(realpath "$1")
 zip=$(realpath "$2")
 setup=$(realpath "$3")
+harness=
+[[ -z ${4:-} ]] || harness=$(realpath "$4")
 cd "$(dirname "$0")/../.."
 out_dir=$PWD/build/windows-app
 mkdir -p "$out_dir"
@@ -33,7 +40,20 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "windows-app: $*" >&2; exit 1; }
-step() { echo "windows-app: $*" >&2; }
+step() { echo "windows-app: $* (at $SECONDS s)" >&2; }
+# Runs a step's command within LIMIT seconds; fails naming the step when it
+# fails or reaches the limit.
+limited() {
+  local limit=$1 name=$2 rc=0 start=$SECONDS
+  shift 2
+  timeout --kill-after=10 "$limit" "$@" || rc=$?
+  if ((rc == 124 || rc == 137)); then
+    wineserver -k 2>/dev/null || true
+    fail "$name: TIMED OUT after $limit s"
+  fi
+  ((rc == 0)) || fail "$name: failed (exit status $rc)"
+  step "$name: done in $((SECONDS - start)) s"
+}
 
 export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko prompts: the program needs neither.
@@ -152,6 +172,18 @@ app_pid=
 wineserver -k 2>/dev/null || true
 wineserver -w
 
+# --- the window driven through its widgets ----------------------------------
+if [[ -n $harness ]]; then
+  export QT_QPA_PLATFORM=windows
+  step "the archive window extracting into an empty folder (app_harness.exe extract)"
+  limited 240 "app_harness.exe extract" tests/app/widgets_test.sh "$harness" "$linux_varn" extract wine
+  step "Cancel during a conversion (app_harness.exe cancel)"
+  limited 240 "app_harness.exe cancel" tests/app/widgets_test.sh "$harness" "$linux_varn" cancel wine
+  unset QT_QPA_PLATFORM
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+fi
+
 # --- the installer -----------------------------------------------------------
 step "installing $(basename "$setup") silently"
 wine "$setup" /S
@@ -231,4 +263,5 @@ for key in '.varn' 'ParvelloConverter.varn' '*\shell\ParvelloConverter' \
     fail "the registry key Classes\\$key is left"
   fi
 done
-echo "windows-app: the zip runs the window and converts byte-identically; the installer installs and uninstalls cleanly"
+echo "windows-app: the zip runs the window and converts byte-identically;" \
+  "${harness:+the archive window extracts and Cancel stops a conversion through the widgets; }the installer installs and uninstalls cleanly"
