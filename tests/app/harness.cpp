@@ -22,6 +22,11 @@
 //                                         sets DEST (an empty folder), presses
 //                                         Extract; exits with 0 once the window
 //                                         says Done and every file is in DEST
+//   app_harness extract-over ARCHIVE DEST ANSWER  the same into a DEST that
+//                                         holds files differing from their
+//                                         records: the window must ask, and
+//                                         ANSWER (Replace, Skip, Keep both) is
+//                                         pressed
 //   app_harness cancel SRC DEST           through the converter's widgets: fills
 //                                         the form, presses Convert, and Cancel
 //                                         at the first file's report; exits with
@@ -151,7 +156,17 @@ public:
         return false;
     }
 
+    int choose(QWidget*, const QString& title, const QString& message,
+               const QStringList& choices) override {
+        keep(title, message);
+        if (!choice.isEmpty()) return static_cast<int>(choices.indexOf(choice));
+        unexpected.append(QStringLiteral("the choice ") + title + QStringLiteral(": ") + message);
+        return -1;
+    }
+
     std::function<bool(const QString& title, const QString& message, const QString& accept)> answer;
+    // The button pressed when a choice is asked for; none is expected without.
+    QString choice;
     QStringList boxes;
     QStringList unexpected;
 
@@ -186,12 +201,16 @@ QStringList folder_entries(const QString& folder) {
 }
 
 // Opens `archive` in the archive window and extracts it into `dest` through
-// the window's widgets.
-int extract_through_widgets(const QString& archive, const QString& dest) {
+// the window's widgets. With `answer`, `dest` holds files that differ from
+// their records: the window must ask about them, and is answered so.
+int extract_through_widgets(const QString& archive, const QString& dest,
+                            const QString& answer = {}) {
     auto dialogs = std::make_shared<ScriptedDialogs>();
+    dialogs->choice = answer;
     parvello::ArchiveWindow window(archive, dialogs);
     window.show();
-    if (!folder_entries(dest).isEmpty()) finish({dest + QStringLiteral(" is not empty")});
+    if (answer.isEmpty() && !folder_entries(dest).isEmpty())
+        finish({dest + QStringLiteral(" is not empty")});
     QObject::connect(&window, &parvello::ArchiveWindow::indexing_finished, &window, [&] {
         if (!window.outcome().complete())
             finish({QStringLiteral("the archive's table is not whole: ") +
@@ -206,6 +225,11 @@ int extract_through_widgets(const QString& archive, const QString& dest) {
         const QString status = window._status_var.get();
         if (!status.startsWith(QStringLiteral("Done")))
             problems.append(QStringLiteral("the window says \"") + status + QStringLiteral("\""));
+        if (!answer.isEmpty() && !dialogs->boxes.filter(QStringLiteral("Files exist: "))
+                                      .join(QString())
+                                      .contains(QStringLiteral(" already exist in ")))
+            problems.append(QStringLiteral("no question about the files that exist; boxes: ") +
+                            dialogs->boxes.join(QStringLiteral(" | ")));
         if (!dialogs->boxes.contains(QStringLiteral("Success: Archive extracted:\n") + dest))
             problems.append(QStringLiteral("no box says the archive was extracted; boxes: ") +
                             dialogs->boxes.join(QStringLiteral(" | ")));
@@ -279,8 +303,8 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: app_harness screenshot OUT.png | header-icon - | convert SRC DEST "
-                     "[MS|packing] | archive FILE [OUT.png] | extract ARCHIVE DEST | cancel SRC "
-                     "DEST\n");
+                     "[MS|packing] | archive FILE [OUT.png] | extract ARCHIVE DEST | extract-over "
+                     "ARCHIVE DEST ANSWER | cancel SRC DEST\n");
         return 2;
     }
     int qt_argc = 1;
@@ -291,6 +315,10 @@ int main(int argc, char** argv) {
     if (first == u"extract" && argc >= 4)
         return extract_through_widgets(QString::fromLocal8Bit(argv[2]),
                                        QString::fromLocal8Bit(argv[3]));
+    if (first == u"extract-over" && argc >= 5)
+        return extract_through_widgets(QString::fromLocal8Bit(argv[2]),
+                                       QString::fromLocal8Bit(argv[3]),
+                                       QString::fromLocal8Bit(argv[4]));
     if (first == u"cancel" && argc >= 4)
         return cancel_through_widgets(QString::fromLocal8Bit(argv[2]),
                                       QString::fromLocal8Bit(argv[3]));

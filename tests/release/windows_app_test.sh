@@ -177,6 +177,8 @@ if [[ -n $harness ]]; then
   export QT_QPA_PLATFORM=windows
   step "the archive window extracting into an empty folder (app_harness.exe extract)"
   limited 240 "app_harness.exe extract" tests/app/widgets_test.sh "$harness" "$linux_varn" extract wine
+  step "the archive window asking before it replaces a changed file (app_harness.exe extract-over)"
+  limited 240 "app_harness.exe extract-over" tests/app/widgets_test.sh "$harness" "$linux_varn" conflict wine
   step "Cancel during a conversion (app_harness.exe cancel)"
   limited 240 "app_harness.exe cancel" tests/app/widgets_test.sh "$harness" "$linux_varn" cancel wine
   unset QT_QPA_PLATFORM
