@@ -33,7 +33,8 @@ namespace parvello {
 
 namespace {
 
-const QString EXTRACT_TEXT = QStringLiteral("  Extract");
+// Alt+E presses it.
+const QString EXTRACT_TEXT = QStringLiteral("  &Extract");
 const QString EXTRACTING_TEXT = QStringLiteral("  Extracting \u2026");
 
 // The list's own look, added to the window's style sheet.
@@ -191,7 +192,7 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
 
     QVBoxLayout* dest = _section_card(form, QStringLiteral("DESTINATION"));
     const PathRow dest_row = _path_row(
-        dest, QStringLiteral("Extract to"), _dest_var, [this] { _browse_dest(); },
+        dest, QStringLiteral("Extract &to"), _dest_var, [this] { _browse_dest(); },
         QStringLiteral("The folder to unpack into"));
     dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
     dest_row.button->setObjectName(QStringLiteral("dest_browse"));
@@ -209,7 +210,7 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
     _extract_btn->setAccessibleName(QStringLiteral("Extract"));
     connect(_extract_btn, &QPushButton::clicked, this, &ArchiveWindow::_start_extract);
     buttons->addWidget(_extract_btn, 1);
-    _cancel_btn = new QPushButton(QStringLiteral("Cancel"), body);
+    _cancel_btn = new QPushButton(QStringLiteral("&Cancel"), body);
     _cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
     _cancel_btn->setProperty("role", QStringLiteral("cancel"));
     _cancel_btn->setFixedSize(110, 46);

@@ -40,7 +40,8 @@ namespace parvello {
 
 namespace {
 
-const QString CONVERT_TEXT = QStringLiteral("  Convert to VARN");
+// Alt+C presses it.
+const QString CONVERT_TEXT = QStringLiteral("  &Convert to VARN");
 const QString CONVERTING_TEXT = QStringLiteral("  Converting \u2026");
 
 // The one local file or folder that `data` carries, or an empty text.
@@ -61,7 +62,8 @@ void accept_single_path(QDropEvent* event) {
 }
 
 // Appends to `stack` a transparent row of radio buttons bound to `value`, one
-// per (text, value) choice, left to right, and returns them.
+// per (text, value) choice, left to right, and returns them. An "&" in a text
+// marks its Alt+letter.
 std::vector<QRadioButton*> _radio_row(QVBoxLayout* stack, BoundText& value,
                                       const std::vector<std::pair<QString, QString>>& choices) {
     auto* row = new QFrame(stack->parentWidget());
@@ -74,7 +76,7 @@ std::vector<QRadioButton*> _radio_row(QVBoxLayout* stack, BoundText& value,
         auto* r = new QRadioButton(text, row);
         r->setFont(ui_font(12));
         r->setCursor(Qt::PointingHandCursor);
-        r->setAccessibleName(text);
+        r->setAccessibleName(plain_text(text));
         value.bind(r, choice);
         line->addWidget(r);
         line->addSpacing(20);
@@ -158,28 +160,28 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
 
     QVBoxLayout* source = _section_card(form, QStringLiteral("SOURCE"));
     const PathRow src_row = _path_row(
-        source, QStringLiteral("File or folder to compress"), _source_var,
+        source, QStringLiteral("&File or folder to compress"), _source_var,
         [this] { _browse_source(); }, QStringLiteral("Click Browse or drag a file / folder here"));
     src_row.entry->setObjectName(QStringLiteral("source_entry"));
     _source_entry = src_row.entry;
     src_row.button->setObjectName(QStringLiteral("source_browse"));
     const std::vector<QRadioButton*> radios =
         _radio_row(source, _type_var,
-                   {{QStringLiteral("Folder"), QStringLiteral("folder")},
-                    {QStringLiteral("Single file"), QStringLiteral("file")}});
+                   {{QStringLiteral("Fol&der"), QStringLiteral("folder")},
+                    {QStringLiteral("&Single file"), QStringLiteral("file")}});
     radios[0]->setObjectName(QStringLiteral("folder_radio"));
     radios[1]->setObjectName(QStringLiteral("file_radio"));
 
     QVBoxLayout* dest = _section_card(form, QStringLiteral("DESTINATION"));
     const PathRow dest_row = _path_row(
-        dest, QStringLiteral("Output folder"), _dest_var, [this] { _browse_dest(); },
-        QStringLiteral("Where to save the .varn archive"));
+        dest, QStringLiteral("&Output folder"), _dest_var, [this] { _browse_dest(); },
+        QStringLiteral("Where to save the .varn archive"), QStringLiteral("B&rowse \u2026"));
     dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
     _dest_entry = dest_row.entry;
     dest_row.button->setObjectName(QStringLiteral("dest_browse"));
     dest->addSpacing(10);
     QLabel* name_label =
-        text_label(QStringLiteral("Archive name"), dest->parentWidget(), ui_font(12), "sub");
+        text_label(QStringLiteral("&Archive name"), dest->parentWidget(), ui_font(12), "sub");
     dest->addWidget(name_label);
     dest->addSpacing(4);
     QGridLayout* name_grid = two_column_row(dest);
@@ -269,7 +271,7 @@ void ConverterApp::_progress_card(QVBoxLayout* stack) {
     status_row->setContentsMargins(0, 0, 0, 0);
     status_row->setSpacing(8);
     status_row->addWidget(_status_lbl, 1);
-    _cancel_btn = new QPushButton(QStringLiteral("Cancel"), card);
+    _cancel_btn = new QPushButton(QStringLiteral("Ca&ncel"), card);
     _cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
     _cancel_btn->setProperty("role", QStringLiteral("cancel"));
     _cancel_btn->setFixedSize(72, 20);

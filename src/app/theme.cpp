@@ -142,7 +142,7 @@ QProgressBar::chunk { background: {accent}; border-radius: 4px; }
 
 QPushButton[role="convert"] { background: {accent}; color: #ffffff; border: none; border-radius: 8px; }
 QPushButton[role="convert"]:hover { background: {accent_h}; }
-QPushButton[role="convert"]:focus { border: 2px solid {header}; }
+QPushButton[role="convert"]:focus { border: 2px solid {header}; outline: 2px solid #ffffff; outline-offset: 2px; }
 QPushButton[role="convert"]:disabled { background: {border}; color: {sub}; }
 
 QFrame#footer_line { background: {border}; border: none; border-radius: 0; }
@@ -190,6 +190,16 @@ void ElidedLabel::elide() {
     if (text() != shown) setText(shown);
     const QString tip = shown == full_ ? QString() : full_;
     if (toolTip() != tip) setToolTip(tip);
+}
+
+QString plain_text(const QString& text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        plain.append(text[i]);
+    }
+    return plain;
 }
 
 void set_text_colour(QLabel* label, const QString& colour) {
@@ -257,7 +267,8 @@ QVBoxLayout* _section_card(QVBoxLayout* stack, const QString& title) {
 }
 
 PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value,
-                  std::function<void()> handler, const QString& placeholder) {
+                  std::function<void()> handler, const QString& placeholder,
+                  const QString& browse) {
     QWidget* parent = stack->parentWidget();
     auto* caption = text_label(label, parent, ui_font(12), "sub");
     stack->addWidget(caption);
@@ -265,17 +276,17 @@ PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value,
 
     QGridLayout* grid = two_column_row(stack);
     QWidget* row = grid->parentWidget();
-    auto* entry = form_entry(row, placeholder, label);
+    auto* entry = form_entry(row, placeholder, plain_text(label));
     value.bind(entry);
     caption->setBuddy(entry);
     grid->addWidget(entry, 0, 0);
 
-    auto* button = new QPushButton(QStringLiteral("Browse \u2026"), row);
+    auto* button = new QPushButton(browse, row);
     button->setProperty("role", QStringLiteral("browse"));
     button->setFixedSize(90, 36);
     button->setFont(ui_font(12));
     button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(QStringLiteral("Browse: ") + label);
+    button->setAccessibleName(QStringLiteral("Browse: ") + plain_text(label));
     QObject::connect(button, &QPushButton::clicked, parent,
                      [handler = std::move(handler)] { handler(); });
     grid->addWidget(button, 0, 1);

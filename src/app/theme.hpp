@@ -87,6 +87,10 @@ private:
 // "accent", "product", "white" or "version".
 QLabel* text_label(const QString& text, QWidget* parent, const QFont& font, const char* tone);
 
+// `text` as it is shown, without the "&" that marks its Alt+letter mnemonic
+// ("&&" shows one "&"): for accessible names and tests.
+QString plain_text(const QString& text);
+
 // Sets the colour of `label`'s text, touching its palette only when the
 // colour changes (a new palette makes the label repaint).
 void set_text_colour(QLabel* label, const QString& colour);
@@ -112,8 +116,11 @@ struct PathRow {
 };
 
 // Adds to `stack` a field label and beneath it an entry bound to `value`
-// with a "Browse …" button that calls `handler`.
+// with a "Browse …" button that calls `handler`. An "&" in `label` or
+// `browse` marks the letter that Alt presses with: the label's gives the
+// keyboard to the entry.
 PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value,
-                  std::function<void()> handler, const QString& placeholder = {});
+                  std::function<void()> handler, const QString& placeholder = {},
+                  const QString& browse = QStringLiteral("&Browse \u2026"));
 
 }  // namespace parvello

@@ -145,7 +145,7 @@ TEST_F(ArchiveWindowTest, ExtractsAndShowsTheFolderWhenAsked) {
     EXPECT_EQ(w._status_var.get(), "Done  \u2192  " + dest);
     EXPECT_EQ(colour_of(w._status_lbl), QColor(CLR_SUCCESS));
     EXPECT_EQ(w._pbar->value(), w._pbar->maximum());
-    EXPECT_EQ(w._extract_btn->text(), "  Extract");
+    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract");
 
     // Without the button pressed nothing is opened; Browse changes the folder.
     dialogs->show_folder = false;
@@ -349,7 +349,7 @@ TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
         SlowWrites slow;
         w._extract_btn->click();
         EXPECT_FALSE(w._extract_btn->isEnabled());
-        EXPECT_EQ(w._extract_btn->text(), "  Extracting \u2026");
+        EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extracting \u2026");
         EXPECT_TRUE(dest->isReadOnly());
         EXPECT_FALSE(browse->isEnabled());
         ASSERT_TRUE(w._cancel_btn->isEnabled());
@@ -419,6 +419,89 @@ TEST_F(ArchiveWindowTest, ManyEntriesArriveInBatches) {
     EXPECT_EQ(w._summary_var.get(), "50,000 files  \u2022  0 bytes");
     EXPECT_EQ(w.model().data(w.model().index(49999, 0), Qt::DisplayRole).toString(),
               "dir/file-49999");
+}
+
+// --- the keyboard, in both windows -----------------------------------------------
+
+// Alt and the underlined letter of a field's label give the keyboard to the
+// field, and the letters of the buttons press them.
+TEST_F(ArchiveWindowTest, AltAndALabelsLetterGiveTheKeyboardToItsField) {
+    ConverterApp converter(dialogs);
+    ArchiveWindow archive(qpath(write_archive("photos.varn", THREE)), dialogs);
+    ASSERT_TRUE(wait_until([&] { return !archive.indexing(); }));
+    // One window at a time: the other is hidden, so it cannot take the keyboard.
+    const auto activate = [&](QWidget* window) {
+        (window == &converter ? static_cast<QWidget*>(&archive) : &converter)->hide();
+        window->show();
+        QApplication::setActiveWindow(window);
+        return wait_until([&] { return window->isActiveWindow(); });
+    };
+    struct Case {
+        QWidget* window;
+        Qt::Key key;
+        const char* field;
+    };
+    const std::vector<Case> cases = {
+        {&converter, Qt::Key_F, "source_entry"},
+        {&converter, Qt::Key_O, "dest_entry"},
+        {&converter, Qt::Key_A, "name_entry"},
+        {&archive, Qt::Key_T, "dest_entry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(activate(c.window));
+        // Start from a control that is none of them.
+        widget<QPushButton>(*c.window, "dest_browse")->setFocus();
+        QTest::keyClick(c.window, c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(*c.window, c.field));
+    }
+    // The buttons' letters press them as a click would, once they have shown
+    // themselves down: Single file, Browse (now a file chooser), Convert
+    // (without a source a box says so).
+    ASSERT_TRUE(activate(&converter));
+    QTest::keyClick(&converter, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(wait_until([&] { return converter._type_var.get() == "file"; }));
+    QTest::keyClick(&converter, Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(wait_until([&] { return dialogs->asked.size() == 1; }));
+    EXPECT_TRUE(dialogs->asked.front().contains(" | "));  // a file chooser: title | filter
+    QTest::keyClick(&converter, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(wait_until([&] { return !dialogs->boxes.empty(); }));
+    EXPECT_EQ(dialogs->boxes.front().title, "Missing source");
+}
+
+// The accent buttons (Convert, Extract) show the keyboard with a white ring
+// inside a dark border; without it they are plain accent to the edge.
+TEST_F(ArchiveWindowTest, TheAccentButtonsShowTheKeyboardWithAWhiteRing) {
+    ConverterApp converter(dialogs);
+    ArchiveWindow archive(qpath(write_archive("photos.varn", THREE)), dialogs);
+    ASSERT_TRUE(wait_until([&] { return !archive.indexing(); }));
+    // Whether a near-white pixel lies on the button's middle row within 8
+    // pixels of its left edge (the text lies far inside).
+    const auto ring = [](QPushButton* b) {
+        const QImage img = b->grab().toImage();
+        for (int x = 0; x < 8; ++x) {
+            const QColor c = img.pixelColor(x, img.height() / 2);
+            if (c.red() > 230 && c.green() > 230 && c.blue() > 230) return true;
+        }
+        return false;
+    };
+    for (auto [window, button] :
+         {std::pair<QWidget*, QPushButton*>{&converter, converter._convert_btn},
+          {&archive, archive._extract_btn}}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(wait_until([&] { return window->isActiveWindow(); }));
+        widget<QLineEdit>(*window, "dest_entry")->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ring(button));
+        const QImage img = button->grab().toImage();
+        EXPECT_EQ(img.pixelColor(img.width() / 2, 1), QColor(CLR_ACCENT));
+        button->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_TRUE(ring(button));
+    }
 }
 
 // --- starting with a path ---------------------------------------------------------

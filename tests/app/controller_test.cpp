@@ -136,7 +136,7 @@ TEST_F(Controller, MissingSourceEndsInTheErrorStatusAndBox) {
     EXPECT_EQ(status_colour(), QColor(CLR_ERROR));
     EXPECT_EQ(dialogs->boxes,
               (std::vector<FakeDialogs::Box>{{"error", "Error", "Source not found: " + missing}}));
-    EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
+    EXPECT_EQ(plain_text(app._convert_btn->text()), "  Convert to VARN");
 }
 
 TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
@@ -149,7 +149,7 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
 
     app._convert_btn->click();
     EXPECT_FALSE(app._convert_btn->isEnabled());
-    EXPECT_EQ(app._convert_btn->text(), "  Converting \u2026");
+    EXPECT_EQ(plain_text(app._convert_btn->text()), "  Converting \u2026");
     EXPECT_TRUE(app.controller().running());
     app._convert_btn->click();  // ignored while running
     app._start_convert();       // even when the handler runs anyway
@@ -451,7 +451,7 @@ TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
             EXPECT_FALSE(cancel->isHidden());
             EXPECT_TRUE(cancel->isEnabled());
             EXPECT_FALSE(app._convert_btn->isEnabled());
-            EXPECT_EQ(app._convert_btn->text(), "  Converting …");
+            EXPECT_EQ(plain_text(app._convert_btn->text()), "  Converting …");
             ASSERT_TRUE(wait_until([&] { return gate.held(); }));
             if (std::string(how) == "Esc")
                 QTest::keyClick(&app, Qt::Key_Escape);
@@ -466,7 +466,7 @@ TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
         EXPECT_EQ(status_colour(), QColor(CLR_SUB));
         EXPECT_EQ(app._prog_var.get(), 0.0);
         EXPECT_EQ(app._pbar->value(), 0);
-        EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
+        EXPECT_EQ(plain_text(app._convert_btn->text()), "  Convert to VARN");
         EXPECT_TRUE(cancel->isHidden());
         ASSERT_EQ(dialogs->boxes.size(), 1u);  // no box after the question
         EXPECT_EQ(dialogs->boxes.front().kind, "question");

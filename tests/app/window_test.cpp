@@ -60,14 +60,14 @@ TEST(Window, StartsIdle) {
     EXPECT_EQ(app._status_lbl->text(), "Ready");
     EXPECT_EQ(text_colour(app._status_lbl), QColor(CLR_SUB));
     EXPECT_TRUE(app._convert_btn->isEnabled());
-    EXPECT_EQ(app._convert_btn->text(), "  Convert to VARN");
+    EXPECT_EQ(plain_text(app._convert_btn->text()), "  Convert to VARN");
     EXPECT_FALSE(app.controller().running());
     EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->placeholderText(),
               "Click Browse or drag a file / folder here");
     EXPECT_EQ(widget<QLineEdit>(app, "dest_entry")->placeholderText(),
               "Where to save the .varn archive");
     EXPECT_EQ(widget<QLineEdit>(app, "name_entry")->placeholderText(), "archive");
-    EXPECT_EQ(widget<QPushButton>(app, "source_browse")->text(), "Browse \u2026");
+    EXPECT_EQ(plain_text(widget<QPushButton>(app, "source_browse")->text()), "Browse \u2026");
 }
 
 TEST(Window, HeaderKeepsItsHeightAndBodyScrollsWhenShort) {
