@@ -66,6 +66,9 @@ public:
                            QWidget* parent = nullptr);
     // Cancels what still runs and waits for its worker.
     ~ArchiveWindow() override;
+    // Cancels the extraction and the reading of the table, if they run, and
+    // waits for their workers: what closing does before the window goes.
+    void cancel_and_join() { stop_workers(); }
 
     // The archive's absolute path.
     [[nodiscard]] const QString& archive() const { return archive_; }

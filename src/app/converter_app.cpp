@@ -27,9 +27,19 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <QAbstractNativeEventFilter>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#endif
+#if defined(__linux__)
+#include <xcb/xproto.h>
 #endif
 
 #include "archive_window.hpp"
@@ -393,12 +403,64 @@ void end_on_signals() {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
 }
 
+// Cancels the work of every window and waits for its worker, touching
+// nothing of the display.
+void cancel_all_work() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* converter = qobject_cast<ConverterApp*>(top))
+            converter->controller().cancel_and_join();
+        else if (auto* archive = qobject_cast<ArchiveWindow*>(top))
+            archive->cancel_and_join();
+    }
+}
+
+// Qt's X11 connection calls exit() when the display goes away under the
+// program (the X server killed, the session gone without a signal): exit()
+// runs this on the event loop's thread, the windows still there. The work
+// under way is cancelled as a close would cancel it, so that its temporary is
+// removed and the old archive kept, before the process ends. After a normal
+// end the application is gone and there is nothing to do.
+extern "C" void cancel_work_at_exit() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread()) return;
+    cancel_all_work();
+}
+
+#if defined(__linux__)
+// A window destroyed from outside (xdotool windowclose, a window manager's
+// kill) gets no close event: Qt would keep the program running without it,
+// the conversion going on. Its destruction closes the widget as the person
+// would, which cancels the work; the last window closed ends the program.
+class DestroyedWindows : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+        const auto window = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->internalWinId() != window) continue;
+            // After Qt has seen the event itself.
+            QTimer::singleShot(0, top, [w = QPointer<QWidget>(top)] {
+                if (w) w->close();
+            });
+        }
+        return false;
+    }
+};
+#endif
+
 }  // namespace
 #endif
 
 int run_until_closed() {
 #ifndef _WIN32
     end_on_signals();
+    std::atexit(cancel_work_at_exit);
+#endif
+#if defined(__linux__)
+    DestroyedWindows destroyed;
+    qApp->installNativeEventFilter(&destroyed);
 #endif
     return QApplication::exec();
 }
