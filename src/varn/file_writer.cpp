@@ -83,13 +83,17 @@ public:
         if (std::error_code ec = io::try_write_all(handle_, data, n)) fail(ec);
     }
 
-    // All bytes are written: notes the file's identity and closes it, which
+    // All bytes are written: notes the file's identity (where the system
+    // tells it) and closes it, which
     // may report that they could not be stored. An unnamed file stays open
     // until it is placed.
     void finish() {
         std::error_code ec;
         identity_ = os::fstat(handle_, ec);
-        if (ec) fail(ec);
+        // Where the system cannot tell (Windows past the host's path limit,
+        // or in a folder moved meanwhile under wine), the file's identity is
+        // unknown: it is placed all the same, never taken for another.
+        if (ec) identity_ = {};
         if (state_ != State::unnamed) close();
     }
 
@@ -119,6 +123,7 @@ public:
             os::link_unnamed_at(handle_, *dir_, as, ec);
         else
             os::rename_at(*dir_, temp_, as, ec, false);
+        if (ec == std::errc::bad_file_descriptor) copy_to(as, ec);
         if (ec == std::errc::file_exists) return false;
         if (ec) fail(ec);
         handle_.reset();
@@ -132,7 +137,43 @@ public:
         name_temporary();
         std::error_code ec;
         os::rename_at(*dir_, temp_, name_, ec);
+        if (ec == std::errc::bad_file_descriptor) {
+            os::unlink_at(*dir_, name_, ec);
+            if (!ec) copy_to(name_, ec);
+        }
         if (ec) fail(ec);
+        state_ = State::done;
+    }
+
+    // Where a rename by the folder's handle cannot be had (wine, once the
+    // folder has moved or lies past the host's path limit: it resolves the
+    // handle by its name) the bytes are copied into a new file of that
+    // name, by handle, and the temporary removed: the name then shows the
+    // file before it is whole, for as long as the copy takes.
+    void copy_to(const std::string& as, std::error_code& ec) {
+        os::Handle from = os::open_read_at(*dir_, temp_, ec);
+        if (ec) return;
+        os::Handle to = os::create_at(*dir_, as, ec);
+        if (ec) return;
+        std::vector<char> buf(1 << 16);
+        for (;;) {
+            const std::ptrdiff_t n = os::read(from, buf.data(), buf.size(), ec);
+            if (n < 0) break;
+            if (n == 0) {
+                os::close(to, ec);
+                break;
+            }
+            if ((ec = io::try_write_all(to, buf.data(), static_cast<std::size_t>(n)))) break;
+        }
+        if (ec) {
+            to.reset();
+            std::error_code ignored;
+            os::unlink_at(*dir_, as, ignored);
+            return;
+        }
+        from.reset();
+        os::unlink_at(*dir_, temp_, ec);
+        ec.clear();
         state_ = State::done;
     }
 

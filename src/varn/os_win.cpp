@@ -103,6 +103,8 @@ std::error_code error_from(DWORD e) {
             return {ENAMETOOLONG, std::generic_category()};
         case ERROR_CANT_RESOLVE_FILENAME:
             return {ELOOP, std::generic_category()};
+        case ERROR_INVALID_HANDLE:
+            return {EBADF, std::generic_category()};
         default:
             return {static_cast<int>(e), windows_category()};
     }
@@ -399,12 +401,6 @@ NTSTATUS rename_with(HANDLE h, HANDLE dir, const std::wstring& name, ULONG flags
 // attribute; elsewhere by clearing the attribute and renaming again, and
 // setting it back when that fails.
 std::error_code rename_open(HANDLE h, HANDLE dir, const std::wstring& name, bool replace) {
-    if (!replace) {
-        const NTSTATUS s = rename_with(h, dir, name, 0, false);
-        return s < 0 ? status_error(s) : std::error_code();
-    }
-    NTSTATUS s = rename_with(h, dir, name, rename_replace_if_exists | rename_ignore_readonly, true);
-    if (s >= 0) return {};
     // Systems without the newer class or flag refuse them, and take the
     // older class; there a read-only target is refused as access denied.
     constexpr NTSTATUS not_implemented = static_cast<NTSTATUS>(0xC0000002L);
@@ -412,9 +408,18 @@ std::error_code rename_open(HANDLE h, HANDLE dir, const std::wstring& name, bool
     constexpr NTSTATUS invalid_parameter = static_cast<NTSTATUS>(0xC000000DL);
     constexpr NTSTATUS not_supported = static_cast<NTSTATUS>(0xC00000BBL);
     constexpr NTSTATUS access_denied = static_cast<NTSTATUS>(0xC0000022L);
-    if (s == not_implemented || s == invalid_info_class || s == invalid_parameter ||
-        s == not_supported)
-        s = rename_with(h, dir, name, rename_replace_if_exists, false);
+    const auto older = [&](NTSTATUS s) {
+        return s == not_implemented || s == invalid_info_class || s == invalid_parameter ||
+               s == not_supported;
+    };
+    if (!replace) {
+        NTSTATUS s = rename_with(h, dir, name, 0, true);
+        if (s < 0 && older(s)) s = rename_with(h, dir, name, 0, false);
+        return s < 0 ? status_error(s) : std::error_code();
+    }
+    NTSTATUS s = rename_with(h, dir, name, rename_replace_if_exists | rename_ignore_readonly, true);
+    if (s >= 0) return {};
+    if (older(s)) s = rename_with(h, dir, name, rename_replace_if_exists, false);
     if (s >= 0) return {};
     if (s != access_denied) return status_error(s);
     std::error_code ec;
@@ -551,7 +556,7 @@ Handle open_unnamed(const std::string& dir, std::error_code& ec) {
 }
 
 // A scratch file is an unnamed file in the folder for temporary files.
-Handle open_scratch(std::error_code& ec) {
+Handle open_scratch(std::error_code& ec, std::string* folder) {
     wchar_t dir[MAX_PATH + 1];
     const DWORD n = ::GetTempPathW(MAX_PATH + 1, dir);
     if (n == 0 || n > MAX_PATH) {
@@ -559,7 +564,9 @@ Handle open_scratch(std::error_code& ec) {
         if (!ec) ec = std::make_error_code(std::errc::filename_too_long);
         return {};
     }
-    return open_unnamed(narrow(dir, n), ec);
+    const std::string path = narrow(dir, n);
+    if (folder != nullptr) *folder = path;
+    return open_unnamed(path, ec);
 }
 
 namespace {

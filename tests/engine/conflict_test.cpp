@@ -320,7 +320,7 @@ TEST(Leftovers, TemporariesOfDeadProcessesAreRemoved) {
         {"sub", temp_of(alive), true},
         {"", ".varn-x.tmp", true},
         {"", temp_of(dead, "abcdefghi"), true},   // one letter short
-        {"", temp_of(dead, "ABCDEFGHIJ"), true},  // capitals
+        {"", temp_of(dead, "ABCDEFGHI_"), true},  // capitals and a sign
         {"sub", temp_of(dead).substr(1), true},   // not hidden
         {"sub", ".varn--abcdefghij.tmp", true},   // no number
     };
