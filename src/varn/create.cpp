@@ -52,6 +52,10 @@ std::unique_ptr<Source> collect(const std::string& source, const os::Info& exist
     const std::string root = source.empty() ? std::string(".") : source;
     std::error_code ec;
     const os::Info src = os::stat(root, true, ec);
+    // Only a source that is not there is "not found"; any other failure
+    // says what it is.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        io::fail(ec, "Cannot read " + root);
     if (ec || (src.kind != os::Kind::regular && src.kind != os::Kind::directory))
         throw NotFoundError("Source not found: " + source);
 

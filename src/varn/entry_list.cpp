@@ -83,8 +83,11 @@ class EntryList::Run : public EntryList::Source {
 public:
     Run() {
         std::error_code ec;
-        file_ = os::open_scratch(ec);
-        if (ec) io::fail(ec, "Cannot write " + scratch_path);
+        std::string folder;
+        file_ = os::open_scratch(ec, &folder);
+        // Messages name the folder: the system's, or the one TMPDIR names.
+        path_ = scratch_path + " in " + folder;
+        if (ec) io::fail(ec, "Cannot write " + path_);
     }
 
     void write(const Record& r) {
@@ -102,7 +105,7 @@ public:
     void write(const char* p, std::size_t n) {
         if (buf_.size() + n > buffer_size) flush();
         if (n > buffer_size) {
-            io::write_all(file_, p, n, scratch_path);
+            io::write_all(file_, p, n, path_);
             written_ += n;
             return;
         }
@@ -110,7 +113,7 @@ public:
     }
 
     void flush() {
-        io::write_all(file_, buf_.data(), buf_.size(), scratch_path);
+        io::write_all(file_, buf_.data(), buf_.size(), path_);
         written_ += buf_.size();
         buf_.clear();
     }
@@ -120,7 +123,7 @@ public:
         flush();
         std::error_code ec;
         os::seek_relative(file_, -static_cast<std::int64_t>(written_), ec);
-        if (ec) io::fail(ec, "Cannot read " + scratch_path);
+        if (ec) io::fail(ec, "Cannot read " + path_);
         buf_.shrink_to_fit();
         left_ = written_;
     }
@@ -152,9 +155,9 @@ private:
     void fill() {
         if (!in_) in_.reset(new char[buffer_size]);
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, buffer_size));
-        const std::size_t got = io::read_full(file_, in_.get(), want, scratch_path);
+        const std::size_t got = io::read_full(file_, in_.get(), want, path_);
         if (got != want || got == 0)
-            io::fail(std::make_error_code(std::errc::io_error), "Cannot read " + scratch_path);
+            io::fail(std::make_error_code(std::errc::io_error), "Cannot read " + path_);
         left_ -= got;
         at_ = 0;
         end_ = got;
@@ -162,6 +165,7 @@ private:
 
     static constexpr std::size_t buffer_size = std::size_t{64} << 10;
     os::Handle file_;
+    std::string path_;       // for messages
     std::vector<char> buf_;  // bytes written, not yet flushed
     std::uint64_t written_ = 0;
     std::unique_ptr<char[]> in_;  // bytes read, from at_ to end_

@@ -119,8 +119,9 @@ void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec)
 void replace_unnamed(const Handle& h, const std::string& path, std::error_code& ec);
 // A file to read and write scratch data in, in the system's folder for
 // temporary files, with no name there (or none for long): it is gone once
-// its handle is closed.
-Handle open_scratch(std::error_code& ec);
+// its handle is closed. Where TMPDIR names a folder that cannot take it, the
+// system's own (/tmp) is tried. `folder` is set to the folder tried last.
+Handle open_scratch(std::error_code& ec, std::string* folder = nullptr);
 // The process's standard input and output, as handles of their own: closing
 // them leaves the standard ones open.
 Handle standard_input(std::error_code& ec);

@@ -207,9 +207,9 @@ void link_unnamed_at(const Handle& h, const Handle& dir, const std::string& name
         [&] { return ::linkat(AT_FDCWD, proc.c_str(), dir.get(), n, AT_SYMLINK_FOLLOW); });
 }
 
-Handle open_scratch(std::error_code& ec) {
-    const char* env = std::getenv("TMPDIR");
-    const std::string dir = env != nullptr && *env != '\0' ? env : "/tmp";
+namespace {
+
+Handle open_scratch_in(const std::string& dir, std::error_code& ec) {
     Handle h;
 #ifdef O_TMPFILE
     h = open_path(dir, O_RDWR | O_TMPFILE, 0600, ec);
@@ -226,6 +226,20 @@ Handle open_scratch(std::error_code& ec) {
         return h;
     }
     return {};
+}
+
+}  // namespace
+
+Handle open_scratch(std::error_code& ec, std::string* folder) {
+    const char* env = std::getenv("TMPDIR");
+    std::string dir = env != nullptr && *env != '\0' ? env : "/tmp";
+    Handle h = open_scratch_in(dir, ec);
+    if (ec && dir != "/tmp") {
+        dir = "/tmp";
+        h = open_scratch_in(dir, ec);
+    }
+    if (folder != nullptr) *folder = dir;
+    return h;
 }
 
 void link_unnamed(const Handle& h, const std::string& path, std::error_code& ec) {

@@ -65,6 +65,12 @@ PendingArchive::PendingArchive(std::string dest, const os::Info& existing)
         // (read-only, on Windows) becomes so only once in place: until then
         // its owner may write it, and Windows may delete it.
         os::set_mode(handle_, (existing_.mode & 07777) | (read_only() ? 0200 : 0), ec);
+        // A file system that keeps no permissions (FAT, FUSE) refuses to set
+        // them, each in its own words; any other failure is the archive's.
+        if (ec && ec != std::errc::operation_not_permitted &&
+            ec != std::errc::operation_not_supported && ec != std::errc::invalid_argument &&
+            ec != std::errc::function_not_supported)
+            io::fail(ec, "Cannot write " + dest_);
     }
 }
 

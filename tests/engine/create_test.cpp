@@ -243,6 +243,14 @@ TEST_F(Create, ErrorsBeforeAnythingIsCreated) {
         cases.push_back({(tmp.path() / "dangling").string(),
                          "Source not found: " + (tmp.path() / "dangling").string(), true});
     }
+#ifndef _WIN32
+    // A source that is there but cannot be looked at says why, not "not found".
+    fs::create_symlink(tmp.path() / "loop", tmp.path() / "loop");
+    cases.push_back({(tmp.path() / "loop").string(),
+                     "Cannot read " + (tmp.path() / "loop").string() + ": " +
+                         std::make_error_code(std::errc::too_many_symbolic_link_levels).message(),
+                     false});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         try {
@@ -252,6 +260,9 @@ TEST_F(Create, ErrorsBeforeAnythingIsCreated) {
             EXPECT_TRUE(c.not_found);
             EXPECT_EQ(e.what(), c.message);
         } catch (const InvalidValueError& e) {
+            EXPECT_FALSE(c.not_found);
+            EXPECT_EQ(e.what(), c.message);
+        } catch (const std::system_error& e) {
             EXPECT_FALSE(c.not_found);
             EXPECT_EQ(e.what(), c.message);
         }

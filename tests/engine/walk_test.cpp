@@ -243,12 +243,32 @@ TEST_F(WalkReports, RunThatCannotBeWrittenFails) {
         FAIL() << "no error";
     } catch (const std::system_error& e) {
         EXPECT_EQ(e.code(), std::errc::no_space_on_device);
-        EXPECT_NE(std::string(e.what()).find("Cannot write the temporary list of files"),
+        EXPECT_NE(std::string(e.what()).find("Cannot write the temporary list of files in "),
                   std::string::npos)
             << e.what();
     }
     EXPECT_FALSE(fs::exists(out().parent_path()));
 }
+
+#ifndef _WIN32
+// A TMPDIR that cannot take the list gives way to the system's folder.
+TEST_F(WalkReports, UnusableTmpdirFallsBackToTheSystemsFolder) {
+    make_tree(10, 10);
+    const char* had = std::getenv("TMPDIR");
+    const std::string saved = had != nullptr ? had : "";
+    ::setenv("TMPDIR", (tmp.path() / "no-such-folder").c_str(), 1);
+    try {
+        create_varn_within(src().string(), out().string(), {}, {}, {}, {}, 100);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    if (had != nullptr)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::exists(out()));
+}
+#endif
 
 }  // namespace
 }  // namespace varn::test
