@@ -185,9 +185,7 @@ struct Extraction {
                 continue;
             }
             // A large record: the caller reads its blocks while the helper
-            // writes them. (copy_file_range into the preallocated file,
-            // on one thread, measured about a tenth slower than reading
-            // through a buffer: bench/probe.cpp.)
+            // writes them.
             files.open_large(folder_of(cursor), std::move(leaf), std::move(rec.name), rec.size);
             std::uint64_t file_done = 0;
             while (file_done < rec.size) {

@@ -383,8 +383,7 @@ std::size_t FileWriter::default_lanes() {
     if (pipeline::serial()) return 0;
     // One lane more than there are cores, two to four: creating files often
     // waits inside the kernel, and a spare lane keeps the cores busy
-    // meanwhile (three lanes measured about a tenth faster than two on two
-    // cores). Each lane holds a file open, and the folders queued need a
+    // meanwhile. Each lane holds a file open, and the folders queued need a
     // few descriptors more.
     const std::size_t lanes =
         std::clamp<std::size_t>(std::thread::hardware_concurrency() + 1, 2, 4);
