@@ -8,11 +8,13 @@
 # Each runs over an old archive on the temporary folder, which must stay as
 # it was with nothing beside it, and, where fusefat can mount, into an empty
 # folder on FAT, which must stay empty: FAT has no unnamed files, so a worker
-# left running would leave its hidden temporary there. (The engine cannot
-# replace an archive on fusefat, which refuses fchmod: hence no old one there.)
+# left running would leave its hidden temporary there.
 # "lost" kills X servers of its own: killing xvfb-run's makes xvfb-run fail.
 set -euo pipefail
 harness=$1
+# The X server is the point: whatever platform the other tests run on
+# (scripts/test runs them offscreen), this one runs on xcb.
+export QT_QPA_PLATFORM=xcb
 work=$(mktemp -d)
 fat=
 xvfb=
