@@ -450,6 +450,16 @@ std::string entry_path(const std::string& folder, const std::string& entry) {
     return path;
 }
 
+// Whether all that was printed on standard output reached it; if not (a
+// full disk, a closed pipe), says so, naming `what`.
+bool stdout_whole(const char* what) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+    const int err = errno;
+    std::fprintf(stderr, "varn: Cannot write the %s: %s\n", what,
+                 std::generic_category().message(err != 0 ? err : EIO).c_str());
+    return false;
+}
+
 // After a failed or cancelled extraction, on a terminal: how far it came.
 void say_tally(const varn::ExtractTally& tally) {
     if (!is_terminal(stderr) || tally.records == 0) return;
@@ -476,13 +486,7 @@ int preview(const std::string& archive, const std::string& folder, std::stop_tok
     std::printf("%s of %s files exist in %s (%s differ)\n",
                 varn::cli::grouped(sum.existing).c_str(), varn::cli::grouped(sum.records).c_str(),
                 varn::escape_text(folder).c_str(), varn::cli::grouped(sum.differ).c_str());
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        const int err = errno;
-        std::fprintf(stderr, "varn: Cannot write the list: %s\n",
-                     std::generic_category().message(err != 0 ? err : EIO).c_str());
-        return 1;
-    }
-    return 0;
+    return stdout_whole("list") ? 0 : 1;
 }
 
 int list_archive(const std::string& path, std::stop_token stop) {
@@ -504,14 +508,8 @@ int list_archive(const std::string& path, std::stop_token stop) {
         line += '\n';
         if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) break;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        // A full disk or a closed pipe: the listing is not whole, and says why.
-        const int err = errno;
-        std::fprintf(stderr, "varn: Cannot write the list: %s\n",
-                     std::generic_category().message(err != 0 ? err : EIO).c_str());
-        return 1;
-    }
-    return 0;
+    // A full disk or a closed pipe: the listing is not whole, and says why.
+    return stdout_whole("list") ? 0 : 1;
 }
 
 }  // namespace
@@ -712,12 +710,7 @@ int main(int argc, char** argv) {
         if (*extract) say_tally(tally);
         return 1;
     }
-    if (verbose && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)) {
-        // The work is done, but the names printed are not all there.
-        const int err = errno;
-        std::fprintf(stderr, "varn: Cannot write the names: %s\n",
-                     std::generic_category().message(err != 0 ? err : EIO).c_str());
-        return 1;
-    }
+    // The work is done, but the names printed may not all be there.
+    if (verbose && !stdout_whole("names")) return 1;
     return 0;
 }

@@ -203,16 +203,12 @@ public:
         return true;
     }
 
-    // Whether `name` is one this writer gives its temporary files, and the
-    // number of the process that made it.
-    static bool temporary(std::string_view name, std::uint64_t& pid) {
-        return parse_temp_name(name, temp_head, pid);
-    }
+    // Its temporaries' names start so (see temp_name); kept short so that
+    // a long name still has a temporary one that fits.
+    static constexpr std::string_view temp_head = ".varn-";
 
 private:
     enum class State { unnamed, temp, done };
-    // Kept short so that a long name still has a temporary one that fits.
-    static constexpr std::string_view temp_head = ".varn-";
 
     static std::string temp_name() {
         static const std::uint64_t pid = os::process_id();  // a system call each time otherwise
@@ -325,16 +321,7 @@ std::string numbered_name(std::string_view leaf, std::uint64_t n) {
 }
 
 void remove_leftovers(const os::Handle& dir) {
-    std::vector<os::DirEntry> entries;
-    std::error_code ec;
-    if (!os::list_dir_at(dir, entries, ec)) return;
-    const std::uint64_t self = os::process_id();
-    for (const os::DirEntry& e : entries) {
-        std::uint64_t pid = 0;
-        if (!TargetFile::temporary(e.name, pid) || pid == self || os::process_running(pid))
-            continue;
-        os::unlink_at(dir, e.name, ec);
-    }
+    io::remove_dead_temporaries(dir, TargetFile::temp_head);
 }
 
 namespace {

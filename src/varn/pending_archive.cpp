@@ -1,7 +1,5 @@
 #include "pending_archive.hpp"
 
-#include <vector>
-
 #include "io.hpp"
 #include "text.hpp"
 
@@ -23,16 +21,7 @@ std::string temp_head(const std::string& dest) {
 void remove_leftovers(const std::string& dir, const std::string& dest) {
     std::error_code ec;
     const os::Handle d = os::open_dir(dir, ec);
-    std::vector<os::DirEntry> entries;
-    if (ec || !os::list_dir_at(d, entries, ec)) return;
-    const std::string head = temp_head(dest);
-    for (const os::DirEntry& e : entries) {
-        std::uint64_t pid = 0;
-        if (!parse_temp_name(e.name, head, pid) || pid == os::process_id() ||
-            os::process_running(pid))
-            continue;
-        os::unlink_at(d, e.name, ec);
-    }
+    if (!ec) io::remove_dead_temporaries(d, temp_head(dest));
 }
 
 }  // namespace

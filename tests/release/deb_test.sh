@@ -51,9 +51,9 @@ done
 for f in /usr/share/Thunar/sendto/parvello-converter-*.desktop; do
   desktop-file-validate "$f" || fail "$f does not validate"
 done
-# desktop-file-validate knows only the specification's types: of a KDE service
-# menu it rejects Type=Service's own keys (MimeType, Actions) and KDE's all/all.
-# Anything else it says is a fault.
+# desktop-file-validate checks desktop entries as applications and links:
+# of a KDE service menu it rejects Type=Service's own keys (MimeType, Actions)
+# and KDE's all/all. Anything else it says is a fault.
 for f in /usr/share/kio/servicemenus/parvello-converter-*.desktop; do
   left=$(desktop-file-validate "$f" 2>&1 |
     grep -v -e 'key "MimeType" is present in group "Desktop Entry", but the type is "Service"' \
@@ -114,42 +114,36 @@ wait "$pid" 2>/dev/null
 SH
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/window.sh" "$work" || fail "the installed window failed"
 
-# The program given an archive under another name opens the archive window,
-# as a double-click in a file manager does through the desktop entry.
-cat >"$work/archive.sh" <<'SH'
+# Starts the installed program with the arguments after LOG and PATTERN
+# (its log in LOG), waits until a window whose title matches PATTERN shows
+# or the program ends, then ends it; fails when no such window showed.
+cat >"$work/shows.sh" <<'SH'
 set -u
-/usr/bin/parvello-converter "$1/parcel" >"$1/archive.log" 2>&1 &
+log=$1 pattern=$2
+shift 2
+/usr/bin/parvello-converter "$@" >"$log" 2>&1 &
 pid=$!
 wid=
 for _ in $(seq 100); do
-  wid=$(xdotool search --name '^parcel .* Parvello Converter$' 2>/dev/null | head -n1) && [[ -n $wid ]] && break
-  kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$1/archive.log" >&2; exit 1; }
+  wid=$(xdotool search --name "$pattern" 2>/dev/null | head -n1) && [[ -n $wid ]] && break
+  kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$log" >&2; exit 1; }
   sleep 0.2
 done
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
-[[ -n $wid ]] || { echo "no archive window for parcel" >&2; exit 1; }
+[[ -n $wid ]] || { echo "no window titled $pattern" >&2; exit 1; }
 SH
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/archive.sh" "$work" ||
+
+# The program given an archive under another name opens the archive window,
+# as a double-click in a file manager does through the desktop entry.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/shows.sh" "$work/archive.log" \
+  '^parcel .* Parvello Converter$' "$work/parcel" ||
   fail "the installed program did not open the archive window"
 
 # "Extract here" from a file manager's menu: the archive window unpacks into
 # the folder beside the archive and says so in its success box.
-cat >"$work/extract.sh" <<'SH'
-set -u
-/usr/bin/parvello-converter --extract-here "$1/t.varn" >"$1/extract.log" 2>&1 &
-pid=$!
-wid=
-for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Success$' 2>/dev/null | head -n1) && [[ -n $wid ]] && break
-  kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$1/extract.log" >&2; exit 1; }
-  sleep 0.2
-done
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-[[ -n $wid ]] || { echo "no success box" >&2; exit 1; }
-SH
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/extract.sh" "$work" ||
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/shows.sh" "$work/extract.log" \
+  '^Success$' --extract-here "$work/t.varn" ||
   fail "--extract-here did not extract"
 diff -r "$work/src" "$work/t" || fail "--extract-here did not unpack the archive beside it"
 
