@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/varn/case_table.inc, the data behind varn::fold_case: the
+"""Writes src/varn/format/case_table.inc, the data behind varn::fold_case: the
 Unicode default full lower-case mapping and the Cased and Case_Ignorable
 properties that its Final_Sigma rule needs, from the Unicode Character
 Database that Debian's unicode-data package installs.
@@ -15,7 +15,7 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "src", "varn", "case_table.inc"))
+DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "src", "varn", "format", "case_table.inc"))
 DEFAULT_UCD = "/usr/share/unicode"
 
 CAPITAL_SIGMA = 0x03A3

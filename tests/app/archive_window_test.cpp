@@ -27,8 +27,8 @@
 #include "archive_window.hpp"
 #include "converter_app.hpp"
 #include "open_path.hpp"
-#include "os.hpp"
 #include "support/temp_dir.hpp"
+#include "system/os.hpp"
 #include "theme.hpp"
 
 namespace parvello::test {

@@ -28,9 +28,9 @@
 
 #include "app_support.hpp"
 #include "converter_app.hpp"
-#include "os.hpp"
 #include "paths.hpp"
 #include "support/temp_dir.hpp"
+#include "system/os.hpp"
 #include "theme.hpp"
 #include "worker_link.hpp"
 

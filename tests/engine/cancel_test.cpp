@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "os.hpp"
 #include "support/temp_dir.hpp"
+#include "system/os.hpp"
 #include "varn/varn.hpp"
 
 namespace varn::test {

@@ -21,10 +21,10 @@
 #include <tuple>
 #include <vector>
 
-#include "file_writer.hpp"
-#include "os.hpp"
-#include "pipeline.hpp"
+#include "pipeline/pipeline.hpp"
+#include "safe_files/extraction_writer.hpp"
 #include "support/temp_dir.hpp"
+#include "system/os.hpp"
 #include "varn/varn.hpp"
 
 namespace varn::test {
@@ -367,7 +367,7 @@ Records snapshot(const fs::path& root) {
 // whether its bytes are the record's; the destination stays as it was,
 // a temporary there too.
 TEST(Preview, NamesExistingFilesAndWritesNothing) {
-    std::string big(FileWriter::block_size * 2 + 100, 'b');
+    std::string big(ExtractionWriter::block_size * 2 + 100, 'b');
     for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i >> 12);
     std::string big_tail = big;
     big_tail.back() = 'X';  // differs in its last block only
@@ -471,7 +471,7 @@ struct SerialUnnamed {
 TEST(KillMidFile, LargeFileIsNeverUnderItsNameUnfinished) {
     enum class End { completes, write_fails, cancelled };
     const char* end_names[] = {"completes", "a write fails", "cancelled"};
-    std::string big(FileWriter::block_size * 3 + 7, 'L');
+    std::string big(ExtractionWriter::block_size * 3 + 7, 'L');
     for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i >> 12);
     const Records records = {{"a.txt", "alpha"}, {"big.bin", big}, {"z.txt", "zulu"}};
     const std::string old = "old big file";

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "os.hpp"
-#include "pipeline.hpp"
+#include "pipeline/pipeline.hpp"
 #include "support/temp_dir.hpp"
+#include "system/os.hpp"
 #include "varn/varn.hpp"
 
 namespace varn::test {

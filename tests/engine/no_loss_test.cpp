@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "os.hpp"
 #include "support/temp_dir.hpp"
+#include "system/os.hpp"
 #include "varn/names.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline.hpp"
+#include "pipeline/pipeline.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/varn.hpp"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "pipeline.hpp"
+#include "pipeline/pipeline.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/varn.hpp"
 

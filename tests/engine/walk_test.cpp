@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "create.hpp"
-#include "entry_list.hpp"
-#include "os.hpp"
+#include "operations/create.hpp"
+#include "safe_files/entry_list.hpp"
 #include "support/temp_dir.hpp"
+#include "system/os.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
 

@@ -18,8 +18,8 @@
 #include <winioctl.h>
 #endif
 
-#include "os.hpp"
-#include "wire.hpp"
+#include "format/wire.hpp"
+#include "system/os.hpp"
 
 namespace varn::test {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "varn/names.hpp"
+#include "varn/path_rule.hpp"
 
 namespace varn::path {
 

@@ -61,7 +61,6 @@ public:
     void seek_record(std::uint32_t record, std::uint64_t offset);
 
 private:
-    friend struct ReaderAccess;  // the engine's own view of the open archive
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

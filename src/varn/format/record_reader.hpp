@@ -1,0 +1,56 @@
+// The reading half of the format as the engine uses it: an archive's records
+// read in order from a handle the engine may look at, to tell whether a file
+// it would replace is the archive itself. ArchiveReader is its public face.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "system/os.hpp"
+#include "system/tuning.hpp"
+#include "varn/reader.hpp"
+#include "varn/varn.hpp"
+
+namespace varn {
+
+class RecordReader {
+public:
+    // The calls are ArchiveReader's, which says what each does.
+    explicit RecordReader(const std::string& path);
+    explicit RecordReader(StandardInput in);
+
+    [[nodiscard]] std::uint32_t count() const { return count_; }
+    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] const os::Handle& handle() const { return in_; }
+    [[nodiscard]] std::uint32_t position() const { return index_; }
+
+    RecordHeader next();
+    std::uint64_t skip_data();
+    void read_data(std::string& out);
+    void read_chunk(void* out, std::size_t n);
+    void seek_record(std::uint32_t record, std::uint64_t offset);
+
+private:
+    static constexpr std::size_t buffer_size = tuning::block_size;
+
+    std::size_t take(void* dst, std::size_t n);
+    [[noreturn]] void incomplete(const std::string& field) const;
+    [[noreturn]] void data_cut_short(std::uint64_t got) const;
+    void read_head();
+
+    os::Handle in_;
+    std::string path_;
+    std::uint32_t count_ = 0;
+    std::uint32_t index_ = 0;     // records whose header has been read
+    std::uint64_t pending_ = 0;   // data bytes of the current record not yet consumed
+    std::uint64_t declared_ = 0;  // the current record's data length
+    std::string name_;            // the current record's name, for messages
+    bool seekable_ = false;       // a regular file, not a pipe
+    std::unique_ptr<char[]> buf_{new char[buffer_size]};
+    std::size_t begin_ = 0;  // unread bytes are buf_[begin_, end_)
+    std::size_t end_ = 0;
+};
+
+}  // namespace varn

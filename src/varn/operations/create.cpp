@@ -1,0 +1,271 @@
+// Packing a file or folder into an archive.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/archive_writer.hpp"
+#include "format/message.hpp"
+#include "format/name_check.hpp"
+#include "operations/create.hpp"
+#include "operations/walk.hpp"
+#include "pipeline/pipeline.hpp"
+#include "safe_files/entry_list.hpp"
+#include "safe_files/pending_archive.hpp"
+#include "system/folder_cursor.hpp"
+#include "system/io.hpp"
+#include "system/os.hpp"
+#include "system/tuning.hpp"
+#include "varn/names.hpp"
+#include "varn/varn.hpp"
+
+namespace varn {
+namespace {
+
+// What is to be packed: the files' folder (the source folder, or the folder
+// that holds a single source file) and the entries beneath it.
+struct Source {
+    os::Handle folder;
+    std::string folder_path;
+    bool single_file = false;
+    EntryList entries;
+    KeptFolders kept;  // deep folders the walk left open
+
+    explicit Source(std::size_t budget)
+        : entries(2, budget),
+          kept(std::min(tuning::deep_folders_kept, pipeline::spare_descriptors() / 8)) {}
+
+    // The path of an entry's file, for messages.
+    [[nodiscard]] std::string path_of(const Entry& e, const std::string& source) const {
+        return single_file ? source : os::join_entry(folder_path, e.name);
+    }
+};
+
+// Walks the source, refusing a name that cannot be packed before anything
+// is written.
+std::unique_ptr<Source> collect(const std::string& source, const os::Info& existing,
+                                std::size_t budget, std::stop_token stop,
+                                const ScanCallback& scan) {
+    const std::string root = source.empty() ? std::string(".") : source;
+    std::error_code ec;
+    const os::Info src = os::stat(root, true, ec);
+    // Only a source that is not there is "not found"; any other failure
+    // says what it is.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        io::fail(ec, "Cannot read " + root);
+    if (ec || (src.kind != os::Kind::regular && src.kind != os::Kind::directory))
+        throw NotFoundError("Source not found: " + source);
+
+    auto s = std::make_unique<Source>(budget);
+    if (src.kind == os::Kind::regular) {
+        if (src.same_file(existing))
+            throw InvalidValueError("The archive would replace its own source: " + source);
+        s->single_file = true;
+        s->folder_path = os::parent_path(root);
+        s->folder = os::open_dir(s->folder_path, ec);
+        if (ec) io::fail(ec, "Cannot open " + root);
+        const std::string name = os::file_name(root);
+        check_entry_name(name, [&] { return source; });
+        s->entries.part(0).add(name, src.size);
+        if (scan) scan({1, src.size});
+    } else {
+        s->folder_path = root;
+        os::Handle folder = os::open_dir(root, ec);
+        if (!ec) {
+            // The walk and the packing each hold a handle on the folder: both
+            // must be the folder found, not one swapped in at that path since.
+            s->folder = os::open_dir(root, ec);
+            if (!ec) {
+                const os::Info a = os::fstat(folder, ec);
+                const os::Info b = ec ? os::Info{} : os::fstat(s->folder, ec);
+                if (ec) io::fail(ec, "Cannot open " + root);
+                if (!a.same_file(b) || !a.same_file(src))
+                    io::fail(std::make_error_code(std::errc::no_such_file_or_directory),
+                             "Cannot open " + root + " (it changed while being opened)");
+                walk(std::move(folder), root, existing, s->entries, stop, scan, &s->kept);
+            }
+        }
+        // A source folder that cannot be opened has nothing to pack.
+        if (ec && scan) scan({0, 0});
+    }
+    if (s->entries.count() == 0) throw InvalidValueError("No files found to compress.");
+    if (s->entries.count() > std::numeric_limits<std::uint32_t>::max())
+        throw std::range_error("Too many files for one archive: " +
+                               std::to_string(s->entries.count()) + " (at most 4294967295)");
+    s->entries.finish();
+    return s;
+}
+
+// Opens an entry's file, relative to its folder, without blocking on a file
+// swapped for a pipe since the walk; refuses anything but a regular file. A
+// deep folder the walk kept open is not opened again on the way down.
+os::Handle open_entry(FolderCursor& cursor, const KeptFolders& kept, const Entry& e,
+                      const std::string& path, os::Info& info) {
+    const std::string_view name(e.name);
+    const std::size_t slash = name.rfind('/');
+    const std::string leaf(slash == std::string_view::npos ? name : name.substr(slash + 1));
+    const std::string_view folder = name.substr(0, slash == std::string_view::npos ? 0 : slash);
+    std::error_code ec;
+    const KeptFolders::Folder deep = folder.empty() ? KeptFolders::Folder{} : kept.find(folder);
+    if (!deep.handle && !cursor.move_to(name_components(folder, PathRule::posix), ec))
+        io::fail(ec, "Cannot open " + path);
+    os::Handle in = os::open_read_at(deep.handle ? *deep.handle : cursor.handle(), leaf, ec);
+    if (ec) io::fail(ec, "Cannot open " + path);
+    // Only its kind and size are asked, so the device is taken from the
+    // folder's (past wine's path limit, no volume can be asked).
+    const std::uint64_t dev = deep.handle ? deep.dev : cursor.device(ec);
+    if (!ec) info = os::fstat_beneath(in, dev, ec);
+    if (ec) io::fail(ec, "Cannot read " + path);
+    if (info.kind == os::Kind::directory)
+        io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
+    if (info.kind != os::Kind::regular)
+        throw InvalidValueError("Cannot read " + path + ": not a regular file");
+    return in;
+}
+
+// Reads a file that reports no size to its end: refused past
+// MAX_UNSIZED_FILE bytes. Reads go in blocks of powers of two, which the
+// files of /proc that hold records of fixed size require.
+std::string read_unsized(const os::Handle& in, const std::string& path) {
+    std::string data;
+    std::size_t want = 4096;
+    for (;;) {
+        const std::size_t used = data.size();
+        data.resize(used + want);
+        const std::size_t got = io::read_full(in, data.data() + used, want, path);
+        data.resize(used + got);
+        if (got < want) return data;
+        if (data.size() == MAX_UNSIZED_FILE) break;
+        want = std::min(data.size(), static_cast<std::size_t>(MAX_UNSIZED_FILE) - data.size());
+    }
+    char more[4096];
+    if (io::read_full(in, more, sizeof more, path) == 0) return data;
+    throw std::range_error("Cannot pack " + quoted_name(path) +
+                           ": it reports no size and holds more than " +
+                           std::to_string(MAX_UNSIZED_FILE >> 20) + " MiB");
+}
+
+// Writes the archive of `src` to `out`, named `dest` in messages; returns
+// the archive's size.
+std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out,
+                   const std::string& dest, ArchiveWriter::Output kind,
+                   const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                   const std::stop_token& stop) {
+    const auto total = static_cast<std::uint32_t>(src.entries.count());
+    const std::uint64_t total_bytes = src.entries.bytes();
+    ArchiveWriter writer(out, dest, kind);
+    writer.begin(total);
+    FolderCursor cursor(std::move(src.folder), FolderCursor::Confine::no,
+                        FolderCursor::Junctions::walk);
+    Entry e;
+    std::uint64_t done_bytes = 0;
+    for (std::uint32_t i = 0; i < total; ++i) {
+        if (!src.entries.next(e)) throw std::logic_error("entry list ended early");
+        if (stop.stop_requested()) throw CancelledError();
+        if (progress) progress(i, total, e.name);
+        const std::string path = src.path_of(e, source.empty() ? "." : source);
+        os::Info info;
+        os::Handle in = open_entry(cursor, src.kept, e, path, info);
+        // The writer's helper reads small files a few dozen behind
+        // their opening: when they are not in the cache, their reads
+        // start now, side by side.
+        if (info.size > 0 && info.size <= tuning::small_file && writer.wants_read_ahead())
+            os::read_ahead(in, info.size);
+        if (info.size == 0) {
+            // Files of /proc and the like report no size but have bytes:
+            // read to the end, and store what was read.
+            const std::string data = read_unsized(in, path);
+            in.reset();
+            writer.add_record_data(e.name, data);
+            done_bytes += data.size();
+            if (bytes && !data.empty()) bytes({data.size(), data.size(), done_bytes, total_bytes});
+            continue;
+        }
+        std::uint64_t reported = 0;
+        ArchiveWriter::ChunkObserver on_chunk;
+        if (bytes) {
+            on_chunk = [&, size = info.size](std::uint64_t file_done) {
+                reported = file_done;
+                bytes({file_done, size, done_bytes + file_done, total_bytes});
+            };
+        }
+        writer.add_record(e.name, std::move(in), path, info.size, on_chunk, stop);
+        if (on_chunk && reported != info.size) on_chunk(info.size);
+        done_bytes += info.size;
+    }
+    return writer.finish();
+}
+
+}  // namespace
+
+void create_varn_within(const std::string& source, const std::string& dest,
+                        const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                        std::stop_token stop, const ScanCallback& scan, std::size_t budget) {
+    std::error_code ec;
+    os::Info existing = os::stat(dest, true, ec);
+    if (ec) existing = {};
+
+    const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan);
+    const auto total = static_cast<std::uint32_t>(src->entries.count());
+
+    const std::string dest_dir = os::parent_path(dest);
+    os::create_directories(dest_dir, ec);
+    if (ec) io::fail(ec, "Cannot create folder " + dest_dir);
+    if (existing.kind == os::Kind::directory)
+        io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + dest);
+
+    {
+        PendingArchive archive(dest, existing);
+        const std::uint64_t expected = src->entries.archive_size();
+        // Sets aside space for the first part only, so that a huge sparse
+        // file does not claim the disk long before it is read.
+        os::preallocate(archive.handle(), std::min(expected, tuning::preallocate_limit));
+        const std::uint64_t size = pack(*src, source, archive.handle(), dest,
+                                        ArchiveWriter::Output::file, progress, bytes, stop);
+        // The last moment to cancel: the old archive is still in place.
+        if (stop.stop_requested()) throw CancelledError();
+        if (size != expected) {
+            // Files changed size since the walk: the space set aside differs.
+            os::truncate(archive.handle(), size, ec);
+            if (ec) io::fail(ec, "Cannot write " + dest);
+        }
+        archive.commit();
+    }
+
+    if (progress) progress(total, total, "Complete");
+}
+
+void create_varn_to(const std::string& source, const os::Handle& out, const std::string& name,
+                    const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                    std::stop_token stop, const ScanCallback& scan, std::size_t budget) {
+    // A file there is passed over by the walk, as an archive at a path is.
+    std::error_code ec;
+    os::Info existing = os::fstat(out, ec);
+    if (ec || existing.kind != os::Kind::regular) existing = {};
+
+    const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan);
+    const auto total = static_cast<std::uint32_t>(src->entries.count());
+    pack(*src, source, out, name, ArchiveWriter::Output::stream, progress, bytes, stop);
+    if (progress) progress(total, total, "Complete");
+}
+
+void create_varn(const std::string& source, const std::string& dest,
+                 const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                 std::stop_token stop, const ScanCallback& scan) {
+    create_varn_within(source, dest, progress, bytes, std::move(stop), scan, ENTRY_MEMORY_BUDGET);
+}
+
+void create_varn(const std::string& source, StandardOutput, const ProgressCallback& progress,
+                 const ByteProgressCallback& bytes, std::stop_token stop,
+                 const ScanCallback& scan) {
+    std::error_code ec;
+    const os::Handle out = os::standard_output(ec);
+    if (ec) io::fail(ec, "Cannot write -");
+    create_varn_to(source, out, "-", progress, bytes, std::move(stop), scan, ENTRY_MEMORY_BUDGET);
+}
+
+}  // namespace varn

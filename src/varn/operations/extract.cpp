@@ -1,0 +1,479 @@
+// Unpacking an archive into a folder. Every entry is resolved component by
+// component from a handle on the destination, never following a link, so no
+// name and no link already in the destination can lead a write outside it.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "format/message.hpp"
+#include "format/record_reader.hpp"
+#include "safe_files/extraction_writer.hpp"
+#include "system/folder_cursor.hpp"
+#include "system/io.hpp"
+#include "system/os.hpp"
+#include "varn/archive_index.hpp"
+#include "varn/names.hpp"
+#include "varn/reader.hpp"
+#include "varn/varn.hpp"
+
+namespace varn {
+namespace {
+
+// The destination's path joined with the first `n` of `parts`.
+std::string path_of(const std::string& root, const std::vector<std::string_view>& parts,
+                    std::size_t n) {
+    std::string p = root;
+    for (std::size_t i = 0; i < n; ++i) p = os::join(p, std::string(parts[i]));
+    return p;
+}
+
+Folder folder_of(const FolderCursor& cursor) {
+    return {cursor.shared(), cursor.id()};
+}
+
+// The folders an extraction made, each with the number of the record it
+// was made for, so that those of records undone can be removed again.
+class MadeFolders {
+public:
+    void add(std::uint64_t record, const std::vector<std::string_view>& parts, std::size_t n) {
+        std::vector<std::string> path;
+        for (std::size_t i = 0; i < n; ++i) path.emplace_back(parts[i]);
+        made_.push_back({record, std::move(path)});
+    }
+
+    // Forgets the folders of records below `record`, which are in place.
+    void keep_before(std::uint64_t record) {
+        while (!made_.empty() && made_.front().record < record) made_.pop_front();
+    }
+
+    // Removes the folders made for records after `record`, the last first;
+    // a folder that is not empty stays.
+    void undo_after(std::uint64_t record, FolderCursor& cursor) {
+        while (!made_.empty() && made_.back().record > record) {
+            std::vector<std::string>& path = made_.back().path;
+            const std::string leaf = std::move(path.back());
+            path.pop_back();
+            std::vector<std::string_view> parent(path.begin(), path.end());
+            std::error_code ec;
+            if (cursor.move_to(parent, ec)) os::remove_dir_at(cursor.handle(), leaf, ec);
+            made_.pop_back();
+        }
+    }
+
+private:
+    struct Made {
+        std::uint64_t record;
+        std::vector<std::string> path;
+    };
+    std::deque<Made> made_;
+};
+
+// The folders that already existed where an extraction writes, each looked
+// through once for the temporary files a killed extraction left.
+class Leftovers {
+public:
+    void visit(const FolderCursor& cursor) {
+        if (seen_.insert(cursor.id()).second) remove_leftovers(cursor.handle());
+    }
+
+private:
+    struct IdHash {
+        std::size_t operator()(const FolderId& id) const noexcept {
+            return std::hash<std::uint64_t>()(id.first * 0x9E3779B97F4A7C15ull ^ id.second);
+        }
+    };
+    std::unordered_set<FolderId, IdHash> seen_;
+};
+
+// The records an extraction unpacks, in archive order: all of them, or a
+// selection, reached by seeking where the selection has the archive's table.
+class Picker {
+public:
+    Picker(RecordReader& reader, const Selection* selection)
+        : reader_(&reader), selection_(selection) {
+        if (selection_ == nullptr) return;
+        const std::vector<std::uint32_t>& records = selection_->records;
+        for (std::size_t k = 0; k < records.size(); ++k)
+            if (records[k] >= reader.count() || (k > 0 && records[k] <= records[k - 1]))
+                throw InvalidValueError("The selection from " + reader.path() +
+                                        " is not a list of its records in order");
+    }
+
+    void use(RecordReader& reader) { reader_ = &reader; }
+
+    // How many records are unpacked.
+    [[nodiscard]] std::uint32_t count() const {
+        return selection_ != nullptr ? static_cast<std::uint32_t>(selection_->records.size())
+                                     : reader_->count();
+    }
+    // The place in the archive of the `pos`-th record unpacked.
+    [[nodiscard]] std::uint32_t record(std::uint32_t pos) const {
+        return selection_ != nullptr ? selection_->records[pos] : pos;
+    }
+    // The data lengths of the records unpacked, where known without reading
+    // the archive; `archive_size` (or 0, unknown) otherwise.
+    [[nodiscard]] std::uint64_t total_bytes(std::uint64_t archive_size) const {
+        if (selection_ == nullptr) return archive_size;
+        if (selection_->index == nullptr) return 0;
+        std::uint64_t total = 0;
+        for (std::uint32_t r : selection_->records) total += selection_->index->data_size(r);
+        return total;
+    }
+
+    // The head of the `pos`-th record unpacked, the reader at its data.
+    RecordHeader next(std::uint32_t pos) {
+        const std::uint32_t want = record(pos);
+        const ArchiveIndex* index = selection_ != nullptr ? selection_->index : nullptr;
+        if (reader_->position() != want && index != nullptr && want < index->size())
+            reader_->seek_record(want, index->head_offset(want));
+        while (reader_->position() < want) {
+            reader_->next();
+            reader_->skip_data();
+        }
+        RecordHeader rec = reader_->next();
+        if (index != nullptr && (want >= index->size() || rec.name != index->name(want) ||
+                                 rec.size != index->data_size(want)))
+            throw InvalidValueError("The archive " + reader_->path() +
+                                    " has changed since it was read");
+        return rec;
+    }
+
+private:
+    RecordReader* reader_;
+    const Selection* selection_;
+};
+
+// Moves `cursor` to the folders `parts` beneath the destination, creating
+// those that are missing. A link where a folder is needed is refused. A
+// folder is made only once the files queued beside it are written, so that
+// the order of records holds (a file "docs" before a folder "docs").
+void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& parts,
+                   const std::string& root, const std::string& entry, ExtractionWriter& files,
+                   MadeFolders& made, Leftovers& leftovers, std::uint64_t record) {
+    std::error_code ec;
+    std::size_t i = cursor.common_prefix(parts, ec);
+    if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
+    for (; i < parts.size(); ++i) {
+        const std::string name(parts[i]);
+        bool there = cursor.down(name, ec);
+        if (!there && ec == std::errc::no_such_file_or_directory) {
+            files.settle(folder_of(cursor));
+            there = cursor.down(name, ec);
+        }
+        if (there) {
+            leftovers.visit(cursor);
+            continue;
+        }
+        if (ec == std::errc::no_such_file_or_directory) {
+            if (cursor.make(name, ec)) {
+                made.add(record, parts, i + 1);
+                continue;
+            }
+            if (ec != std::errc::file_exists)
+                io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
+            if (cursor.down(name, ec)) continue;
+        }
+        std::error_code sec;
+        os::Info what = os::stat_at(cursor.handle(), name, sec);
+        // A folder that leads out of the destination is a link, whatever
+        // the system calls it.
+        if ((!sec && what.kind == os::Kind::symlink) ||
+            ec == std::errc::too_many_symbolic_link_levels)
+            refuse_entry(
+                entry, quoted_name(path_of(root, parts, i + 1)) + " in the destination is a link");
+        io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
+    }
+}
+
+bool no_space(const std::error_code& ec) {
+    if (ec == std::errc::no_space_on_device) return true;
+#ifdef EDQUOT
+    if (ec == std::error_code(EDQUOT, std::generic_category()) ||
+        ec == std::error_code(EDQUOT, std::system_category()))
+        return true;
+#endif
+    return false;
+}
+
+// One extraction: the archive read, the destination's cursor, the reports.
+struct Extraction {
+    const std::string& source;
+    const std::string& root;
+    const ProgressCallback& progress;
+    const ByteProgressCallback& bytes;
+    const std::stop_token& stop;
+    const ExtractOptions& options;
+    os::Info archive;
+    std::uint64_t total_bytes = 0;
+    std::unique_ptr<RecordReader> reader;
+    std::optional<Picker> picker;
+    std::uint32_t count = 0;     // records to unpack
+    std::uint32_t reported = 0;  // records whose progress has been reported
+    std::uint64_t done_bytes = 0;
+    MadeFolders made;
+    Leftovers leftovers;
+
+    // Unpacks the records from `first` on, each handed to `files`.
+    void unpack(FolderCursor& cursor, std::uint32_t first, ExtractionWriter& files) {
+        for (std::uint32_t i = first; i < count; ++i) {
+            if (stop.stop_requested()) throw CancelledError();
+            RecordHeader rec = picker->next(i);
+            const bool report = i >= reported;
+            if (report) reported = i + 1;
+            if (progress && report) progress(i, count, rec.name);
+            std::string_view why = unsafe_name_reason(rec.name);
+            if (!why.empty()) refuse_entry(rec.name, why);
+            std::vector<std::string_view> parts = name_components(rec.name);
+            if (parts.empty())
+                io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + root);
+            std::string leaf(parts.back());
+            parts.pop_back();
+            if ((i & 1023) == 0) made.keep_before(files.committed());
+            enter_folders(cursor, parts, root, rec.name, files, made, leftovers, i);
+            if (rec.size <= ExtractionWriter::small_record) {
+                std::string data;
+                reader->read_data(data);
+                files.add(folder_of(cursor), std::move(leaf), std::move(rec.name), std::move(data));
+                if (report) done_bytes += rec.size;
+                if (bytes && report) bytes({rec.size, rec.size, done_bytes, total_bytes});
+                continue;
+            }
+            // A large record: the caller reads its blocks while the helper
+            // writes them.
+            files.open_large(folder_of(cursor), std::move(leaf), std::move(rec.name), rec.size);
+            std::uint64_t file_done = 0;
+            while (file_done < rec.size) {
+                if (stop.stop_requested()) throw CancelledError();
+                auto block = files.take_block();
+                const auto n = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(rec.size - file_done, ExtractionWriter::block_size));
+                reader->read_chunk(block.get(), n);
+                file_done += n;
+                files.add_block(std::move(block), n);
+                if (bytes && report)
+                    bytes({file_done, rec.size, done_bytes + file_done, total_bytes});
+            }
+            files.commit_large();
+            if (report) done_bytes += rec.size;
+        }
+    }
+
+    // The name of record `record`, read afresh from the archive; a number
+    // where the archive can be read only once.
+    std::string name_of(std::uint64_t record, bool reopenable) {
+        if (reopenable) {
+            try {
+                RecordReader again(source);
+                for (std::uint64_t i = 0; i < record; ++i) {
+                    again.next();
+                    again.skip_data();
+                }
+                return escape_name(again.next().name);
+            } catch (const std::exception&) {
+            }
+        }
+        return "record " + std::to_string(record + 1);
+    }
+
+    // Reads the archive afresh up to record `record`.
+    void reopen_at(std::uint64_t record) {
+        auto again = std::make_unique<RecordReader>(source);
+        std::error_code ec;
+        const os::Info info = os::fstat(again->handle(), ec);
+        if (ec) io::fail(ec, "Cannot read " + source);
+        if (!info.same_file(archive))
+            io::fail(std::make_error_code(std::errc::no_such_file_or_directory),
+                     "Cannot read " + source);
+        for (std::uint64_t i = 0; i < record; ++i) {
+            again->next();
+            again->skip_data();
+        }
+        reader = std::move(again);
+        picker->use(*reader);
+    }
+};
+
+// Unpacks the archive that `open` opens, named `source` in messages, into
+// `dest`. With `reopenable`, a record that finds the disk full is tried once
+// more alone, with the archive opened afresh by its name.
+template <class Open>
+void extract_from(const std::string& source, Open open, bool reopenable, const std::string& dest,
+                  const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                  const std::stop_token& stop, const ExtractOptions& options) {
+    const std::string root = dest.empty() ? std::string(".") : dest;
+    std::error_code ec;
+    os::create_directories(root, ec);
+    if (ec) io::fail(ec, "Cannot create folder " + root);
+
+    Extraction x{source, root, progress, bytes, stop, options, {}, 0, nullptr, {}, 0, 0, 0, {}, {}};
+    {
+        x.reader = open();
+        x.picker.emplace(*x.reader, options.selection);
+        x.count = x.picker->count();
+        os::Handle root_handle = os::open_dir(root, ec);
+        if (ec) io::fail(ec, "Cannot open folder " + root);
+        x.archive = os::fstat(x.reader->handle(), ec);
+        if (ec) io::fail(ec, "Cannot read " + source);
+        FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
+        x.leftovers.visit(cursor);
+        if (options.tally != nullptr) options.tally->records = x.count;
+        // The data of all records is at most what the archive holds beyond
+        // its header; a pipe's size is not known.
+        x.total_bytes =
+            x.picker->total_bytes(x.archive.kind == os::Kind::regular ? x.archive.size : 0);
+
+        std::uint32_t first = 0;
+        std::size_t lanes = ExtractionWriter::default_lanes();
+        std::shared_ptr<PlacedFiles> placed;
+        for (;;) {
+            ExtractionWriter files(root, x.archive, x.total_bytes, lanes, first, options,
+                                   options.tally, placed);
+            placed = files.placed();
+            try {
+                try {
+                    x.unpack(cursor, first, files);
+                } catch (...) {
+                    // The files before the failed record are written first,
+                    // and a failure of one of them is the earlier failure.
+                    files.abandon(std::current_exception());
+                }
+                files.drain(stop);
+                break;
+            } catch (...) {
+                const std::uint64_t at = files.failed_file();
+                if (at == ExtractionWriter::none) throw;
+                try {
+                    throw;
+                } catch (const Collision& c) {
+                    x.made.undo_after(at, cursor);
+                    throw ConflictError(
+                        x.name_of(x.picker->record(static_cast<std::uint32_t>(c.earlier)),
+                                  reopenable) +
+                        " and " + escape_name(c.later) + " are the same file in " + root);
+                } catch (...) {
+                }
+                // The records after the failed one are undone, their folders
+                // too. Written side by side, later records may have taken
+                // the space the failed one needed: it is tried once more
+                // alone, and the rest follow one at a time, so that a full
+                // disk ends where writing one record at a time ends.
+                x.made.undo_after(at, cursor);
+                if (!reopenable || lanes == 0 || x.archive.kind != os::Kind::regular) throw;
+                try {
+                    throw;
+                } catch (const std::system_error& e) {
+                    if (!no_space(e.code())) throw;
+                }
+                first = static_cast<std::uint32_t>(at);
+                x.reopen_at(x.picker->record(first));
+                lanes = 0;
+            }
+        }
+    }
+
+    if (progress) progress(x.count, x.count, "Complete");
+}
+
+// Whether the open file `file` holds exactly the `size` bytes of the
+// reader's current record, which this reads whole.
+bool same_bytes(RecordReader& reader, const os::Handle& file, std::uint64_t size,
+                const std::string& path) {
+    std::vector<char> mine(std::min<std::uint64_t>(size, ExtractionWriter::block_size));
+    std::vector<char> theirs(mine.size());
+    std::uint64_t left = size;
+    bool same = true;
+    while (left > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, mine.size()));
+        reader.read_chunk(mine.data(), n);
+        if (same && io::read_full(file, theirs.data(), n, path) != n) same = false;
+        if (same && std::memcmp(mine.data(), theirs.data(), n) != 0) same = false;
+        left -= n;
+    }
+    return same;
+}
+
+}  // namespace
+
+PreviewSummary extract_preview(const std::string& source, const std::string& dest,
+                               const std::function<void(const ExistingFile&)>& each,
+                               const ProgressCallback& progress, std::stop_token stop,
+                               const Selection* selection) {
+    PreviewSummary summary;
+    RecordReader reader(source);
+    Picker picker(reader, selection);
+    summary.records = picker.count();
+    const std::string root = dest.empty() ? std::string(".") : dest;
+    std::error_code ec;
+    os::Handle root_handle = os::open_dir(root, ec);
+    if (ec == std::errc::no_such_file_or_directory) return summary;  // nothing there yet
+    if (ec) io::fail(ec, "Cannot open folder " + root);
+    FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
+    for (std::uint32_t i = 0; i < summary.records; ++i) {
+        if (stop.stop_requested()) throw CancelledError();
+        RecordHeader rec = picker.next(i);
+        if (progress) progress(i, static_cast<std::uint64_t>(summary.records), rec.name);
+        std::string_view why = unsafe_name_reason(rec.name);
+        if (!why.empty()) refuse_entry(rec.name, why);
+        std::vector<std::string_view> parts = name_components(rec.name);
+        if (parts.empty()) continue;
+        const std::string leaf(parts.back());
+        parts.pop_back();
+        // The record's folder; when one on the way is missing (or is no
+        // folder), the record's file cannot exist.
+        std::size_t at = cursor.common_prefix(parts, ec);
+        if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
+        for (; at < parts.size(); ++at) {
+            if (cursor.down(std::string(parts[at]), ec)) continue;
+            std::error_code sec;
+            const os::Info what = os::stat_at(cursor.handle(), std::string(parts[at]), sec);
+            if ((!sec && what.kind == os::Kind::symlink) ||
+                ec == std::errc::too_many_symbolic_link_levels)
+                refuse_entry(rec.name, quoted_name(path_of(root, parts, at + 1)) +
+                                           " in the destination is a link");
+            break;
+        }
+        if (at < parts.size()) continue;
+        const os::Info there = os::stat_at(cursor.handle(), leaf, ec);
+        // Missing; a folder where the file would go is no file to replace
+        // (the extraction fails on it).
+        if (ec || there.kind == os::Kind::directory) continue;
+        bool identical = false;
+        if (there.kind == os::Kind::regular && there.size == rec.size) {
+            const std::string path = os::join_entry(root, rec.name);
+            os::Handle file = os::open_read_at(cursor.handle(), leaf, ec);
+            const os::Info opened = ec ? os::Info{} : os::fstat(file, ec);
+            if (!ec && opened.same_file(there))
+                identical = same_bytes(reader, file, rec.size, path);
+        }
+        ++summary.existing;
+        if (!identical) ++summary.differ;
+        if (each) each({picker.record(i), rec.name, identical});
+    }
+    if (progress) progress(summary.records, summary.records, "Complete");
+    return summary;
+}
+
+void extract_varn(const std::string& source, const std::string& dest,
+                  const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                  std::stop_token stop, const ExtractOptions& options) {
+    extract_from(
+        source, [&] { return std::make_unique<RecordReader>(source); }, true, dest, progress, bytes,
+        stop, options);
+}
+
+void extract_varn(StandardInput in, const std::string& dest, const ProgressCallback& progress,
+                  const ByteProgressCallback& bytes, std::stop_token stop,
+                  const ExtractOptions& options) {
+    extract_from(
+        "-", [&] { return std::make_unique<RecordReader>(in); }, false, dest, progress, bytes, stop,
+        options);
+}
+
+}  // namespace varn

@@ -1,0 +1,47 @@
+#include "pipeline/pipeline.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include "system/os.hpp"
+
+namespace varn::pipeline {
+namespace {
+
+std::atomic<bool> serial_mode{false};
+std::atomic<long> threads_left{-1};  // negative: no limit
+
+// Held by any stage: the three standard streams, the archive, a cursor's
+// two, a folder opened to be made durable or listed, and a margin for the
+// caller's own.
+constexpr std::uint64_t reserved = 10;
+
+}  // namespace
+
+void set_serial(bool on) {
+    serial_mode.store(on);
+}
+
+bool serial() {
+    return serial_mode.load();
+}
+
+void limit_threads(long n) {
+    threads_left.store(n);
+}
+
+bool thread_allowed() noexcept {
+    for (long left = threads_left.load(); left >= 0;) {
+        if (left == 0) return false;
+        if (threads_left.compare_exchange_weak(left, left - 1)) break;
+    }
+    return true;
+}
+
+std::size_t spare_descriptors() {
+    const std::uint64_t limit = os::open_file_limit();
+    const std::uint64_t spare = limit > reserved ? limit - reserved : 1;
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(spare, 1, std::uint64_t{1} << 16));
+}
+
+}  // namespace varn::pipeline

@@ -1,0 +1,775 @@
+#include "safe_files/extraction_writer.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "format/message.hpp"
+#include "pipeline/pipeline.hpp"
+#include "system/io.hpp"
+#include "system/text.hpp"
+#include "system/tuning.hpp"
+#include "varn/names.hpp"
+#include "varn/varn.hpp"
+
+namespace varn {
+
+// The file one record is written to, beside its target: an unnamed file
+// where the system has them (nothing stays behind even after a kill; and
+// linking one in costs less than renaming a named one), otherwise under a
+// hidden temporary name (the next extraction into the folder removes one a
+// killed run left). It is put under its own name
+// only when every record before it is in place, never over anything there
+// unless asked to replace it (and then by renaming over it, replacing a link
+// there, never following it). Unless placed, whatever was created is removed
+// again. Its path, for messages, is made only when one is needed.
+class TargetFile {
+public:
+    // `unnamed` says whether the system had unnamed files so far; it is
+    // cleared when it has none, so that later files do not ask again.
+    TargetFile(std::shared_ptr<const os::Handle> dir, std::string name, const std::string& root,
+               std::string entry, std::atomic<bool>& unnamed)
+        : dir_(std::move(dir)), name_(std::move(name)), root_(root), entry_(std::move(entry)) {
+        std::error_code ec;
+        if (unnamed.load(std::memory_order_relaxed)) {
+            handle_ = os::open_unnamed_at(*dir_, ec);
+            if (!ec) {
+                state_ = State::unnamed;
+                return;
+            }
+            if (ec != std::errc::not_supported) fail(ec);
+            unnamed.store(false, std::memory_order_relaxed);
+        }
+        std::string temp = try_fresh_names(
+            temp_name,
+            [&](const std::string& n) {
+                std::error_code e;
+                handle_ = os::create_at(*dir_, n, e);
+                return e;
+            },
+            ec);
+        if (ec) fail(ec);
+        temp_ = std::move(temp);
+        state_ = State::temp;
+    }
+    TargetFile(const TargetFile&) = delete;
+    TargetFile& operator=(const TargetFile&) = delete;
+
+    ~TargetFile() {
+        handle_.reset();
+        uncount();
+        std::error_code ec;
+        if (state_ == State::temp) os::unlink_at(*dir_, temp_, ec);
+    }
+
+    // Counts the open unnamed file in `open` until it is closed.
+    void count_open(std::atomic<std::size_t>& open) {
+        open_count_ = &open;
+        ++open;
+    }
+
+    [[nodiscard]] const os::Handle& handle() const { return handle_; }
+    [[nodiscard]] bool holds_descriptor() const { return handle_.valid(); }
+    [[nodiscard]] const os::Handle& dir() const { return *dir_; }
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] const std::string& entry() const { return entry_; }
+    // The file's identity, known once it is finished.
+    [[nodiscard]] const os::Info& identity() const { return identity_; }
+
+    void write(const char* data, std::size_t n) {
+        if (std::error_code ec = io::try_write_all(handle_, data, n)) fail(ec);
+    }
+
+    // All bytes are written: notes the file's identity (where the system
+    // tells it) and closes it, which
+    // may report that they could not be stored. An unnamed file stays open
+    // until it is placed.
+    void finish() {
+        std::error_code ec;
+        identity_ = os::fstat(handle_, ec);
+        // Where the system cannot tell (Windows past the host's path limit,
+        // or in a folder moved meanwhile under wine), the file's identity is
+        // unknown: it is placed all the same, never taken for another.
+        if (ec) identity_ = {};
+        if (state_ != State::unnamed) close();
+    }
+
+    // Gives an unnamed file a hidden temporary name and closes it.
+    void name_temporary() {
+        if (state_ != State::unnamed) return;
+        std::error_code ec;
+        std::string temp = try_fresh_names(
+            temp_name,
+            [&](const std::string& n) {
+                std::error_code e;
+                os::link_unnamed_at(handle_, *dir_, n, e);
+                return e;
+            },
+            ec);
+        if (ec) fail(ec);
+        temp_ = std::move(temp);
+        state_ = State::temp;
+        close();
+    }
+
+    // Puts the file under `as` in its folder unless anything is there;
+    // false when something is.
+    bool place(const std::string& as) {
+        std::error_code ec;
+        if (state_ == State::unnamed)
+            os::link_unnamed_at(handle_, *dir_, as, ec);
+        else
+            os::rename_at(*dir_, temp_, as, ec, false);
+        if (ec == std::errc::bad_file_descriptor) copy_to(as, ec);
+        if (ec == std::errc::file_exists) return false;
+        if (ec) fail(ec);
+        handle_.reset();
+        uncount();
+        state_ = State::done;
+        return true;
+    }
+
+    // Puts the file under its name, replacing what is there.
+    void replace() {
+        name_temporary();
+        std::error_code ec;
+        os::rename_at(*dir_, temp_, name_, ec);
+        if (ec == std::errc::bad_file_descriptor) {
+            os::unlink_at(*dir_, name_, ec);
+            if (!ec) copy_to(name_, ec);
+        }
+        if (ec) fail(ec);
+        state_ = State::done;
+    }
+
+    // Where a rename by the folder's handle cannot be had (wine, once the
+    // folder has moved or lies past the host's path limit: it resolves the
+    // handle by its name) the bytes are copied into a new file of that
+    // name, by handle, and the temporary removed: the name then shows the
+    // file before it is whole, for as long as the copy takes.
+    void copy_to(const std::string& as, std::error_code& ec) {
+        os::Handle from = os::open_read_at(*dir_, temp_, ec);
+        if (ec) return;
+        os::Handle to = os::create_at(*dir_, as, ec);
+        if (ec) return;
+        std::vector<char> buf(1 << 16);
+        for (;;) {
+            const std::ptrdiff_t n = os::read(from, buf.data(), buf.size(), ec);
+            if (n < 0) break;
+            if (n == 0) {
+                os::close(to, ec);
+                break;
+            }
+            if ((ec = io::try_write_all(to, buf.data(), static_cast<std::size_t>(n)))) break;
+        }
+        if (ec) {
+            to.reset();
+            std::error_code ignored;
+            os::unlink_at(*dir_, as, ignored);
+            return;
+        }
+        from.reset();
+        os::unlink_at(*dir_, temp_, ec);
+        ec.clear();
+        state_ = State::done;
+    }
+
+    [[noreturn]] void fail(std::error_code ec) const {
+        io::fail(ec, "Cannot write " + os::join_entry(root_, entry_));
+    }
+
+    // Whether the file `other` (of `size` bytes, as this one) in the same
+    // folder holds exactly this file's bytes. Names an unnamed file first.
+    bool same_bytes_as(const std::string& other, std::uint64_t size) {
+        name_temporary();
+        std::error_code ec;
+        const os::Handle mine = os::open_read_at(*dir_, temp_, ec);
+        if (ec) fail(ec);
+        const os::Handle theirs = os::open_read_at(*dir_, other, ec);
+        if (ec) return false;
+        const std::string path = os::join_entry(root_, entry_);
+        std::vector<char> a(std::min<std::uint64_t>(size, 1 << 16)), b(a.size());
+        for (std::uint64_t left = size; left > 0;) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, a.size()));
+            if (io::read_full(mine, a.data(), n, path) != n ||
+                io::read_full(theirs, b.data(), n, path) != n ||
+                std::memcmp(a.data(), b.data(), n) != 0)
+                return false;
+            left -= n;
+        }
+        return true;
+    }
+
+    // Its temporaries' names start so (see temp_name); kept short so that
+    // a long name still has a temporary one that fits.
+    static constexpr std::string_view temp_head = ".varn-";
+
+private:
+    enum class State { unnamed, temp, done };
+
+    static std::string temp_name() {
+        static const std::uint64_t pid = os::process_id();  // a system call each time otherwise
+        return varn::temp_name(temp_head, pid);
+    }
+
+    void close() {
+        std::error_code ec;
+        os::close(handle_, ec);
+        uncount();
+        if (ec) fail(ec);
+    }
+
+    void uncount() {
+        if (open_count_ == nullptr) return;
+        --*open_count_;
+        open_count_ = nullptr;
+    }
+
+    std::shared_ptr<const os::Handle> dir_;
+    std::string name_;
+    const std::string& root_;
+    std::string entry_;
+    std::string temp_;  // the hidden name, once it has one
+    os::Handle handle_;
+    os::Info identity_;
+    State state_ = State::done;
+    std::atomic<std::size_t>* open_count_ = nullptr;  // counted there while open
+};
+
+// The identities of the files an extraction has put in place, each with
+// its record's number and a digest of its name: a file met again under
+// another record's name is the same file. Held as 64-bit digests of the
+// identity in an open-addressed table, 16 bytes a file.
+class PlacedFiles {
+public:
+    struct Found {
+        std::uint64_t record = ExtractionWriter::none;
+        bool same_name = false;  // that record had the same name
+    };
+
+    // A file system that numbers no file (0) tells nothing here.
+    void add(const os::Info& file, std::uint64_t record, std::string_view entry) {
+        if (file.ino == 0) return;
+        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+        insert({digest(file), static_cast<std::uint32_t>(record), name_digest(entry)});
+        ++used_;
+    }
+
+    [[nodiscard]] Found find(const os::Info& file, std::string_view entry) const {
+        if (slots_.empty() || file.ino == 0) return {};
+        const std::uint64_t d = digest(file);
+        for (std::size_t i = d & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].digest == d)
+                return {slots_[i].record, slots_[i].name == name_digest(entry)};
+            if (slots_[i].digest == 0) return {};
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t digest = 0;  // 0: empty
+        std::uint32_t record = 0;  // an archive holds at most 2^32 - 1 records
+        std::uint32_t name = 0;
+    };
+
+    static std::uint64_t mix(std::uint64_t x) {
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+    static std::uint64_t digest(const os::Info& f) {
+        const std::uint64_t d = mix(f.ino ^ mix(f.dev + 0x9E3779B97F4A7C15ull));
+        return d == 0 ? 1 : d;
+    }
+    static std::uint32_t name_digest(std::string_view name) {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+    }
+
+    void insert(const Slot& slot) {
+        std::size_t i = slot.digest & (slots_.size() - 1);
+        while (slots_[i].digest != 0 && slots_[i].digest != slot.digest)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = slot;
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.digest != 0) insert(s);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// `leaf` numbered as a second copy is: "report (2).txt", ".profile (2)".
+std::string numbered_name(std::string_view leaf, std::uint64_t n) {
+    std::size_t dot = leaf.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos) dot = leaf.size();
+    std::string out(leaf.substr(0, dot));
+    out += " (";
+    out += std::to_string(n);
+    out += ")";
+    out += leaf.substr(dot);
+    return out;
+}
+
+void remove_leftovers(const os::Handle& dir) {
+    io::remove_dead_temporaries(dir, TargetFile::temp_head);
+}
+
+namespace {
+
+constexpr std::size_t batch_files = tuning::extract_batch_files;
+constexpr std::size_t batch_limit = tuning::extract_batch_bytes;
+constexpr std::size_t lane_batches = tuning::extract_lane_batches;
+constexpr int block_count = tuning::block_count;
+constexpr std::size_t last_sweep = 4096;
+// Files written ahead of the first one not yet in place.
+constexpr std::uint64_t max_ahead = tuning::extract_ahead;
+constexpr std::uint64_t none = ExtractionWriter::none;
+// How often the wait for the last files looks at the caller's stop.
+constexpr auto stop_look = std::chrono::milliseconds(10);
+
+}  // namespace
+
+struct ExtractionWriter::Job {
+    enum class Kind { small, open_large, block, commit_large };
+    Job(Kind k, std::uint64_t i) : kind(k), index(i) {}
+    Kind kind;
+    std::uint64_t index;  // the file's number
+    std::shared_ptr<const os::Handle> dir;
+    std::string leaf, entry, data;
+    std::uint64_t size = 0;
+    std::unique_ptr<char[]> block;
+};
+
+struct ExtractionWriter::Lane {
+    explicit Lane(pipeline::StopToken stop) : queue(std::move(stop), lane_batches) {}
+
+    // The caller's: jobs not yet handed over, and how many were queued.
+    std::vector<Job> batch;
+    std::size_t batch_bytes = 0;
+    std::uint64_t queued = 0;
+
+    // To the lane's thread; it counts the jobs finished (written or passed
+    // over).
+    pipeline::Handoff<Job> queue;
+
+    // The lane's own: the large file being written.
+    std::unique_ptr<TargetFile> large;
+};
+
+std::size_t ExtractionWriter::default_lanes() {
+    if (pipeline::serial()) return 0;
+    // One lane more than there are cores, two to four: creating files often
+    // waits inside the kernel, and a spare lane keeps the cores busy
+    // meanwhile. Each lane holds a file open, and the folders queued need a
+    // few descriptors more.
+    const std::size_t lanes =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency() + 1, 2, 4);
+    return std::min(lanes, pipeline::spare_descriptors() / 4);
+}
+
+ExtractionWriter::ExtractionWriter(std::string root, const os::Info& archive,
+                                   std::uint64_t total_bytes, std::size_t lanes,
+                                   std::uint64_t first, const ExtractOptions& options,
+                                   ExtractTally* tally, std::shared_ptr<PlacedFiles> placed)
+    : root_(std::move(root)),
+      archive_(archive),
+      total_bytes_(total_bytes),
+      existing_(options.existing),
+      leave_identical_(options.leave_identical),
+      tally_(tally),
+      placed_(placed ? std::move(placed) : std::make_shared<PlacedFiles>()),
+      next_index_(first),
+      blocks_(block_count, block_size, failure_.token()),
+      written_(first, max_ahead, failure_.token()) {
+    const std::size_t spare = pipeline::spare_descriptors();
+    const std::size_t left = spare > lanes ? spare - lanes : 1;
+    // Every file written waits unnamed, holding its descriptor, until it is
+    // placed; past the cap the lanes name them (a link and a rename more).
+    open_cap_ = std::clamp<std::size_t>(left / 3, 1, 1024);
+    folder_budget_ = std::clamp<std::size_t>(left > open_cap_ ? left - open_cap_ : 1, 1, 1024);
+    std::vector<Lane*> each;
+    for (std::size_t i = 0; i < lanes; ++i) {
+        lanes_.push_back(std::make_unique<Lane>(failure_.token()));
+        each.push_back(lanes_.back().get());
+    }
+    // Nothing may throw once a thread runs: fewer threads start if the
+    // system has no more.
+    lanes_.resize(workers_.start(lanes, [this, each](std::size_t i) { run(*each[i]); }));
+}
+
+ExtractionWriter::~ExtractionWriter() {
+    if (stopped_) return;
+    // Whatever was not drained is undone.
+    failed(large_open_ ? next_index_ - 1 : next_index_, nullptr, false);
+    stop();
+}
+
+std::uint64_t ExtractionWriter::committed() {
+    return written_.next();
+}
+
+// The lane for a file of `folder`: the lane where files of that folder still
+// wait, so that they are written one after the other; otherwise the lane
+// with the least work waiting, so that the lanes work different folders at
+// the same time.
+ExtractionWriter::Lane& ExtractionWriter::lane_of(const Folder& folder) {
+    if (lanes_.size() == 1) return *lanes_.front();
+    if (current_lane_ && folder.id == current_folder_) return *current_lane_;
+    Lane* lane = nullptr;
+    const auto it = last_.find(folder.id);
+    if (it != last_.end() && it->second.lane->queue.done() < it->second.seq) {
+        lane = it->second.lane;
+    } else {
+        std::uint64_t least = UINT64_MAX;
+        for (auto& l : lanes_) {
+            const std::uint64_t waiting = l->queued - l->queue.done();
+            if (waiting < least) {
+                least = waiting;
+                lane = l.get();
+            }
+        }
+    }
+    // The files left for the previous folder's lane need not wait for
+    // more to come there.
+    if (current_lane_ && current_lane_ != lane && !current_lane_->batch.empty() &&
+        current_lane_->queue.put_if_room(current_lane_->batch))
+        current_lane_->batch_bytes = 0;
+    current_folder_ = folder.id;
+    current_lane_ = lane;
+    return *lane;
+}
+
+// Waits, before a file is added to `folder`, until it is few enough files
+// and folders ahead of the first file not yet in place.
+void ExtractionWriter::make_room(const Folder& folder) {
+    if (lanes_.empty()) return;
+    const bool new_folder =
+        last_dir_.owner_before(folder.handle) || folder.handle.owner_before(last_dir_);
+    if (new_folder) {
+        last_dir_ = folder.handle;
+        marks_.emplace_back(next_index_, ++folder_seq_);
+    }
+    auto roomy = [&] {
+        const std::uint64_t next = written_.next();
+        while (marks_.size() > 1 && marks_[1].first <= next) marks_.pop_front();
+        const std::uint64_t folders = folder_seq_ - marks_.front().second + 1;
+        return next_index_ - next < max_ahead && folders <= folder_budget_;
+    };
+    advance();
+    if (failing()) stop_and_throw();
+    if (roomy()) return;
+    for (auto& lane : lanes_) hand_over(*lane);
+    wait_until(roomy);
+}
+
+template <class Done>
+void ExtractionWriter::wait_until(Done done, const std::stop_token* stop) {
+    for (;;) {
+        advance();
+        if (failing()) stop_and_throw();
+        // The caller's stop is looked at between waits, on this thread: no
+        // callback runs on the thread that asks it. It comes before the
+        // check for the end, so that a stop asked before the wait cancels
+        // however far the helpers have got meanwhile.
+        if (stop != nullptr && stop->stop_requested()) {
+            failed(written_.next(), std::make_exception_ptr(CancelledError()), false);
+            stop_and_throw();
+        }
+        if (done()) return;
+        written_.wait(stop_look);
+    }
+}
+
+void ExtractionWriter::add(const Folder& folder, std::string leaf, std::string entry,
+                           std::string data) {
+    make_room(folder);
+    Job job(Job::Kind::small, next_index_++);
+    job.dir = folder.handle;
+    job.leaf = std::move(leaf);
+    job.entry = std::move(entry);
+    job.data = std::move(data);
+    if (lanes_.empty()) {
+        Written written;
+        run_job(inline_large_, job, written);
+        written_.hand_back(written);
+        advance();
+        if (failing()) stop_and_throw();
+        return;
+    }
+    const std::uint64_t index = job.index;
+    Lane& lane = lane_of(folder);
+    enqueue(lane, std::move(job), false);
+    if (last_.size() >= last_sweep) {
+        const std::uint64_t next = written_.next();
+        std::erase_if(last_, [next](const auto& kv) { return kv.second.file < next; });
+    }
+    last_[folder.id] = {&lane, lane.queued, index};
+}
+
+void ExtractionWriter::open_large(const Folder& folder, std::string leaf, std::string entry,
+                                  std::uint64_t size) {
+    make_room(folder);
+    Job job(Job::Kind::open_large, next_index_++);
+    job.dir = folder.handle;
+    job.leaf = std::move(leaf);
+    job.entry = std::move(entry);
+    job.size = size;
+    large_open_ = true;
+    if (lanes_.empty()) {
+        Written none;
+        run_job(inline_large_, job, none);
+        if (failing()) stop_and_throw();
+        return;
+    }
+    large_lane_ = &lane_of(folder);
+    large_folder_ = folder.id;
+    enqueue(*large_lane_, std::move(job), false);
+}
+
+pipeline::BlockPool::Block ExtractionWriter::take_block() {
+    auto b = blocks_.take();
+    if (!b) stop_and_throw();
+    return b;
+}
+
+void ExtractionWriter::add_block(pipeline::BlockPool::Block block, std::size_t n) {
+    Job job(Job::Kind::block, next_index_ - 1);
+    job.block = std::move(block);
+    job.size = n;
+    if (lanes_.empty()) {
+        Written none;
+        run_job(inline_large_, job, none);
+        if (failing()) stop_and_throw();
+        return;
+    }
+    enqueue(*large_lane_, std::move(job), true);
+}
+
+void ExtractionWriter::commit_large() {
+    large_open_ = false;
+    Job job(Job::Kind::commit_large, next_index_ - 1);
+    if (lanes_.empty()) {
+        Written written;
+        run_job(inline_large_, job, written);
+        written_.hand_back(written);
+        advance();
+        if (failing()) stop_and_throw();
+        return;
+    }
+    enqueue(*large_lane_, std::move(job), false);
+    last_[large_folder_] = {large_lane_, large_lane_->queued, next_index_ - 1};
+}
+
+void ExtractionWriter::settle(const Folder& folder) {
+    const auto it = last_.find(folder.id);
+    if (it == last_.end()) return;
+    const Last last = it->second;
+    last_.erase(it);
+    if (written_.next() > last.file) return;
+    hand_over(*last.lane);
+    wait_until([&] { return written_.next() > last.file; });
+}
+
+void ExtractionWriter::drain(std::stop_token stop) {
+    for (auto& lane : lanes_) hand_over(*lane);
+    // A cancel undoes the files not yet in place: the one in progress and
+    // those after it.
+    wait_until([&] { return written_.next() == next_index_; }, &stop);
+    last_.clear();
+}
+
+void ExtractionWriter::abandon(std::exception_ptr e) {
+    failed(large_open_ ? next_index_ - 1 : next_index_, std::move(e), false);
+    stop_and_throw();
+}
+
+void ExtractionWriter::enqueue(Lane& lane, Job job, bool hand_over_now) {
+    lane.batch_bytes += job.data.size();
+    lane.batch.push_back(std::move(job));
+    ++lane.queued;
+    if (!hand_over_now && lane.batch.size() < batch_files && lane.batch_bytes < batch_limit) return;
+    hand_over(lane);
+    // A lane that has run dry gets what is waiting for it too.
+    for (auto& other : lanes_) {
+        if (other.get() == &lane || other->batch.empty()) continue;
+        if (other->queue.put_if_idle(other->batch)) other->batch_bytes = 0;
+    }
+}
+
+// Queues the lane's batch once the lane has room for it.
+void ExtractionWriter::hand_over(Lane& lane) {
+    if (lane.batch.empty()) return;
+    if (!lane.queue.put(lane.batch)) stop_and_throw();
+    lane.batch_bytes = 0;
+}
+
+// Does one job; returns the file it finished writing, if any.
+std::unique_ptr<TargetFile> ExtractionWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
+    switch (job.kind) {
+        case Job::Kind::small: {
+            auto file = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
+                                                     std::move(job.entry), unnamed_);
+            file->write(job.data.data(), job.data.size());
+            file->finish();
+            return file;
+        }
+        case Job::Kind::open_large:
+            large = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
+                                                 std::move(job.entry), unnamed_);
+            // No more than the archive holds: a declared length may lie.
+            os::preallocate(large->handle(), std::min(job.size, total_bytes_));
+            break;
+        case Job::Kind::block:
+            large->write(job.block.get(), static_cast<std::size_t>(job.size));
+            break;
+        case Job::Kind::commit_large:
+            large->finish();
+            return std::move(large);
+    }
+    return nullptr;
+}
+
+// A file finished is added to `written`, to be handed back with the rest of
+// its batch; an unnamed one is counted among those open, or named when
+// too many are.
+void ExtractionWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job, Written& written) {
+    // A file at or after one that failed is passed over, as is the rest of
+    // a large file whose start failed.
+    if (job.index < failure_.at()) {
+        try {
+            std::unique_ptr<TargetFile> file = write(large, job);
+            if (file && file->holds_descriptor()) {
+                if (open_waiting_.load() >= open_cap_)
+                    file->name_temporary();  // throws as a failure of this file
+                else
+                    file->count_open(open_waiting_);
+            }
+            if (file) written.emplace_back(job.index, std::move(file));
+        } catch (...) {
+            failed(job.index, std::current_exception(), true);
+        }
+    }
+    job.dir.reset();
+    blocks_.give(std::move(job.block));
+}
+
+void ExtractionWriter::run(Lane& lane) {
+    std::vector<Job> jobs;
+    Written written;
+    while (lane.queue.take(jobs)) {
+        for (Job& job : jobs) run_job(lane.large, job, written);
+        written_.hand_back(written);
+        const std::size_t n = jobs.size();
+        jobs.clear();
+        lane.queue.finished(n);
+    }
+    lane.large.reset();  // removes a large file left unfinished
+}
+
+// Puts in place, in record order, the files the lanes have handed back.
+void ExtractionWriter::advance() {
+    written_.advance(failure_.at(), [&](std::uint64_t index, std::unique_ptr<TargetFile>& file) {
+        try {
+            place(*file, index);
+            return true;
+        } catch (...) {
+            failed(index, std::current_exception(), true);
+            return false;
+        }
+    });
+    if (failing()) written_.drop_from(failure_.at());
+}
+
+// Puts file `index` in place, in record order: under its own name when
+// nothing is there; otherwise as the policy for existing files says, unless
+// what is there is a file this extraction placed, which is a collision.
+void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
+    bool placed = file.place(file.name());
+    for (int again = 0; !placed && again < 2; ++again) {
+        std::error_code ec;
+        const os::Info there = os::stat_at(file.dir(), file.name(), ec);
+        if (ec == std::errc::no_such_file_or_directory) {  // gone meanwhile
+            placed = file.place(file.name());
+            continue;
+        }
+        if (ec) file.fail(ec);
+        if (there.same_file(archive_))
+            refuse_entry(file.entry(), "it would overwrite the archive being read");
+        if (there.kind == os::Kind::directory)
+            file.fail(std::make_error_code(std::errc::is_a_directory));
+        const PlacedFiles::Found earlier = placed_->find(there, file.entry());
+        // A name the archive holds twice is replaced by its later record, as
+        // it would be written one after the other; two names that are one
+        // file are two files the disk would keep one of.
+        if (earlier.same_name) {
+            file.replace();
+            placed = true;
+            break;
+        }
+        if (earlier.record == none && leave_identical_ && there.kind == os::Kind::regular &&
+            there.size == file.identity().size && file.same_bytes_as(file.name(), there.size)) {
+            if (tally_ != nullptr) ++tally_->skipped;
+            return;
+        }
+        if (earlier.record != none && existing_ != OnExisting::keep_both)
+            throw Collision(earlier.record, file.entry());
+        if (earlier.record != none || existing_ == OnExisting::keep_both) {
+            for (std::uint64_t n = 2; !placed; ++n) {
+                if (n > 9999) file.fail(std::make_error_code(std::errc::file_exists));
+                placed = file.place(numbered_name(file.name(), n));
+            }
+        } else if (existing_ == OnExisting::replace) {
+            file.replace();
+            placed = true;
+        } else if (existing_ == OnExisting::skip) {
+            if (tally_ != nullptr) ++tally_->skipped;
+            return;
+        } else {
+            throw ConflictError(os::join_entry(root_, file.entry()) + " already exists");
+        }
+    }
+    if (!placed) file.fail(std::make_error_code(std::errc::file_exists));
+    placed_->add(file.identity(), index, file.entry());
+    if (tally_ != nullptr) ++tally_->written;
+}
+
+// Records the failure of file `index` unless an earlier one failed.
+void ExtractionWriter::failed(std::uint64_t index, std::exception_ptr e, bool file) {
+    std::lock_guard lock(failure_mutex_);
+    if (failure_.fail(index, std::move(e))) failure_is_file_ = file;
+}
+
+void ExtractionWriter::stop_and_throw() {
+    stop();
+    std::exception_ptr e = failure_.error();
+    {
+        std::lock_guard lock(failure_mutex_);
+        failed_file_ = failure_is_file_ ? failure_.at() : none;
+    }
+    if (e) std::rethrow_exception(e);
+    throw CancelledError();  // not reached: every failure has its error
+}
+
+// Lets the lanes write what is queued before the failed file, stops them,
+// puts those files in place and removes the rest, on this thread.
+void ExtractionWriter::stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    for (auto& lane : lanes_) lane->queue.close(lane->batch);
+    workers_.join();
+    inline_large_.reset();
+    advance();
+    written_.drop_from(0);
+}
+
+}  // namespace varn

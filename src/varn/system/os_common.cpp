@@ -1,0 +1,101 @@
+// The parts of the system layer that are the same on every platform: the
+// fault injector, the path grammar under the native rule, and algorithms
+// built from the platform's primitives.
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "system/os_fault.hpp"
+#include "varn/path_grammar.hpp"
+
+namespace varn::os {
+namespace {
+
+// The injector, installed and asked under one lock: calls come from the
+// engine's helper threads too. The flag spares calls the lock when none is.
+struct Injection {
+    std::mutex mutex;
+    FaultInjector injector;
+    std::atomic<bool> installed{false};
+};
+
+Injection& injection() {
+    static Injection i;
+    return i;
+}
+
+std::atomic<bool> unnamed_available{true};
+
+}  // namespace
+
+void set_fault_injector(FaultInjector f) {
+    Injection& i = injection();
+    std::lock_guard lock(i.mutex);
+    i.injector = std::move(f);
+    i.installed.store(static_cast<bool>(i.injector), std::memory_order_release);
+}
+
+void set_unnamed_files(bool available) {
+    unnamed_available.store(available);
+}
+
+namespace detail {
+
+bool unnamed_files() {
+    return unnamed_available.load();
+}
+
+bool admit(Call c, std::error_code& ec, std::size_t* n) {
+    Injection& i = injection();
+    if (!i.installed.load(std::memory_order_acquire)) return true;
+    std::lock_guard lock(i.mutex);
+    if (!i.injector) return true;
+    Fault fault = i.injector(c);
+    if (fault.error != 0) {
+        ec.assign(fault.error, std::generic_category());
+        return false;
+    }
+    if (n != nullptr) *n = std::min(*n, fault.limit);
+    return true;
+}
+
+}  // namespace detail
+
+std::string parent_path(const std::string& path) {
+    return path::parent_path(path, native_path_rule);
+}
+std::string file_name(const std::string& path) {
+    return path::file_name(path, native_path_rule);
+}
+std::string join(const std::string& dir, const std::string& name) {
+    return path::join(dir, name, native_path_rule);
+}
+std::string join_entry(const std::string& dir, std::string_view entry) {
+    std::string name(entry);
+    std::replace(name.begin(), name.end(), '/', path::preferred_separator(native_path_rule));
+    return path::join(dir, name, native_path_rule);
+}
+
+void create_directories(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    if (path.size() <= path::root_length(path, native_path_rule)) return;  // a root, or nothing
+    std::error_code sec;
+    Info i = stat(path, true, sec);
+    if (!sec && i.kind == Kind::directory) return;
+    // Create the parent first, then this folder.
+    const std::string parent = parent_path(path);
+    if (parent != path && parent != ".") {
+        create_directories(parent, ec);
+        if (ec) return;
+    }
+    mkdir(path, ec);
+    if (ec == std::errc::file_exists) {
+        // Made meanwhile by someone else, or something that is no folder.
+        Info again = stat(path, true, sec);
+        ec = !sec && again.kind == Kind::directory
+                 ? std::error_code()
+                 : std::make_error_code(std::errc::not_a_directory);
+    }
+}
+
+}  // namespace varn::os
