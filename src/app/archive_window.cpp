@@ -6,14 +6,18 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,7 +38,7 @@ namespace parvello {
 namespace {
 
 // Alt+E presses it.
-const QString EXTRACT_TEXT = QStringLiteral("  &Extract");
+const QString EXTRACT_ALL_TEXT = QStringLiteral("  &Extract all");
 const QString EXTRACTING_TEXT = QStringLiteral("  Extracting \u2026");
 
 // The list's own look, added to the window's style sheet.
@@ -47,6 +51,10 @@ QTableView#entry_list QScrollBar::handle:vertical { background: {border}; border
 QTableView#entry_list QScrollBar::handle:vertical:hover { background: {sub}; }
 QTableView#entry_list QScrollBar::add-line:vertical, QTableView#entry_list QScrollBar::sub-line:vertical { height: 0; }
 QTableView#entry_list QScrollBar::add-page:vertical, QTableView#entry_list QScrollBar::sub-page:vertical { background: none; }
+QPushButton[role="nav"] { background: {btn_sec}; color: {text}; border: none; border-radius: 6px; padding: 0 8px; }
+QPushButton[role="nav"]:hover { background: {btn_sec_h}; }
+QPushButton[role="nav"]:focus { border: 2px solid {accent}; }
+QPushButton[role="nav"]:disabled { color: {sub}; }
 QPushButton[role="cancel"] { background: {btn_sec}; color: {text}; border: none; border-radius: 8px; }
 QPushButton[role="cancel"]:hover { background: {btn_sec_h}; }
 QPushButton[role="cancel"]:focus { border: 2px solid {accent}; }
@@ -75,6 +83,17 @@ QString archive_key(const QString& path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+QSettings window_settings() {
+    return QSettings(QSettings::UserScope, QStringLiteral("Parvello"),
+                     QString::fromLatin1(APP_NAME));
+}
+
+// Records the filter looks at between two looks at the event queue: a few
+// milliseconds' work.
+constexpr std::size_t SCAN_SLICE = 50000;
+// The pause after a keystroke in the filter before the list follows it.
+constexpr int FILTER_PAUSE_MS = 120;
+
 bool same_archive(const QString& a, const QString& b) {
 #ifdef _WIN32
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -84,69 +103,6 @@ bool same_archive(const QString& a, const QString& b) {
 }
 
 }  // namespace
-
-// --- the model ------------------------------------------------------------------
-
-void ArchiveModel::append(const varn::ArchiveIndex& batch) {
-    if (batch.empty()) return;
-    const auto first = static_cast<int>(index_.size());
-    // A view lists at most INT_MAX rows; the summary still counts them all.
-    const auto room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - index_.size();
-    if (room == 0) return;
-    beginInsertRows({}, first, first + static_cast<int>(std::min(batch.size(), room)) - 1);
-    index_.append(batch);
-    endInsertRows();
-}
-
-int ArchiveModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
-    return static_cast<int>(std::min<std::size_t>(
-        index_.size(), static_cast<std::size_t>(std::numeric_limits<int>::max())));
-}
-
-int ArchiveModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
-}
-
-QVariant ArchiveModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= index_.size()) return {};
-    const auto row = static_cast<std::size_t>(index.row());
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        if (index.column() == 0) {
-            // Shown as varn list shows it: a control or bidirectional
-            // character in a hostile name is made visible, not obeyed.
-            return QString::fromStdString(varn::escape_name(index_.name(row)));
-        }
-        return format_size(index_.data_size(row));
-    }
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(
-            Qt::AlignVCenter | (index.column() == 1 ? Qt::AlignRight : Qt::AlignLeft)));
-    return {};
-}
-
-QVariant ArchiveModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal) return {};
-    if (role == Qt::DisplayRole)
-        return section == 0 ? QStringLiteral("Name") : QStringLiteral("Size");
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(
-            Qt::Alignment(Qt::AlignVCenter | (section == 1 ? Qt::AlignRight : Qt::AlignLeft)));
-    return {};
-}
-
-QString format_size(std::uint64_t bytes) {
-    if (bytes == 1) return QStringLiteral("1 byte");
-    return QLocale(QLocale::English)
-        .formattedDataSize(
-            static_cast<qint64>(std::min<std::uint64_t>(
-                bytes, static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))),
-            1, QLocale::DataSizeIecFormat);
-}
-
-QString format_count(std::uint64_t n) {
-    return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
-}
 
 // --- the window -------------------------------------------------------------------
 
@@ -158,7 +114,9 @@ ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> di
       model_(this) {
     setWindowTitle(QFileInfo(archive_).fileName() + QStringLiteral(" \u2014 ") +
                    QString::fromLatin1(APP_NAME));
-    fit_to_screen(this, QSize(680, 720), QSize(560, 520));
+    // About twenty rows of the list, or the size it was last closed at.
+    const QSize remembered = window_settings().value(QLatin1StringView(SIZE_KEY)).toSize();
+    fit_to_screen(this, remembered.isValid() ? remembered : QSize(760, 960), QSize(560, 560));
     fill_background(this, CLR_BG);
     set_program_icon(this);
 
@@ -173,6 +131,7 @@ ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> di
     build_footer(this, stack);
     setStyleSheet(window_style_sheet() + list_style_sheet());
     show_busy(false);
+    show_place();
     _start_index();
 }
 
@@ -201,7 +160,7 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
-    _extract_btn = new QPushButton(EXTRACT_TEXT, body);
+    _extract_btn = new QPushButton(EXTRACT_ALL_TEXT, body);
     _extract_btn->setObjectName(QStringLiteral("extract_btn"));
     _extract_btn->setProperty("role", QStringLiteral("convert"));
     _extract_btn->setFixedHeight(46);
@@ -223,17 +182,38 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
 
     stack->addWidget(body, 1);
 
-    const std::vector<QWidget*> order{_list_view, dest_row.entry, dest_row.button, _extract_btn,
-                                      _cancel_btn};
+    const std::vector<QWidget*> order{_back_btn,      _up_btn,         _filter_entry, _list_view,
+                                      dest_row.entry, dest_row.button, _extract_btn,  _cancel_btn};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     connect(dest_row.entry, &QLineEdit::returnPressed, this, [this] {
         if (_extract_btn->isEnabled()) _extract_btn->click();
     });
-    // Esc presses Cancel while an extraction runs.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (_cancel_btn->isEnabled()) _cancel_btn->click();
+    const auto shortcut = [this](const QKeySequence& keys, auto action,
+                                 Qt::ShortcutContext context = Qt::WindowShortcut) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(context);
+        connect(s, &QShortcut::activated, this, action);
+    };
+    // Esc presses Cancel while an extraction runs, and otherwise clears the
+    // filter.
+    shortcut(QKeySequence(Qt::Key_Escape), [this] {
+        if (_cancel_btn->isEnabled()) {
+            _cancel_btn->click();
+        } else if (!_filter_entry->text().isEmpty()) {
+            _filter_entry->clear();
+            filter_pause_->stop();
+            _filter_changed();
+        }
     });
+    shortcut(QKeySequence::Find, [this] {
+        _filter_entry->setFocus(Qt::ShortcutFocusReason);
+        _filter_entry->selectAll();
+    });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { _go_back(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { _go_up(); });
+    auto* up = new QShortcut(QKeySequence(Qt::Key_Backspace), _list_view);
+    up->setContext(Qt::WidgetShortcut);
+    connect(up, &QShortcut::activated, this, &ArchiveWindow::_go_up);
     // The folder being written into cannot change under the extraction.
     _dest_entry = dest_row.entry;
     _dest_browse = dest_row.button;
@@ -256,6 +236,8 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _summary_var.bind(summary);
     card->addWidget(summary);
     card->addSpacing(8);
+    _nav_row(card, inner);
+    card->addSpacing(6);
 
     _list_view = new QTableView(inner);
     _list_view->setObjectName(QStringLiteral("entry_list"));
@@ -267,6 +249,14 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _list_view->setTextElideMode(Qt::ElideMiddle);
     _list_view->setAlternatingRowColors(true);
     _list_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _list_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    _list_view->setSortingEnabled(true);
+    _list_view->sortByColumn(0, Qt::AscendingOrder);
+    _list_view->setIconSize(QSize(16, 16));
+    // Dragged out, the entries picked are unpacked where they land.
+    _list_view->setDragEnabled(true);
+    _list_view->setDragDropMode(QAbstractItemView::DragOnly);
+    _list_view->setDefaultDropAction(Qt::CopyAction);
     _list_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -279,10 +269,14 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     QHeaderView* columns = _list_view->horizontalHeader();
     columns->setSectionResizeMode(0, QHeaderView::Stretch);
     columns->setSectionResizeMode(1, QHeaderView::Fixed);
-    columns->resizeSection(1, 110);
+    columns->resizeSection(1, 170);
     columns->setHighlightSections(false);
     _list_view->setMinimumHeight(140);
     card->addWidget(_list_view, 1);
+    connect(_list_view, &QAbstractItemView::activated, this, &ArchiveWindow::_open_row);
+    connect(_list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ArchiveWindow::show_extract_label);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &ArchiveWindow::show_extract_label);
 
     _error_lbl = new QLabel(inner);
     _error_lbl->setObjectName(QStringLiteral("index_error"));
@@ -293,6 +287,60 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _error_lbl->hide();
     card->addSpacing(6);
     card->addWidget(_error_lbl);
+}
+
+void ArchiveWindow::_nav_row(QVBoxLayout* card, QWidget* inner) {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    const auto nav_button = [&](const QString& text, const char* name, const QString& tip) {
+        auto* b = new QPushButton(text, inner);
+        b->setObjectName(QLatin1StringView(name));
+        b->setProperty("role", QStringLiteral("nav"));
+        b->setFixedHeight(30);
+        b->setFont(ui_font(12));
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        row->addWidget(b);
+        return b;
+    };
+    _back_btn = nav_button(QStringLiteral("←"), "back_btn", QStringLiteral("Back (Alt+Left)"));
+    _up_btn = nav_button(QStringLiteral("↑"), "up_btn", QStringLiteral("Up (Alt+Up)"));
+    connect(_back_btn, &QPushButton::clicked, this, &ArchiveWindow::_go_back);
+    connect(_up_btn, &QPushButton::clicked, this, &ArchiveWindow::_go_up);
+    auto* place = new ElidedLabel(inner);
+    _path_lbl = place;
+    _path_lbl->setObjectName(QStringLiteral("path_lbl"));
+    _path_lbl->setFont(ui_font(12));
+    _path_lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(_path_lbl, 1);
+
+    _filter_entry = new QLineEdit(inner);
+    _filter_entry->setObjectName(QStringLiteral("filter_entry"));
+    _filter_entry->setPlaceholderText(QStringLiteral("Filter names (Ctrl+F)"));
+    _filter_entry->setAccessibleName(QStringLiteral("Filter names"));
+    _filter_entry->setClearButtonEnabled(true);
+    _filter_entry->setFixedHeight(30);
+    _filter_entry->setFont(ui_font(12));
+    _filter_entry->setMinimumWidth(220);
+    row->addWidget(_filter_entry);
+    card->addLayout(row);
+
+    filter_pause_ = new QTimer(this);
+    filter_pause_->setSingleShot(true);
+    filter_pause_->setInterval(FILTER_PAUSE_MS);
+    connect(_filter_entry, &QLineEdit::textChanged, filter_pause_, qOverload<>(&QTimer::start));
+    connect(filter_pause_, &QTimer::timeout, this, &ArchiveWindow::_filter_changed);
+    scan_timer_ = new QTimer(this);
+    scan_timer_->setInterval(0);
+    connect(scan_timer_, &QTimer::timeout, this, &ArchiveWindow::scan_slice);
+    // Enter in the filter takes the keyboard to what it found.
+    connect(_filter_entry, &QLineEdit::returnPressed, this, [this] {
+        filter_pause_->stop();
+        _filter_changed();
+        _list_view->setFocus();
+        if (model_.rowCount() > 0 && !_list_view->currentIndex().isValid())
+            _list_view->setCurrentIndex(model_.index(0, 0));
+    });
 }
 
 void ArchiveWindow::_progress_card(QVBoxLayout* form) {
@@ -362,11 +410,117 @@ void ArchiveWindow::_start_index() {
 void ArchiveWindow::take_batch(const varn::ArchiveIndex& batch) {
     model_.append(batch);
     show_summary();
+    if (model_.filtering() && !scan_timer_->isActive()) scan_timer_->start();
+}
+
+// --- browsing -------------------------------------------------------------------
+
+void ArchiveWindow::_enter_folder(std::uint32_t folder) {
+    if (model_.filtering()) {
+        filter_pause_->stop();
+        const QSignalBlocker quiet(_filter_entry);
+        _filter_entry->clear();
+        _filter_changed();
+    }
+    if (folder != model_.folder()) {
+        history_.push_back(model_.folder());
+        model_.show_folder(folder);
+    }
+    // The keyboard goes on in the list without picking anything.
+    if (model_.rowCount() > 0)
+        _list_view->selectionModel()->setCurrentIndex(model_.index(0, 0),
+                                                      QItemSelectionModel::NoUpdate);
+    show_place();
+}
+
+void ArchiveWindow::_go_up() {
+    if (model_.filtering() || model_.folder() == ArchiveModel::ROOT) return;
+    const std::uint32_t left = model_.folder();
+    _enter_folder(model_.parent_of(left));
+    // The folder just left is where the keyboard stands.
+    for (int r = 0; r < model_.rowCount(); ++r) {
+        const ArchiveModel::Row item = model_.row(r);
+        if (!item.folder) break;
+        if (item.id == left) {
+            _list_view->selectionModel()->setCurrentIndex(model_.index(r, 0),
+                                                          QItemSelectionModel::NoUpdate);
+            _list_view->scrollTo(model_.index(r, 0));
+            break;
+        }
+    }
+}
+
+void ArchiveWindow::_go_back() {
+    if (model_.filtering() || history_.empty()) return;
+    const std::uint32_t folder = history_.back();
+    history_.pop_back();
+    model_.show_folder(folder);
+    show_place();
+}
+
+void ArchiveWindow::_open_row(const QModelIndex& row) {
+    if (!row.isValid() || row.row() >= model_.rowCount()) return;
+    const ArchiveModel::Row item = model_.row(row.row());
+    if (item.folder) _enter_folder(item.id);
+}
+
+void ArchiveWindow::_filter_changed() {
+    model_.set_filter(_filter_entry->text());
+    if (model_.filtering()) {
+        scan_slice();
+        if (!model_.scanned()) scan_timer_->start();
+    } else {
+        scan_timer_->stop();
+    }
+    show_place();
+}
+
+void ArchiveWindow::scan_slice() {
+    if (!model_.scan(SCAN_SLICE)) scan_timer_->stop();
+    show_place();
+}
+
+void ArchiveWindow::show_place() {
+    const bool filtering = model_.filtering();
+    _back_btn->setEnabled(!filtering && !history_.empty());
+    _up_btn->setEnabled(!filtering && model_.folder() != ArchiveModel::ROOT);
+    auto* place = static_cast<ElidedLabel*>(_path_lbl);
+    if (filtering) {
+        const auto n = static_cast<std::uint64_t>(model_.rowCount());
+        QString text =
+            format_count(n) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
+        if (!model_.scanned()) text += QStringLiteral(" so far …");
+        place->set_full_text(text);
+        return;
+    }
+    QString path = QFileInfo(archive_).fileName();
+    const std::string& inside = model_.folder_path(model_.folder());
+    if (!inside.empty()) {
+        path +=
+            QStringLiteral(" / ") +
+            QString::fromStdString(varn::escape_name(inside)).replace(u'/', QStringLiteral(" / "));
+    }
+    place->set_full_text(path);
+}
+
+void ArchiveWindow::show_extract_label() {
+    if (extracting_) return;
+    std::uint64_t picked = 0;
+    for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
+        picked += static_cast<std::uint64_t>(range.bottom() - range.top() + 1);
+    if (picked == 0)
+        _extract_btn->setText(EXTRACT_ALL_TEXT);
+    else if (picked == 1)
+        _extract_btn->setText(QStringLiteral("  &Extract 1 item"));
+    else
+        _extract_btn->setText(QStringLiteral("  &Extract ") + format_count(picked) +
+                              QStringLiteral(" items"));
 }
 
 void ArchiveWindow::index_done(const varn::IndexOutcome& outcome) {
     outcome_ = outcome;
     indexing_ = false;
+    model_.finish();
     show_summary();
     if (!outcome.complete()) {
         _error_lbl->setText(QString::fromStdString(varn::escape_text(outcome.error)));
@@ -574,7 +728,10 @@ void ArchiveWindow::show_busy(bool busy) {
     _dest_entry->setReadOnly(busy);
     _dest_browse->setEnabled(!busy);
     _extract_btn->setEnabled(!busy);
-    _extract_btn->setText(busy ? EXTRACTING_TEXT : EXTRACT_TEXT);
+    if (busy)
+        _extract_btn->setText(EXTRACTING_TEXT);
+    else
+        show_extract_label();
     _cancel_btn->setEnabled(busy);
 }
 
@@ -598,6 +755,8 @@ void ArchiveWindow::closeEvent(QCloseEvent* event) {
     // Closing cancels: the record being written is removed, and the window
     // goes only once its workers have ended.
     stop_workers();
+    if (!isMaximized() && !isFullScreen())
+        window_settings().setValue(QLatin1StringView(SIZE_KEY), size());
     QWidget::closeEvent(event);
 }
 

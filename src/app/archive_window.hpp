@@ -1,9 +1,9 @@
 // The window of one opened archive: what it holds, read once on a worker and
-// listed lazily, and the unpacking of it into a folder, with progress and
-// cancel. It stands beside the converter window and blocks nothing.
+// listed folder by folder or by a filter on the names, and the unpacking of
+// it, or of the entries picked, into a folder, with progress and cancel. It
+// stands beside the converter window and blocks nothing.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QString>
 #include <QWidget>
 
@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "archive_model.hpp"
 #include "bound.hpp"
 #include "dialogs.hpp"
 #include "theme.hpp"
@@ -21,7 +23,9 @@
 
 class QCloseEvent;
 class QLabel;
+class QMenu;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 class QLineEdit;
 class QTableView;
@@ -29,34 +33,10 @@ class QVBoxLayout;
 
 namespace parvello {
 
-// The archive's entries as a table of two columns, name and size, over the
-// compact index: a row costs nothing until the view asks for it.
-class ArchiveModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    // Appends the entries of `batch` as rows.
-    void append(const varn::ArchiveIndex& batch);
-    [[nodiscard]] const varn::ArchiveIndex& entries() const { return index_; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    varn::ArchiveIndex index_;
-};
-
-// A byte count as the window shows it: "0 bytes", "512 bytes", "1.5 KB".
-QString format_size(std::uint64_t bytes);
-// A count with thousands separated: "1,000,000".
-QString format_count(std::uint64_t n);
-
 // Widgets that tests and tools look up by object name: "header", "footer",
-// "archive_name", "summary_lbl", "entry_list", "index_error", "dest_entry",
-// "dest_browse", "pbar", "status_lbl", "extract_btn" and "cancel_btn".
+// "archive_name", "summary_lbl", "back_btn", "up_btn", "path_lbl",
+// "filter_entry", "entry_list", "index_error", "dest_entry", "dest_browse",
+// "pbar", "status_lbl", "extract_btn" and "cancel_btn".
 class ArchiveWindow : public QWidget, private WorkerLink::View {
     Q_OBJECT
 public:
@@ -94,8 +74,15 @@ public:
 
     // --- handlers -------------------------------------------------------------
     void _browse_dest();
+    // Extracts the entries picked, or every one when none is.
     void _start_extract();
     void _cancel_extract();
+    // Opens folder `folder` of the archive in the list.
+    void _enter_folder(std::uint32_t folder);
+    void _go_up();
+    void _go_back();
+    // A double-click or Enter on a row: a folder opens in the list.
+    void _open_row(const QModelIndex& row);
 
 signals:
     // The table is read to its end, its damage or a cancel.
@@ -107,6 +94,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The size the window opens at: the last one it was closed at.
+    static constexpr const char* SIZE_KEY = "archive_window/size";
+
     struct Outcome {
         enum class Kind { done, cancelled, failed } kind;
         QString message;
@@ -114,6 +104,13 @@ private:
 
     void _build_body(QVBoxLayout* stack);
     void _list_card(QVBoxLayout* form);
+    void _nav_row(QVBoxLayout* card, QWidget* inner);
+    // Shows where the list stands and what Back, Up and Extract would do.
+    void show_place();
+    void show_extract_label();
+    // A filter text was typed: after a pause the list shows what matches.
+    void _filter_changed();
+    void scan_slice();
     void _progress_card(QVBoxLayout* form);
     void _start_index();
     void take_batch(const varn::ArchiveIndex& batch);
@@ -133,6 +130,13 @@ private:
     QString archive_;
     std::shared_ptr<Dialogs> dialogs_;
     ArchiveModel model_;
+    QLineEdit* _filter_entry = nullptr;
+    QLabel* _path_lbl = nullptr;
+    QPushButton* _back_btn = nullptr;
+    QPushButton* _up_btn = nullptr;
+    QTimer* filter_pause_ = nullptr;
+    QTimer* scan_timer_ = nullptr;
+    std::vector<std::uint32_t> history_;  // the folders Back returns to
     varn::IndexOutcome outcome_;
     bool indexing_ = false;
     bool extracting_ = false;
