@@ -39,6 +39,8 @@
 
 #include "parvello_version.hpp"
 #include "progress.hpp"
+#include "varn/archive_index.hpp"
+#include "varn/compare.hpp"
 #include "varn/names.hpp"
 #include "varn/path_grammar.hpp"
 #include "varn/reader.hpp"
@@ -352,7 +354,7 @@ public:
         std::string usage = sub->get_name();
         for (const CLI::Option* o :
              sub->get_options([](const CLI::Option* o) { return o->get_positional(); }))
-            usage += " " + o->get_name();
+            usage += o->get_required() ? " " + o->get_name() : " [" + o->get_name() + " ...]";
         std::stringstream out;
         CLI::detail::format_help(out, usage, sub->get_description(), get_column_width());
         return out.str();
@@ -375,9 +377,9 @@ std::string archive_message(const std::exception& e, const std::string& archive)
 // nor a command, which the parser would report only as a missing command.
 void check_command(const std::vector<std::string>& args) {
     auto known = [](const std::string& a) {
-        for (const char* o :
-             {"-q", "--quiet", "-v", "--verbose", "-h", "--help", "--version", "-k",
-              "--keep-old-files", "--skip-old-files", "--keep-both", "-n", "--dry-run"})
+        for (const char* o : {"-q", "--quiet", "-v", "--verbose", "-h", "--help", "--version", "-k",
+                              "--keep-old-files", "--skip-old-files", "--keep-both", "-n",
+                              "--dry-run", "-l", "--long"})
             if (a == o) return true;
         return false;
     };
@@ -387,7 +389,7 @@ void check_command(const std::vector<std::string>& args) {
     }
     for (const std::string& a : args) {
         if (known(a)) continue;
-        if (a == "create" || a == "list" || a == "extract") return;
+        if (a == "create" || a == "list" || a == "extract" || a == "cat" || a == "compare") return;
         throw UsageError("unknown command " + a);
     }
 }
@@ -473,7 +475,8 @@ void say_tally(const varn::ExtractTally& tally) {
 
 // Prints what extracting `archive` into `folder` would meet: for each file
 // that exists, whether it is identical to its record, then a total line.
-int preview(const std::string& archive, const std::string& folder, std::stop_token stop) {
+int preview(const std::string& archive, const std::string& folder, const varn::Selection* selection,
+            std::stop_token stop) {
     const varn::PreviewSummary sum = varn::extract_preview(
         archive, folder,
         [](const varn::ExistingFile& f) {
@@ -482,34 +485,98 @@ int preview(const std::string& archive, const std::string& folder, std::stop_tok
             line += '\n';
             std::fwrite(line.data(), 1, line.size(), stdout);
         },
-        {}, stop);
+        {}, stop, selection);
     std::printf("%s of %s files exist in %s (%s differ)\n",
                 varn::cli::grouped(sum.existing).c_str(), varn::cli::grouped(sum.records).c_str(),
                 varn::escape_text(folder).c_str(), varn::cli::grouped(sum.differ).c_str());
     return stdout_whole("list") ? 0 : 1;
 }
 
-int list_archive(const std::string& path, std::stop_token stop) {
-    std::optional<varn::ArchiveReader> opened;
-    if (path == standard_stream) {
-        opened.emplace(varn::StandardInput{});
-    } else {
-        opened.emplace(path);
-    }
+// The archive `path`, or standard input for "-".
+std::unique_ptr<varn::ArchiveReader> open_archive(const std::string& path) {
+    if (path == standard_stream)
+        return std::make_unique<varn::ArchiveReader>(varn::StandardInput{});
+    return std::make_unique<varn::ArchiveReader>(path);
+}
+
+// Lists the records: their data lengths and names, a tab between; `wide`,
+// for a person, with the lengths' digits grouped and right-aligned in a
+// column as wide as the archive's own size needs.
+int list_archive(const std::string& path, bool wide, std::stop_token stop) {
+    const std::unique_ptr<varn::ArchiveReader> opened = open_archive(path);
     varn::ArchiveReader& reader = *opened;
+    std::size_t width = 0;
+    if (wide) {
+        std::error_code ec;
+        const auto size =
+            path == standard_stream ? 0 : std::filesystem::file_size(fs_path(path), ec);
+        width = varn::cli::grouped(ec || size == 0 ? std::uint64_t{9'999'999'999} : size).size();
+    }
     const std::uint32_t count = reader.count();
     for (std::uint32_t i = 0; i < count; ++i) {
         if (stop.stop_requested()) throw varn::CancelledError();
         varn::RecordHeader rec = reader.next();
         reader.skip_data();  // a record is listed only once it is known to be whole
-        std::string line = std::to_string(rec.size);
-        line += '\t';
+        std::string line = wide ? varn::cli::grouped(rec.size) : std::to_string(rec.size);
+        if (line.size() < width) line.insert(0, width - line.size(), ' ');
+        line += wide ? "  " : "\t";
         line += varn::escape_name(rec.name);
         line += '\n';
         if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) break;
     }
     // A full disk or a closed pipe: the listing is not whole, and says why.
     return stdout_whole("list") ? 0 : 1;
+}
+
+// Writes the data of every record named `name` to standard output, in
+// archive order. A name that no record has is an error.
+int cat_record(const std::string& path, const std::string& name, std::stop_token stop) {
+    const std::unique_ptr<varn::ArchiveReader> opened = open_archive(path);
+    varn::ArchiveReader& reader = *opened;
+    std::vector<char> block(std::size_t{1} << 20);
+    bool found = false;
+    for (std::uint32_t i = 0; i < reader.count(); ++i) {
+        if (stop.stop_requested()) throw varn::CancelledError();
+        const varn::RecordHeader rec = reader.next();
+        if (rec.name != name) continue;
+        found = true;
+        for (std::uint64_t left = rec.size; left > 0;) {
+            if (stop.stop_requested()) throw varn::CancelledError();
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+            reader.read_chunk(block.data(), n);
+            if (std::fwrite(block.data(), 1, n, stdout) != n) return stdout_whole("data") ? 0 : 1;
+            left -= n;
+        }
+    }
+    if (!found) throw Refusal(name + ": no such record in " + path);
+    return stdout_whole("data") ? 0 : 1;
+}
+
+// Prints a line for each difference between the archive and the folder,
+// then a total line on a terminal: 0 when they are the same, 1 when not.
+int compare(const std::string& archive, const std::string& folder, ProgressLine& line,
+            std::stop_token stop) {
+    const varn::CompareSummary sum = varn::compare_varn(
+        archive, folder,
+        [](const varn::CompareEntry& e) {
+            const char* what = e.kind == varn::Comparison::differs          ? "differs\t"
+                               : e.kind == varn::Comparison::missing        ? "missing\t"
+                               : e.kind == varn::Comparison::only_in_folder ? "only in folder\t"
+                                                                            : nullptr;
+            if (what == nullptr) return;
+            std::string text = what + varn::escape_name(e.entry) + '\n';
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        },
+        line.byte_callback(), stop);
+    line.finish();
+    if (!stdout_whole("list")) return 2;
+    if (is_terminal(stderr))
+        std::fprintf(stderr, "varn: %s same, %s differ, %s missing, %s only in %s\n",
+                     varn::cli::grouped(sum.same).c_str(), varn::cli::grouped(sum.differ).c_str(),
+                     varn::cli::grouped(sum.missing).c_str(),
+                     varn::cli::grouped(sum.only_in_folder).c_str(),
+                     varn::escape_text(folder).c_str());
+    return sum.identical() ? 0 : 1;
 }
 
 }  // namespace
@@ -549,16 +616,23 @@ int main(int argc, char** argv) {
 
     CLI::App* list = app.add_subcommand("list", "List ARCHIVE's records: data length, tab, name");
     list->add_option("ARCHIVE", archive, "Archive to read; - for standard input")->required();
+    bool long_list = false;
+    list->add_flag("-l,--long", long_list, "Sizes with their digits grouped, in a column");
     list->group("Commands");
     list->footer(
         "Prints one line for each record, in archive order: the length of its data\n"
         "in bytes, a tab, and its name. Control characters, backslashes, bytes that\n"
         "are not UTF-8 and characters that reorder or hide text are shown as\n"
-        "escapes (\\n, \\\\, \\xNN, \\u{202E}). Give - to read standard input (a pipe).");
+        "escapes (\\n, \\\\, \\xNN, \\u{202E}). Give - to read standard input (a pipe).\n"
+        "With -l the lengths are grouped (1,048,576) and aligned, two spaces before\n"
+        "the name.");
 
     CLI::App* extract = app.add_subcommand("extract", "Unpack ARCHIVE into FOLDER");
     extract->add_option("ARCHIVE", archive, "Archive to read; - for standard input")->required();
     extract->add_option("FOLDER", folder, "Folder to unpack into (created if needed)")->required();
+    std::vector<std::string> names;
+    extract->add_option("NAME", names,
+                        "Only these records: a name, or a folder for everything beneath it");
     extract->add_flag("-q,--quiet", quiet, "Show no progress line");
     extract->add_flag("-v,--verbose", verbose, "Print each file's name as it is unpacked");
     bool keep_old = false, skip_old = false, keep_both = false, dry_run = false;
@@ -584,7 +658,33 @@ int main(int argc, char** argv) {
         "stay, and the one in progress is removed. With ARCHIVE - the archive is read\n"
         "from standard input. -v prints each name on standard output, escaped as\n"
         "'varn list' shows it. --dry-run prints, for each file that exists,\n"
-        "'identical' or 'differs', a tab and its name, then a total line.");
+        "'identical' or 'differs', a tab and its name, then a total line.\n"
+        "With NAMEs only the records they name are unpacked, with their folders\n"
+        "(docs/a.txt goes to FOLDER/docs/a.txt); a NAME that names no record is an\n"
+        "error, after the others are unpacked.");
+
+    std::string record;
+    CLI::App* cat =
+        app.add_subcommand("cat", "Write the record NAME of ARCHIVE to standard output");
+    cat->add_option("ARCHIVE", archive, "Archive to read; - for standard input")->required();
+    cat->add_option("NAME", record, "The record's name, as 'varn list' shows it unescaped")
+        ->required();
+    cat->group("Commands");
+    cat->footer(
+        "Writes the data of the record NAME, byte for byte; of each record of that\n"
+        "name, in archive order, when there are several.");
+
+    CLI::App* compare_cmd =
+        app.add_subcommand("compare", "Compare ARCHIVE's records with the files in FOLDER");
+    compare_cmd->add_option("ARCHIVE", archive, "Archive to read")->required();
+    compare_cmd->add_option("FOLDER", folder, "Folder to compare with")->required();
+    compare_cmd->add_flag("-q,--quiet", quiet, "Show no progress line");
+    compare_cmd->group("Commands");
+    compare_cmd->footer(
+        "Compares each record, byte for byte, with the file of its name in FOLDER,\n"
+        "then looks for files in FOLDER that no record names. Prints a line for each\n"
+        "difference: 'differs', 'missing' or 'only in folder', a tab and the name.\n"
+        "Exits with 0 when they are the same, 1 when they differ, 2 on trouble.");
 
     std::vector<std::string> args = utf8_arguments(argc, argv);
     if (!args.empty()) args.erase(args.begin());
@@ -603,6 +703,13 @@ int main(int argc, char** argv) {
         require(list, archive, "ARCHIVE");
         require(extract, archive, "ARCHIVE");
         require(extract, folder, "FOLDER");
+        require(cat, archive, "ARCHIVE");
+        require(compare_cmd, archive, "ARCHIVE");
+        require(compare_cmd, folder, "FOLDER");
+        if (*compare_cmd && archive == standard_stream)
+            throw UsageError("compare reads ARCHIVE by its name, not from standard input");
+        if (*extract && archive == standard_stream && !names.empty())
+            throw UsageError("NAME cannot be used with ARCHIVE -: the archive is read only once");
         if (*create && archive == standard_stream) {
             if (verbose)
                 throw UsageError(
@@ -648,17 +755,42 @@ int main(int argc, char** argv) {
         return 1;
     }
     Interrupts& interrupts = *watching;
-    const bool from_stdin = (*list || *extract) && archive == standard_stream;
+    const bool from_stdin = (*list || *extract || *cat) && archive == standard_stream;
     const bool to_stdout = *create && archive == standard_stream;
     if (from_stdin) make_binary(stdin);
-    if (to_stdout) make_binary(stdout);
+    if (to_stdout || *cat) make_binary(stdout);
     const bool names_on_terminal = verbose && is_terminal(stdout);
     ProgressLine line(!quiet && is_terminal(stderr), verbose,
                       names_on_terminal && is_terminal(stderr));
     varn::ExtractOptions options;
     varn::ExtractTally tally;
+    varn::ArchiveIndex table;
+    varn::Selection selection;
+    std::vector<std::string> unmatched;
     try {
-        if (*list) return list_archive(archive, interrupts.token());
+        if (*list) return list_archive(archive, long_list, interrupts.token());
+        if (*cat) return cat_record(archive, record, interrupts.token());
+        if (*compare_cmd) {
+            try {
+                return compare(archive, folder, line, interrupts.token());
+            } catch (const varn::CancelledError&) {
+                throw;
+            } catch (const std::exception& e) {
+                line.finish();
+                std::fprintf(stderr, "varn: %s\n", archive_message(e, archive).c_str());
+                return 2;
+            }
+        }
+        if (*extract && !names.empty()) {
+            // The archive's table, read once, picks the records and lets
+            // the extraction seek straight to each.
+            const varn::IndexOutcome read = varn::index_varn(
+                archive, [&](std::unique_ptr<varn::ArchiveIndex> b) { table.append(*b); },
+                interrupts.token());
+            if (!read.complete()) throw varn::InvalidValueError(read.error);
+            selection = varn::select_entries(table, names, &unmatched);
+            options.selection = &selection;
+        }
         if (to_stdout) {
             varn::create_varn(source, varn::StandardOutput{}, line.callback(), line.byte_callback(),
                               interrupts.token(), line.scan_callback());
@@ -666,7 +798,8 @@ int main(int argc, char** argv) {
             varn::create_varn(source, archive, line.callback(), line.byte_callback(),
                               interrupts.token(), line.scan_callback());
         }
-        if (*extract && dry_run) return preview(archive, folder, interrupts.token());
+        if (*extract && dry_run)
+            return preview(archive, folder, options.selection, interrupts.token());
         if (*extract && keep_old) {
             // Nothing is written while any file exists.
             varn::extract_preview(
@@ -674,7 +807,7 @@ int main(int argc, char** argv) {
                 [&](const varn::ExistingFile& f) {
                     throw Refusal(entry_path(folder, f.entry) + " already exists");
                 },
-                {}, interrupts.token());
+                {}, interrupts.token(), options.selection);
         }
         options.existing = keep_old    ? varn::OnExisting::stop
                            : skip_old  ? varn::OnExisting::skip
@@ -689,6 +822,10 @@ int main(int argc, char** argv) {
                                interrupts.token(), options);
         }
         line.finish();
+        for (const std::string& n : unmatched)
+            std::fprintf(stderr, "varn: %s: no such record in %s\n", varn::escape_text(n).c_str(),
+                         varn::escape_text(archive).c_str());
+        if (!unmatched.empty()) return 1;
     } catch (const varn::CancelledError&) {
         line.finish();
         std::fputs("varn: cancelled\n", stderr);

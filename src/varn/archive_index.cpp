@@ -1,35 +1,101 @@
 #include "varn/archive_index.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "os.hpp"
+#include "tuning.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
+#include "wire.hpp"
 
 namespace varn {
 
 void ArchiveIndex::add(std::string_view name, std::uint64_t size) {
+    if (sizes_.size() % mark_every == 0) marks_.push_back(next_head_);
     names_.append(name);
     ends_.push_back(names_.size());
     sizes_.push_back(size);
     total_ += size;
+    next_head_ += wire::record_size(name, size);
 }
 
 void ArchiveIndex::append(const ArchiveIndex& more) {
-    const std::uint64_t base = names_.size();
-    names_.append(more.names_);
-    ends_.reserve(ends_.size() + more.ends_.size());
-    for (std::uint64_t end : more.ends_) ends_.push_back(base + end);
-    sizes_.insert(sizes_.end(), more.sizes_.begin(), more.sizes_.end());
-    total_ += more.total_;
+    names_.reserve(names_.size() + more.names_.size());
+    ends_.reserve(ends_.size() + more.size());
+    sizes_.reserve(sizes_.size() + more.size());
+    for (std::size_t i = 0; i < more.size(); ++i) add(more.name(i), more.data_size(i));
 }
 
 std::string_view ArchiveIndex::name(std::size_t i) const {
     const std::uint64_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(names_).substr(static_cast<std::size_t>(begin),
                                            static_cast<std::size_t>(ends_[i] - begin));
+}
+
+std::uint64_t ArchiveIndex::head_offset(std::size_t i) const {
+    std::uint64_t at = marks_[i / mark_every];
+    for (std::size_t j = i - i % mark_every; j < i; ++j)
+        at += wire::record_size(name(j), sizes_[j]);
+    return at;
+}
+
+Selection select_entries(const ArchiveIndex& index, const std::vector<std::string>& names,
+                         std::vector<std::string>* unmatched) {
+    // Each name once, without the slashes that may end it, with whether it
+    // has picked anything.
+    std::unordered_map<std::string_view, bool> wanted;
+    for (const std::string& n : names) {
+        std::string_view key(n);
+        while (key.size() > 1 && key.back() == '/') key.remove_suffix(1);
+        wanted.emplace(key, false);
+    }
+    Selection picked;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        const std::string_view name = index.name(i);
+        // The name itself, then each folder above it.
+        bool hit = false;
+        for (std::string_view prefix = name;;) {
+            const auto it = wanted.find(prefix);
+            if (it != wanted.end()) it->second = hit = true;
+            const std::size_t slash = prefix.rfind('/');
+            if (slash == std::string_view::npos || slash == 0) break;
+            prefix = prefix.substr(0, slash);
+        }
+        if (hit) picked.records.push_back(static_cast<std::uint32_t>(i));
+    }
+    if (unmatched != nullptr)
+        for (const std::string& n : names) {
+            std::string_view key(n);
+            while (key.size() > 1 && key.back() == '/') key.remove_suffix(1);
+            if (!wanted.at(key)) unmatched->push_back(n);
+        }
+    picked.index = &index;
+    return picked;
+}
+
+void read_record(const std::string& archive, const ArchiveIndex& index, std::size_t i,
+                 const std::function<void(const char* data, std::size_t n)>& sink,
+                 std::stop_token stop) {
+    ArchiveReader reader(archive);
+    if (i >= reader.count())
+        throw InvalidValueError("The archive " + archive + " has changed since it was read");
+    reader.seek_record(static_cast<std::uint32_t>(i), index.head_offset(i));
+    const RecordHeader rec = reader.next();
+    if (rec.name != index.name(i) || rec.size != index.data_size(i))
+        throw InvalidValueError("The archive " + archive + " has changed since it was read");
+    std::vector<char> block(
+        static_cast<std::size_t>(std::min<std::uint64_t>(rec.size, tuning::block_size)));
+    for (std::uint64_t left = rec.size; left > 0;) {
+        if (stop.stop_requested()) throw CancelledError();
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+        reader.read_chunk(block.data(), n);
+        if (sink) sink(block.data(), n);
+        left -= n;
+    }
 }
 
 IndexOutcome index_varn(const std::string& path, const IndexBatchCallback& batch,

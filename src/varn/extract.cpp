@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -17,6 +18,7 @@
 #include "message.hpp"
 #include "os.hpp"
 #include "reader_access.hpp"
+#include "varn/archive_index.hpp"
 #include "varn/names.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
@@ -90,6 +92,64 @@ private:
     std::unordered_set<FolderId, IdHash> seen_;
 };
 
+// The records an extraction unpacks, in archive order: all of them, or a
+// selection, reached by seeking where the selection has the archive's table.
+class Picker {
+public:
+    Picker(ArchiveReader& reader, const Selection* selection)
+        : reader_(&reader), selection_(selection) {
+        if (selection_ == nullptr) return;
+        const std::vector<std::uint32_t>& records = selection_->records;
+        for (std::size_t k = 0; k < records.size(); ++k)
+            if (records[k] >= reader.count() || (k > 0 && records[k] <= records[k - 1]))
+                throw InvalidValueError("The selection from " + reader.path() +
+                                        " is not a list of its records in order");
+    }
+
+    void use(ArchiveReader& reader) { reader_ = &reader; }
+
+    // How many records are unpacked.
+    [[nodiscard]] std::uint32_t count() const {
+        return selection_ != nullptr ? static_cast<std::uint32_t>(selection_->records.size())
+                                     : reader_->count();
+    }
+    // The place in the archive of the `pos`-th record unpacked.
+    [[nodiscard]] std::uint32_t record(std::uint32_t pos) const {
+        return selection_ != nullptr ? selection_->records[pos] : pos;
+    }
+    // The data lengths of the records unpacked, where known without reading
+    // the archive; `archive_size` (or 0, unknown) otherwise.
+    [[nodiscard]] std::uint64_t total_bytes(std::uint64_t archive_size) const {
+        if (selection_ == nullptr) return archive_size;
+        if (selection_->index == nullptr) return 0;
+        std::uint64_t total = 0;
+        for (std::uint32_t r : selection_->records) total += selection_->index->data_size(r);
+        return total;
+    }
+
+    // The head of the `pos`-th record unpacked, the reader at its data.
+    RecordHeader next(std::uint32_t pos) {
+        const std::uint32_t want = record(pos);
+        const ArchiveIndex* index = selection_ != nullptr ? selection_->index : nullptr;
+        if (reader_->position() != want && index != nullptr && want < index->size())
+            reader_->seek_record(want, index->head_offset(want));
+        while (reader_->position() < want) {
+            reader_->next();
+            reader_->skip_data();
+        }
+        RecordHeader rec = reader_->next();
+        if (index != nullptr && (want >= index->size() || rec.name != index->name(want) ||
+                                 rec.size != index->data_size(want)))
+            throw InvalidValueError("The archive " + reader_->path() +
+                                    " has changed since it was read");
+        return rec;
+    }
+
+private:
+    ArchiveReader* reader_;
+    const Selection* selection_;
+};
+
 // Moves `cursor` to the folders `parts` beneath the destination, creating
 // those that are missing. A link where a folder is needed is refused. A
 // folder is made only once the files queued beside it are written, so that
@@ -153,7 +213,8 @@ struct Extraction {
     os::Info archive;
     std::uint64_t total_bytes = 0;
     std::unique_ptr<ArchiveReader> reader;
-    std::uint32_t count = 0;
+    std::optional<Picker> picker;
+    std::uint32_t count = 0;     // records to unpack
     std::uint32_t reported = 0;  // records whose progress has been reported
     std::uint64_t done_bytes = 0;
     MadeFolders made;
@@ -163,7 +224,7 @@ struct Extraction {
     void unpack(FolderCursor& cursor, std::uint32_t first, FileWriter& files) {
         for (std::uint32_t i = first; i < count; ++i) {
             if (stop.stop_requested()) throw CancelledError();
-            RecordHeader rec = reader->next();
+            RecordHeader rec = picker->next(i);
             const bool report = i >= reported;
             if (report) reported = i + 1;
             if (progress && report) progress(i, count, rec.name);
@@ -235,6 +296,7 @@ struct Extraction {
             again->skip_data();
         }
         reader = std::move(again);
+        picker->use(*reader);
     }
 };
 
@@ -250,10 +312,11 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
     os::create_directories(root, ec);
     if (ec) io::fail(ec, "Cannot create folder " + root);
 
-    Extraction x{source, root, progress, bytes, stop, options, {}, 0, nullptr, 0, 0, 0, {}, {}};
+    Extraction x{source, root, progress, bytes, stop, options, {}, 0, nullptr, {}, 0, 0, 0, {}, {}};
     {
         x.reader = open();
-        x.count = x.reader->count();
+        x.picker.emplace(*x.reader, options.selection);
+        x.count = x.picker->count();
         os::Handle root_handle = os::open_dir(root, ec);
         if (ec) io::fail(ec, "Cannot open folder " + root);
         x.archive = os::fstat(ReaderAccess::handle(*x.reader), ec);
@@ -263,7 +326,8 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
         if (options.tally != nullptr) options.tally->records = x.count;
         // The data of all records is at most what the archive holds beyond
         // its header; a pipe's size is not known.
-        x.total_bytes = x.archive.kind == os::Kind::regular ? x.archive.size : 0;
+        x.total_bytes =
+            x.picker->total_bytes(x.archive.kind == os::Kind::regular ? x.archive.size : 0);
 
         std::uint32_t first = 0;
         std::size_t lanes = FileWriter::default_lanes();
@@ -289,8 +353,10 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
                     throw;
                 } catch (const Collision& c) {
                     x.made.undo_after(at, cursor);
-                    throw ConflictError(x.name_of(c.earlier, reopenable) + " and " +
-                                        escape_name(c.later) + " are the same file in " + root);
+                    throw ConflictError(
+                        x.name_of(x.picker->record(static_cast<std::uint32_t>(c.earlier)),
+                                  reopenable) +
+                        " and " + escape_name(c.later) + " are the same file in " + root);
                 } catch (...) {
                 }
                 // The records after the failed one are undone, their folders
@@ -305,8 +371,8 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
                 } catch (const std::system_error& e) {
                     if (!no_space(e.code())) throw;
                 }
-                x.reopen_at(at);
                 first = static_cast<std::uint32_t>(at);
+                x.reopen_at(x.picker->record(first));
                 lanes = 0;
             }
         }
@@ -337,10 +403,12 @@ bool same_bytes(ArchiveReader& reader, const os::Handle& file, std::uint64_t siz
 
 PreviewSummary extract_preview(const std::string& source, const std::string& dest,
                                const std::function<void(const ExistingFile&)>& each,
-                               const ProgressCallback& progress, std::stop_token stop) {
+                               const ProgressCallback& progress, std::stop_token stop,
+                               const Selection* selection) {
     PreviewSummary summary;
     ArchiveReader reader(source);
-    summary.records = reader.count();
+    Picker picker(reader, selection);
+    summary.records = picker.count();
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
     os::Handle root_handle = os::open_dir(root, ec);
@@ -349,7 +417,7 @@ PreviewSummary extract_preview(const std::string& source, const std::string& des
     FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
     for (std::uint32_t i = 0; i < summary.records; ++i) {
         if (stop.stop_requested()) throw CancelledError();
-        RecordHeader rec = reader.next();
+        RecordHeader rec = picker.next(i);
         if (progress) progress(i, static_cast<std::uint64_t>(summary.records), rec.name);
         std::string_view why = unsafe_name_reason(rec.name);
         if (!why.empty()) refuse_entry(rec.name, why);
@@ -386,7 +454,7 @@ PreviewSummary extract_preview(const std::string& source, const std::string& des
         }
         ++summary.existing;
         if (!identical) ++summary.differ;
-        if (each) each({i, rec.name, identical});
+        if (each) each({picker.record(i), rec.name, identical});
     }
     if (progress) progress(summary.records, summary.records, "Complete");
     return summary;

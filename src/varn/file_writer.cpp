@@ -476,13 +476,15 @@ void FileWriter::wait_until(Done done, const std::stop_token* stop) {
     for (;;) {
         advance();
         if (failing()) stop_and_throw();
-        if (done()) return;
         // The caller's stop is looked at between waits, on this thread: no
-        // callback runs on the thread that asks it.
+        // callback runs on the thread that asks it. It comes before the
+        // check for the end, so that a stop asked before the wait cancels
+        // however far the helpers have got meanwhile.
         if (stop != nullptr && stop->stop_requested()) {
             failed(written_.next(), std::make_exception_ptr(CancelledError()), false);
             stop_and_throw();
         }
+        if (done()) return;
         written_.wait(stop_look);
     }
 }

@@ -114,6 +114,31 @@ const os::Handle& ReaderAccess::handle(const ArchiveReader& r) {
     return r.impl_->in;
 }
 
+std::uint32_t ArchiveReader::position() const {
+    return impl_->index;
+}
+
+void ArchiveReader::seek_record(std::uint32_t record, std::uint64_t offset) {
+    Impl& m = *impl_;
+    if (!m.seekable) throw InvalidValueError("Cannot seek in " + m.path);
+    std::error_code ec;
+    const os::Info info = os::fstat(m.in, ec);
+    if (ec) io::fail(ec, "Cannot read " + m.path);
+    if (record >= m.count || offset < wire::header_size || offset >= info.size)
+        throw InvalidValueError("Incomplete archive " + m.path + ": record " +
+                                std::to_string(std::uint64_t{record} + 1) + " of " +
+                                std::to_string(m.count) + " is not there");
+    // The system's position is past what the buffer still holds.
+    const std::int64_t at = os::seek_relative(m.in, 0, ec);
+    if (ec) io::fail(ec, "Cannot read " + m.path);
+    os::seek_relative(m.in, static_cast<std::int64_t>(offset) - at, ec);
+    if (ec) io::fail(ec, "Cannot read " + m.path);
+    m.begin = m.end = 0;
+    m.pending = 0;
+    m.declared = 0;
+    m.index = record;
+}
+
 RecordHeader ArchiveReader::next() {
     Impl& m = *impl_;
     if (m.pending > 0) skip_data();

@@ -671,6 +671,84 @@ TEST(Cli, ExtractOverExistingFiles) {
 // --dry-run lists each file that exists, identical to its record or not,
 // then a total, and writes nothing, not even the folder. It, and -k, read
 // the archive before they extract: with ARCHIVE - they are refused.
+// The commands that pick records: cat, extract with names, compare, and
+// the listing for a person.
+TEST(Cli, PickedRecordsCatCompareAndLongList) {
+    using Records = std::vector<std::pair<std::string, std::string>>;
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "a.varn";
+    const Records records = {{"a.txt", "a"},
+                             {"docs.txt", "not docs"},
+                             {"docs/one.txt", "1"},
+                             {"docs/sub/two.txt", std::string(1500, '2')},
+                             {"z.txt", "z\n"}};
+    write_file(archive, archive_bytes(records));
+    const fs::path same = tmp.path() / "same";
+    for (const auto& [name, data] : records) write_file(same / u8(name), data);
+    const fs::path changed = tmp.path() / "changed";
+    for (const auto& [name, data] : records) write_file(changed / u8(name), data);
+    write_file(changed / "z.txt", "Z\n");
+    fs::remove(changed / "docs" / "one.txt");
+    write_file(changed / "extra.txt", "e");
+    const fs::path out = tmp.path() / "out";
+    const std::string usage = "\nRun 'varn --help' for usage.\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+        Records unpacked;  // what `out` holds afterwards
+    };
+    const std::vector<Case> cases = {
+        {{"cat", q(archive), "docs/one.txt"}, 0, "1", "", {}},
+        {{"cat", q(archive), "z.txt"}, 0, "z\n", "", {}},
+        {{"cat", q(archive), "docs"},
+         1,
+         "",
+         "varn: docs: no such record in " + q(archive) + "\n",
+         {}},
+        {{"extract", q(archive), q(out), "docs", "z.txt"},
+         0,
+         "",
+         "",
+         {{"docs/one.txt", "1"}, {"docs/sub/two.txt", std::string(1500, '2')}, {"z.txt", "z\n"}}},
+        {{"extract", q(archive), q(out), "nope", "docs.txt"},
+         1,
+         "",
+         "varn: nope: no such record in " + q(archive) + "\n",
+         {{"docs.txt", "not docs"}}},
+        {{"extract", "-", q(out), "docs"},
+         2,
+         "",
+         "varn: NAME cannot be used with ARCHIVE -: the archive is read only once" + usage,
+         {}},
+        {{"compare", q(archive), q(same)}, 0, "", "", {}},
+        {{"compare", q(archive), q(changed)},
+         1,
+         "missing\tdocs/one.txt\ndiffers\tz.txt\nonly in folder\textra.txt\n",
+         "",
+         {}},
+        {{"compare", q(archive), q(tmp.path() / "none")}, 2, "", "", {}},
+        {{"list", "-l", q(archive)},
+         0,
+         "    1  a.txt\n    8  docs.txt\n    1  docs/one.txt\n1,500  docs/sub/two.txt\n    2  "
+         "z.txt\n",
+         "",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        fs::remove_all(out);
+        const Result r = run(c.args, tmp);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        if (c.status == 2 && c.err.empty())
+            EXPECT_NE(r.err.find("Cannot open folder"), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(fs::exists(out) ? tree(out) : Records{}, c.unpacked);
+    }
+}
+
 TEST(Cli, ExtractDryRun) {
     using Records = std::vector<std::pair<std::string, std::string>>;
     TempDir tmp;
@@ -816,7 +894,9 @@ TEST(Cli, HelpAndVersion) {
          {"Usage: varn [OPTIONS] COMMAND",
           "Commands:", "  create SOURCE ARCHIVE       Pack SOURCE (a file or folder) into ARCHIVE",
           "  list ARCHIVE                List ARCHIVE's records",
-          "  extract ARCHIVE FOLDER      Unpack ARCHIVE into FOLDER",
+          "  extract ARCHIVE FOLDER [NAME ...]", "Unpack ARCHIVE into FOLDER",
+          "  cat ARCHIVE NAME            Write the record NAME of ARCHIVE to standard output",
+          "  compare ARCHIVE FOLDER      Compare ARCHIVE's records with the files in FOLDER",
           "Run 'varn COMMAND --help' for more on a command."}},
         {{"-h"}, {"Usage: varn [OPTIONS] COMMAND", "  create SOURCE ARCHIVE"}},
         {{"create", "--help"},

@@ -13,8 +13,10 @@
 
 namespace varn {
 
-// Names and sizes of records, in archive order. Every name lies in one block
-// of text, so an entry costs its name's bytes and sixteen more.
+// Names and sizes of records, in archive order, from the archive's first
+// record on. Every name lies in one block of text, so an entry costs its
+// name's bytes and sixteen more; where a record starts is worked out from
+// the names and sizes before it, from a mark kept every 64 records.
 class ArchiveIndex {
 public:
     void add(std::string_view name, std::uint64_t size);
@@ -28,13 +30,46 @@ public:
     [[nodiscard]] std::uint64_t data_size(std::size_t i) const { return sizes_[i]; }
     // The data lengths of all entries added together.
     [[nodiscard]] std::uint64_t total_bytes() const { return total_; }
+    // Where entry `i`'s record starts in the archive (its name's length),
+    // `i` < size().
+    [[nodiscard]] std::uint64_t head_offset(std::size_t i) const;
 
 private:
+    static constexpr std::size_t mark_every = 64;
     std::string names_;
     std::vector<std::uint64_t> ends_;  // where each name ends in names_
     std::vector<std::uint64_t> sizes_;
+    std::vector<std::uint64_t> marks_;  // head_offset of every mark_every-th entry
+    std::uint64_t next_head_ = 8;  // where a record added next starts: past the magic and count
     std::uint64_t total_ = 0;
 };
+
+// Records picked out of an archive: their places in it, from 0, sorted and
+// each once. With `index` (the archive's table, as index_varn reads it) they
+// are reached by seeking straight to each; without, by reading past the
+// records between them.
+struct Selection {
+    std::vector<std::uint32_t> records;
+    const ArchiveIndex* index = nullptr;
+};
+
+// The records of `index` that `names` pick: a name picks the record of that
+// name and every record beneath the folder of that name ("docs" picks
+// "docs/a.txt", not "docs.txt"); a trailing "/" is allowed. The names that
+// pick nothing are added to `unmatched` when given.
+Selection select_entries(const ArchiveIndex& index, const std::vector<std::string>& names,
+                         std::vector<std::string>* unmatched = nullptr);
+
+// Streams the data of `index`'s entry `i` from the archive `archive` to
+// `sink`, in blocks, seeking straight to its record: the record's name and
+// size must be the ones the index holds (InvalidValueError saying the
+// archive has changed otherwise), and its data must be there whole
+// (InvalidValueError naming the record, after the blocks that are there).
+// A stop requested on `stop` ends it with CancelledError between blocks.
+// Throws std::system_error for what the system refuses.
+void read_record(const std::string& archive, const ArchiveIndex& index, std::size_t i,
+                 const std::function<void(const char* data, std::size_t n)>& sink,
+                 std::stop_token stop = {});
 
 // How reading an archive's table ended.
 struct IndexOutcome {

@@ -50,6 +50,16 @@ public:
     // record, when the file ends first.
     void read_chunk(void* out, std::size_t n);
 
+    // How many records' heads have been read: the place, from 0, of the
+    // record that next() reads.
+    [[nodiscard]] std::uint32_t position() const;
+
+    // Moves to record `record` (from 0), whose head starts `offset` bytes
+    // into the archive, so that next() reads it. Throws InvalidValueError
+    // when the archive cannot seek (a pipe), or when `record` or `offset`
+    // lies beyond what the archive holds.
+    void seek_record(std::uint32_t record, std::uint64_t offset);
+
 private:
     friend struct ReaderAccess;  // the engine's own view of the open archive
     struct Impl;

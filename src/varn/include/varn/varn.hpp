@@ -110,8 +110,13 @@ struct ExtractTally {
     std::uint64_t skipped = 0;  // existing files left as they were
 };
 
+struct Selection;  // varn/archive_index.hpp
+
 struct ExtractOptions {
     OnExisting existing = OnExisting::replace;
+    // Only these records are unpacked, each with the folders of its name,
+    // when given; progress counts them alone.
+    const Selection* selection = nullptr;
     // An existing file that holds exactly the record's bytes is left as it
     // is (counted as skipped), whatever `existing` says.
     bool leave_identical = false;
@@ -193,9 +198,11 @@ void extract_varn(StandardInput in, const std::string& dest, const ProgressCallb
 // with whether the file is identical to it (a stat per record, and a
 // comparison of the bytes only where the sizes match). A folder of the
 // destination that is a link ends it with InvalidValueError, as the
-// extraction would. `progress` and `stop` are as for extract_varn.
+// extraction would. `progress` and `stop` are as for extract_varn; with
+// `selection`, only those records are looked at.
 PreviewSummary extract_preview(const std::string& source, const std::string& dest,
                                const std::function<void(const ExistingFile&)>& each = {},
-                               const ProgressCallback& progress = {}, std::stop_token stop = {});
+                               const ProgressCallback& progress = {}, std::stop_token stop = {},
+                               const Selection* selection = nullptr);
 
 }  // namespace varn
