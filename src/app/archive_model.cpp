@@ -278,6 +278,17 @@ ArchiveModel::Row ArchiveModel::row(int r) const {
     return {false, f.records[at - shown_folders_]};
 }
 
+void ArchiveModel::records_under(const std::vector<std::uint32_t>& folders,
+                                 std::vector<std::uint32_t>& records) const {
+    std::vector<std::uint32_t> waiting(folders);
+    while (!waiting.empty()) {
+        const Folder& f = folders_[waiting.back()];
+        waiting.pop_back();
+        records.insert(records.end(), f.records.begin(), f.records.end());
+        waiting.insert(waiting.end(), f.folders.begin(), f.folders.end());
+    }
+}
+
 std::string ArchiveModel::entry_name(int r) const {
     const Row item = row(r);
     return item.folder ? folders_[item.id].path : std::string(index_.name(item.id));

@@ -51,6 +51,9 @@ public:
     [[nodiscard]] std::uint64_t files_under(std::uint32_t f) const { return folders_[f].files; }
     [[nodiscard]] std::uint64_t bytes_under(std::uint32_t f) const { return folders_[f].bytes; }
     [[nodiscard]] std::size_t folder_count() const { return folders_.size(); }
+    // Appends to `records` those beneath each of `folders`, at any depth.
+    void records_under(const std::vector<std::uint32_t>& folders,
+                       std::vector<std::uint32_t>& records) const;
 
     // --- rows -----------------------------------------------------------------
     struct Row {

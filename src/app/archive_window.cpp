@@ -1,15 +1,21 @@
 #include "archive_window.hpp"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,7 +23,10 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +38,7 @@
 #include "open_path.hpp"
 #include "paths.hpp"
 #include "theme.hpp"
+#include "varn/compare.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
 #include "window_frame.hpp"
@@ -169,6 +179,16 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
     _extract_btn->setAccessibleName(QStringLiteral("Extract"));
     connect(_extract_btn, &QPushButton::clicked, this, &ArchiveWindow::_start_extract);
     buttons->addWidget(_extract_btn, 1);
+    _compare_btn = new QPushButton(QStringLiteral("Compare with folder\u2026"), body);
+    _compare_btn->setObjectName(QStringLiteral("compare_btn"));
+    _compare_btn->setProperty("role", QStringLiteral("cancel"));
+    _compare_btn->setFixedHeight(46);
+    _compare_btn->setFont(ui_font(13));
+    _compare_btn->setCursor(Qt::PointingHandCursor);
+    _compare_btn->setToolTip(
+        QStringLiteral("Each file of the archive against the file of its name in a folder"));
+    connect(_compare_btn, &QPushButton::clicked, this, &ArchiveWindow::_compare);
+    buttons->addWidget(_compare_btn);
     _cancel_btn = new QPushButton(QStringLiteral("&Cancel"), body);
     _cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
     _cancel_btn->setProperty("role", QStringLiteral("cancel"));
@@ -274,6 +294,29 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _list_view->setMinimumHeight(140);
     card->addWidget(_list_view, 1);
     connect(_list_view, &QAbstractItemView::activated, this, &ArchiveWindow::_open_row);
+    model_.drag_data = [this](const QModelIndexList& rows) { return drag_data(rows); };
+
+    // The menu of the rows picked; its keys work in the list without it.
+    _entry_menu = new QMenu(this);
+    _entry_menu->setObjectName(QStringLiteral("entry_menu"));
+    const auto action = [&](const QString& text, const char* name, const QKeySequence& keys) {
+        auto* a = new QAction(text, _list_view);
+        a->setObjectName(QLatin1StringView(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        _list_view->addAction(a);
+        _entry_menu->addAction(a);
+        return a;
+    };
+    _open_action = action(QStringLiteral("Open"), "open_action", {});
+    _extract_to_action = action(QStringLiteral("Extract\u2026"), "extract_to_action", {});
+    _copy_path_action = action(QStringLiteral("Copy path"), "copy_path_action", QKeySequence::Copy);
+    connect(_open_action, &QAction::triggered, this,
+            [this] { _open_row(_list_view->currentIndex()); });
+    connect(_extract_to_action, &QAction::triggered, this, &ArchiveWindow::_extract_to);
+    connect(_copy_path_action, &QAction::triggered, this, &ArchiveWindow::_copy_paths);
+    _list_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(_list_view, &QWidget::customContextMenuRequested, this, &ArchiveWindow::_entry_menu_at);
     connect(_list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ArchiveWindow::show_extract_label);
     connect(&model_, &QAbstractItemModel::modelReset, this, &ArchiveWindow::show_extract_label);
@@ -461,7 +504,10 @@ void ArchiveWindow::_go_back() {
 void ArchiveWindow::_open_row(const QModelIndex& row) {
     if (!row.isValid() || row.row() >= model_.rowCount()) return;
     const ArchiveModel::Row item = model_.row(row.row());
-    if (item.folder) _enter_folder(item.id);
+    if (item.folder)
+        _enter_folder(item.id);
+    else
+        open_record(item.id);
 }
 
 void ArchiveWindow::_filter_changed() {
@@ -505,9 +551,7 @@ void ArchiveWindow::show_place() {
 
 void ArchiveWindow::show_extract_label() {
     if (extracting_) return;
-    std::uint64_t picked = 0;
-    for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
-        picked += static_cast<std::uint64_t>(range.bottom() - range.top() + 1);
+    const std::uint64_t picked = picked_rows();
     if (picked == 0)
         _extract_btn->setText(EXTRACT_ALL_TEXT);
     else if (picked == 1)
@@ -556,22 +600,72 @@ void ArchiveWindow::_browse_dest() {
 // busy): files that would be replaced are asked about, identical ones are
 // left alone without asking, and only then is anything written.
 void ArchiveWindow::_start_extract() {
+    start_extraction(trim(_dest_var.get()), picked());
+}
+
+void ArchiveWindow::_extract_to() {
     if (extracting_) return;
-    const QString dest = trim(_dest_var.get());
+    const QString folder = dialogs_->choose_folder(this, QStringLiteral("Extract to"),
+                                                   start_folder(_dest_var.get(), QDir::homePath()));
+    if (!folder.isEmpty()) start_extraction(folder, picked());
+}
+
+std::uint64_t ArchiveWindow::picked_rows() const {
+    std::uint64_t rows = 0;
+    for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
+        rows += static_cast<std::uint64_t>(range.bottom() - range.top() + 1);
+    return rows;
+}
+
+std::shared_ptr<varn::Selection> ArchiveWindow::picked() const {
+    const std::uint64_t rows = picked_rows();
+    const QItemSelection chosen = _list_view->selectionModel()->selection();
+    // Nothing picked, or every row of the top folder: all of it.
+    if (rows == 0 || (!model_.filtering() && model_.folder() == ArchiveModel::ROOT &&
+                      rows == static_cast<std::uint64_t>(model_.rowCount())))
+        return nullptr;
+    auto selection = std::make_shared<varn::Selection>();
+    std::vector<std::uint32_t> folders;
+    for (const QItemSelectionRange& range : chosen) {
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const ArchiveModel::Row item = model_.row(r);
+            if (item.folder)
+                folders.push_back(item.id);
+            else
+                selection->records.push_back(item.id);
+        }
+    }
+    model_.records_under(folders, selection->records);
+    std::sort(selection->records.begin(), selection->records.end());
+    selection->records.erase(std::unique(selection->records.begin(), selection->records.end()),
+                             selection->records.end());
+    // While the table is still read its index grows on this thread: the
+    // extraction then reads its way to the records instead.
+    selection->index = indexing_ ? nullptr : &model_.entries();
+    return selection;
+}
+
+// Extract first looks at what is in the destination (on the worker, the bar
+// busy): files that would be replaced are asked about, identical ones are
+// left alone without asking, and only then is anything written.
+void ArchiveWindow::start_extraction(const QString& dest,
+                                     std::shared_ptr<varn::Selection> selection) {
+    if (extracting_) return;
     if (dest.isEmpty()) {
         dialogs_->warning(this, QStringLiteral("Missing destination"),
                           QStringLiteral("Please select a destination folder."));
         return;
     }
     if (extract_thread_.joinable()) extract_thread_.join();  // the last one has ended
+    job_ = Job{Job::Kind::extract, dest, {}, selection ? picked_rows() : 0};
     extracting_ = true;
     show_busy(true);
     show_checking(true);
     auto link = WorkerLink::make(this, this);
     extract_link_ = link;
     link->post_status(QStringLiteral("Checking \u2026"), QString::fromLatin1(CLR_SUB));
-    extract_thread_ =
-        std::jthread([link, self = this, src = archive_.toStdString(), dest](std::stop_token stop) {
+    extract_thread_ = std::jthread(
+        [link, self = this, src = archive_.toStdString(), dest, selection](std::stop_token stop) {
             // Counted as found, so that a damaged archive's records before the
             // damage are asked about: the extraction then stops at the damage
             // and says so.
@@ -589,16 +683,16 @@ void ArchiveWindow::_start_extract() {
                         static const QString sub = QString::fromLatin1(CLR_SUB);
                         link->offer_status(checking, sub, std::to_string(done) + " files");
                     },
-                    stop);
+                    stop, selection.get());
             } catch (const varn::CancelledError&) {
                 const Outcome outcome{Outcome::Kind::cancelled, {}};
                 link->post_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
-                link->post([self, outcome, dest] { self->extraction_done(outcome, dest); });
+                link->post([self, outcome] { self->extraction_done(outcome); });
                 return;
             } catch (const std::exception&) {
                 // The extraction meets the same fault at the same record.
             }
-            link->post([self, summary, dest] { self->preview_done(summary, dest); });
+            link->post([self, summary, selection] { self->preview_done(summary, selection); });
         });
 }
 
@@ -612,8 +706,10 @@ void ArchiveWindow::show_checking(bool checking) {
     _pbar->setValue(0);
 }
 
-void ArchiveWindow::preview_done(const varn::PreviewSummary& summary, const QString& dest) {
+void ArchiveWindow::preview_done(const varn::PreviewSummary& summary,
+                                 std::shared_ptr<varn::Selection> selection) {
     if (extract_thread_.joinable()) extract_thread_.join();
+    const QString& dest = job_.dest;
     show_checking(false);
     varn::OnExisting existing = varn::OnExisting::replace;
     if (summary.differ > 0) {
@@ -637,16 +733,20 @@ void ArchiveWindow::preview_done(const varn::PreviewSummary& summary, const QStr
                    : choice == 1 ? varn::OnExisting::skip
                                  : varn::OnExisting::keep_both;
     }
-    run_extract(dest, existing);
+    run_extract(dest, existing, std::move(selection));
 }
 
-void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing) {
+void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing,
+                                std::shared_ptr<varn::Selection> selection) {
     _prog_var.set(0.0);
     auto link = WorkerLink::make(this, this);
     extract_link_ = link;
     link->post_status(QStringLiteral("Starting \u2026"), QString::fromLatin1(CLR_SUB));
-    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(), dest,
-                                    existing](std::stop_token stop) {
+    const QString done = job_.kind == Job::Kind::open
+                             ? QStringLiteral("Opened  ") + QFileInfo(job_.opened).fileName()
+                             : QStringLiteral("Done  \u2192  ") + dest;
+    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(), dest, existing,
+                                    selection, done](std::stop_token stop) {
         Outcome outcome{Outcome::Kind::done, {}};
         varn::ExtractTally tally;
         try {
@@ -656,6 +756,7 @@ void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing) 
             // Files that already hold their record's bytes stay as they are.
             options.leave_identical = true;
             options.tally = &tally;
+            options.selection = selection.get();
             varn::extract_varn(
                 src, dest.toStdString(),
                 [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
@@ -689,8 +790,7 @@ void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing) 
                                 format_count(tally.records) + QStringLiteral(" files written");
         switch (outcome.kind) {
             case Outcome::Kind::done:
-                link->post_status(QStringLiteral("Done  \u2192  ") + dest,
-                                  QString::fromLatin1(CLR_SUCCESS));
+                link->post_status(done, QString::fromLatin1(CLR_SUCCESS));
                 break;
             case Outcome::Kind::cancelled:
                 link->post_status(QStringLiteral("Cancelled: ") + written,
@@ -702,7 +802,7 @@ void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing) 
                                   QString::fromLatin1(CLR_ERROR));
                 break;
         }
-        link->post([self, outcome, dest] { self->extraction_done(outcome, dest); });
+        link->post([self, outcome] { self->extraction_done(outcome); });
     });
 }
 
@@ -710,12 +810,18 @@ void ArchiveWindow::_cancel_extract() {
     if (extracting_) extract_thread_.request_stop();
 }
 
-void ArchiveWindow::extraction_done(const Outcome& outcome, const QString& dest) {
+void ArchiveWindow::extraction_done(const Outcome& outcome) {
     extracting_ = false;
     show_busy(false);
-    if (outcome.kind == Outcome::Kind::done) {
-        if (dialogs_->information_with(this, QStringLiteral("Success"),
-                                       QStringLiteral("Archive extracted:\n") + dest,
+    const QString& dest = job_.dest;
+    if (outcome.kind == Outcome::Kind::done && job_.kind == Job::Kind::open) {
+        dialogs_->open_file(job_.opened);
+    } else if (outcome.kind == Outcome::Kind::done) {
+        const QString what = job_.items == 0 ? QStringLiteral("Archive extracted:\n")
+                             : job_.items == 1
+                                 ? QStringLiteral("1 item extracted:\n")
+                                 : format_count(job_.items) + QStringLiteral(" items extracted:\n");
+        if (dialogs_->information_with(this, QStringLiteral("Success"), what + dest,
                                        QStringLiteral("Show in folder")))
             dialogs_->show_in_folder(dest);
     } else if (outcome.kind == Outcome::Kind::failed) {
@@ -724,9 +830,303 @@ void ArchiveWindow::extraction_done(const Outcome& outcome, const QString& dest)
     emit extraction_finished();
 }
 
+// --- opening one file ---------------------------------------------------------------
+
+QString ArchiveWindow::scratch_folder(const QString& purpose) {
+    if (!scratch_) {
+        scratch_ = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                   QStringLiteral("/parvello-converter-XXXXXX"));
+        if (!scratch_->isValid()) {
+            const QString why = scratch_->errorString();
+            scratch_.reset();
+            dialogs_->error(this, QStringLiteral("Error"),
+                            QStringLiteral("No temporary folder could be made: ") + why);
+            return {};
+        }
+    }
+    const QString folder = scratch_->filePath(purpose + QString::number(++scratch_runs_));
+    if (!QDir().mkpath(folder)) {
+        dialogs_->error(this, QStringLiteral("Error"),
+                        QStringLiteral("No temporary folder could be made: ") + folder);
+        return {};
+    }
+    return folder;
+}
+
+// The record alone is unpacked, straight from its place in the archive, into
+// a folder of the window's own, and handed to the desktop's application.
+void ArchiveWindow::open_record(std::uint32_t record) {
+    if (extracting_) return;
+    const QString dest = scratch_folder(QStringLiteral("open-"));
+    if (dest.isEmpty()) return;
+    if (extract_thread_.joinable()) extract_thread_.join();
+    auto selection = std::make_shared<varn::Selection>();
+    selection->records = {record};
+    selection->index = indexing_ ? nullptr : &model_.entries();
+    job_ = Job{Job::Kind::open, dest,
+               dest + u'/' + QString::fromStdString(std::string(model_.entries().name(record))), 1};
+    extracting_ = true;
+    show_busy(true);
+    show_checking(false);
+    run_extract(dest, varn::OnExisting::replace, std::move(selection));
+}
+
+// --- dragging out ---------------------------------------------------------------------
+
+namespace {
+
+// The entries dragged out: unpacked into a folder of the window's own only
+// when the place they are dropped on asks for them, and handed over there as
+// the files' addresses.
+class EntryDrag : public QMimeData {
+public:
+    EntryDrag(ArchiveWindow* window, std::shared_ptr<varn::Selection> selection,
+              std::vector<std::string> names)
+        : window_(window), selection_(std::move(selection)), names_(std::move(names)) {}
+
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType as) const override {
+        if (type != u"text/uri-list") return {};
+        if (!extracted_) {
+            extracted_ = true;
+            if (window_) urls_ = window_->extract_for_drag(selection_, names_);
+        }
+        if (as.id() == QMetaType::QByteArray) {
+            QByteArray list;
+            for (const QUrl& url : urls_) list += url.toEncoded() + "\r\n";
+            return list;
+        }
+        QVariantList list;
+        for (const QUrl& url : urls_) list.push_back(url);
+        return list;
+    }
+
+private:
+    QPointer<ArchiveWindow> window_;
+    std::shared_ptr<varn::Selection> selection_;
+    std::vector<std::string> names_;
+    mutable bool extracted_ = false;
+    mutable QList<QUrl> urls_;
+};
+
+}  // namespace
+
+QMimeData* ArchiveWindow::drag_data(const QModelIndexList& rows) {
+    if (extracting_) return nullptr;
+    std::vector<int> picked_rows;
+    for (const QModelIndex& i : rows)
+        if (i.column() == 0) picked_rows.push_back(i.row());
+    if (picked_rows.empty()) return nullptr;
+    auto selection = std::make_shared<varn::Selection>();
+    std::vector<std::uint32_t> folders;
+    std::vector<std::string> names;
+    for (int r : picked_rows) {
+        const ArchiveModel::Row item = model_.row(r);
+        (item.folder ? folders : selection->records).push_back(item.id);
+        names.push_back(model_.entry_name(r));
+    }
+    model_.records_under(folders, selection->records);
+    std::sort(selection->records.begin(), selection->records.end());
+    selection->records.erase(std::unique(selection->records.begin(), selection->records.end()),
+                             selection->records.end());
+    selection->index = indexing_ ? nullptr : &model_.entries();
+    return new EntryDrag(this, std::move(selection), std::move(names));
+}
+
+QList<QUrl> ArchiveWindow::extract_for_drag(const std::shared_ptr<varn::Selection>& selection,
+                                            const std::vector<std::string>& names) {
+    if (extracting_) return {};
+    const QString dest = scratch_folder(QStringLiteral("drag-"));
+    if (dest.isEmpty()) return {};
+    // The place dropped on waits for the files: the worker unpacks them and
+    // this thread waits for it.
+    std::string error;
+    std::jthread worker([&, src = archive_.toStdString(), to = dest.toStdString()] {
+        try {
+            varn::ExtractOptions options;
+            options.selection = selection.get();
+            varn::extract_varn(src, to, {}, {}, {}, options);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    });
+    worker.join();
+    if (!error.empty()) {
+        dialogs_->error(this, QStringLiteral("Error"),
+                        QString::fromStdString(varn::escape_text(error)));
+        return {};
+    }
+    QList<QUrl> urls;
+    for (const std::string& name : names)
+        urls.push_back(QUrl::fromLocalFile(dest + u'/' + QString::fromStdString(name)));
+    return urls;
+}
+
+// --- the context menu -------------------------------------------------------------------
+
+void ArchiveWindow::_entry_menu_at(const QPoint& where) {
+    const QModelIndex at = _list_view->indexAt(where);
+    if (at.isValid() && !_list_view->selectionModel()->isRowSelected(at.row(), {}))
+        _list_view->selectionModel()->setCurrentIndex(
+            at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const bool any = _list_view->selectionModel()->hasSelection();
+    _open_action->setEnabled(any && !extracting_);
+    _extract_to_action->setEnabled(!extracting_);
+    _copy_path_action->setEnabled(any);
+    _entry_menu->popup(_list_view->viewport()->mapToGlobal(where));
+}
+
+void ArchiveWindow::_copy_paths() {
+    QStringList names;
+    for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            names.push_back(QString::fromStdString(model_.entry_name(r)));
+    if (!names.isEmpty()) QGuiApplication::clipboard()->setText(names.join(u'\n'));
+}
+
+// --- comparing with a folder ---------------------------------------------------------------
+
+void ArchiveWindow::_compare() {
+    if (extracting_) return;
+    const QString folder = dialogs_->choose_folder(this, QStringLiteral("Compare with folder"),
+                                                   start_folder(_dest_var.get(), QDir::homePath()));
+    if (folder.isEmpty()) return;
+    if (extract_thread_.joinable()) extract_thread_.join();
+    job_ = Job{Job::Kind::compare, folder, {}, 0};
+    extracting_ = true;
+    show_busy(true);
+    show_checking(false);
+    auto link = WorkerLink::make(this, this);
+    extract_link_ = link;
+    link->post_status(QStringLiteral("Comparing \u2026"), QString::fromLatin1(CLR_SUB));
+    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(),
+                                    folder](std::stop_token stop) {
+        auto found = std::make_shared<Comparison>();
+        Outcome outcome{Outcome::Kind::done, {}};
+        try {
+            found->summary = varn::compare_varn(
+                src, folder.toStdString(),
+                [&](const varn::CompareEntry& e) {
+                    // The differences all; the files alike as many as a list shows.
+                    if (e.kind != varn::Comparison::same)
+                        found->differences.push_back(e);
+                    else if (found->alike.size() < MAX_ALIKE_LISTED)
+                        found->alike.push_back(e.entry);
+                    static const QString comparing = QStringLiteral("Comparing  ");
+                    static const QString sub = QString::fromLatin1(CLR_SUB);
+                    link->offer_status(comparing, sub, e.entry);
+                },
+                [&](const varn::ByteProgress& bytes) {
+                    if (bytes.total > 0)
+                        link->offer_fraction(static_cast<double>(bytes.done) /
+                                             static_cast<double>(bytes.total));
+                },
+                stop);
+            link->hand_fraction(1.0);
+        } catch (const varn::CancelledError&) {
+            outcome = {Outcome::Kind::cancelled, {}};
+        } catch (const std::exception& e) {
+            outcome = {Outcome::Kind::failed, QString::fromStdString(varn::escape_text(e.what()))};
+        }
+        link->post([self, outcome, found] { self->comparison_done(outcome, *found); });
+    });
+}
+
+void ArchiveWindow::comparison_done(const Outcome& outcome, const Comparison& found) {
+    extracting_ = false;
+    show_busy(false);
+    switch (outcome.kind) {
+        case Outcome::Kind::cancelled:
+            show_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
+            break;
+        case Outcome::Kind::failed:
+            show_status(QStringLiteral("Error: ") + outcome.message,
+                        QString::fromLatin1(CLR_ERROR));
+            dialogs_->error(this, QStringLiteral("Error"), outcome.message);
+            break;
+        case Outcome::Kind::done:
+            show_status(found.summary.identical() ? QStringLiteral("Identical to ") + job_.dest
+                                                  : QStringLiteral("Compared with ") + job_.dest,
+                        QString::fromLatin1(found.summary.identical() ? CLR_SUCCESS : CLR_SUB));
+            show_comparison(found);
+            break;
+    }
+    emit extraction_finished();
+}
+
+void ArchiveWindow::show_comparison(const Comparison& found) {
+    if (auto* old = findChild<QDialog*>(QStringLiteral("compare_dialog"))) old->close();
+    auto* box = new QDialog(this, Qt::Window);
+    box->setObjectName(QStringLiteral("compare_dialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("Compared with ") + QDir::toNativeSeparators(job_.dest));
+    box->resize(640, 520);
+    auto* stack = new QVBoxLayout(box);
+    const varn::CompareSummary& n = found.summary;
+    auto* summary =
+        new QLabel(format_count(n.same) + QStringLiteral(" same  \u2022  ") +
+                       format_count(n.differ) + QStringLiteral(" differ  \u2022  ") +
+                       format_count(n.missing) + QStringLiteral(" missing  \u2022  ") +
+                       format_count(n.only_in_folder) + QStringLiteral(" only in the folder"),
+                   box);
+    summary->setObjectName(QStringLiteral("compare_summary"));
+    summary->setFont(ui_font(12, true));
+    summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    stack->addWidget(summary);
+    auto* list = new QTreeWidget(box);
+    list->setObjectName(QStringLiteral("compare_list"));
+    list->setHeaderLabels({QStringLiteral("Status"), QStringLiteral("Name")});
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setFont(ui_font(12));
+    const auto kind_text = [](varn::Comparison k) {
+        switch (k) {
+            case varn::Comparison::same:
+                return QStringLiteral("same");
+            case varn::Comparison::differs:
+                return QStringLiteral("differs");
+            case varn::Comparison::missing:
+                return QStringLiteral("missing");
+            case varn::Comparison::only_in_folder:
+                return QStringLiteral("only in the folder");
+        }
+        return QString();
+    };
+    QList<QTreeWidgetItem*> items;
+    const auto add = [&](varn::Comparison k, const std::string& entry) {
+        const QString name = QString::fromStdString(varn::escape_name(entry));
+        auto* item = new QTreeWidgetItem({kind_text(k), name});
+        item->setToolTip(1, name);
+        items.push_back(item);
+    };
+    for (const varn::CompareEntry& e : found.differences) add(e.kind, e.entry);
+    for (const std::string& e : found.alike) add(varn::Comparison::same, e);
+    list->addTopLevelItems(items);
+    list->header()->resizeSection(0, 150);
+    stack->addWidget(list, 1);
+    if (n.same > found.alike.size()) {
+        auto* more = new QLabel(QStringLiteral("and ") + format_count(n.same - found.alike.size()) +
+                                    QStringLiteral(" more files alike, not listed"),
+                                box);
+        stack->addWidget(more);
+    }
+    auto* close = new QPushButton(QStringLiteral("Close"), box);
+    close->setObjectName(QStringLiteral("compare_close"));
+    connect(close, &QPushButton::clicked, box, &QDialog::close);
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(close);
+    stack->addLayout(row);
+    box->show();
+}
+
 void ArchiveWindow::show_busy(bool busy) {
     _dest_entry->setReadOnly(busy);
     _dest_browse->setEnabled(!busy);
+    _compare_btn->setEnabled(!busy);
     _extract_btn->setEnabled(!busy);
     if (busy)
         _extract_btn->setText(EXTRACTING_TEXT);
@@ -757,6 +1157,8 @@ void ArchiveWindow::closeEvent(QCloseEvent* event) {
     stop_workers();
     if (!isMaximized() && !isFullScreen())
         window_settings().setValue(QLatin1StringView(SIZE_KEY), size());
+    // The files opened or dragged out from here go with the window.
+    scratch_.reset();
     QWidget::closeEvent(event);
 }
 

@@ -4,7 +4,9 @@
 // stands beside the converter window and blocks nothing.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
@@ -18,10 +20,14 @@
 #include "dialogs.hpp"
 #include "theme.hpp"
 #include "varn/archive_index.hpp"
+#include "varn/compare.hpp"
 #include "varn/varn.hpp"
 #include "worker_link.hpp"
 
+class QAction;
 class QCloseEvent;
+class QMimeData;
+class QTemporaryDir;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -35,8 +41,11 @@ namespace parvello {
 
 // Widgets that tests and tools look up by object name: "header", "footer",
 // "archive_name", "summary_lbl", "back_btn", "up_btn", "path_lbl",
-// "filter_entry", "entry_list", "index_error", "dest_entry", "dest_browse",
-// "pbar", "status_lbl", "extract_btn" and "cancel_btn".
+// "filter_entry", "entry_list" (its menu "entry_menu" with the actions
+// "open_action", "extract_to_action" and "copy_path_action"), "index_error",
+// "dest_entry", "dest_browse", "pbar", "status_lbl", "extract_btn",
+// "compare_btn" and "cancel_btn"; a comparison's window "compare_dialog"
+// with "compare_summary" and "compare_list".
 class ArchiveWindow : public QWidget, private WorkerLink::View {
     Q_OBJECT
 public:
@@ -82,7 +91,18 @@ public:
     void _go_up();
     void _go_back();
     // A double-click or Enter on a row: a folder opens in the list.
+    // A double-click or Enter on a row: a folder opens in the list, a file
+    // with the desktop's application.
     void _open_row(const QModelIndex& row);
+    // "Extract…": the rows picked (or all) into a folder asked for.
+    void _extract_to();
+    // "Compare with folder…": each record against a folder's files.
+    void _compare();
+    // Unpacks `selection` (all of the archive when null) into a folder of the
+    // window's own for a drop that asks for the files, and returns their
+    // addresses, one for each of `names`; none when it fails (said in a box).
+    QList<QUrl> extract_for_drag(const std::shared_ptr<varn::Selection>& selection,
+                                 const std::vector<std::string>& names);
 
 signals:
     // The table is read to its end, its damage or a cancel.
@@ -101,6 +121,21 @@ private:
         enum class Kind { done, cancelled, failed } kind;
         QString message;
     };
+    // What the worker's run is for.
+    struct Job {
+        enum class Kind { extract, open, compare } kind = Kind::extract;
+        QString dest;             // the folder unpacked into, or compared with
+        QString opened;           // the file handed to the desktop once unpacked
+        std::uint64_t items = 0;  // the rows picked; 0 for the whole archive
+    };
+    // What a comparison found: every difference, and the files alike up to
+    // what a list can show.
+    static constexpr std::size_t MAX_ALIKE_LISTED = 100000;
+    struct Comparison {
+        varn::CompareSummary summary;
+        std::vector<varn::CompareEntry> differences;
+        std::vector<std::string> alike;
+    };
 
     void _build_body(QVBoxLayout* stack);
     void _list_card(QVBoxLayout* form);
@@ -116,10 +151,25 @@ private:
     void take_batch(const varn::ArchiveIndex& batch);
     void index_done(const varn::IndexOutcome& outcome);
     void show_summary();
-    void preview_done(const varn::PreviewSummary& summary, const QString& dest);
-    void run_extract(const QString& dest, varn::OnExisting existing);
+    [[nodiscard]] std::uint64_t picked_rows() const;
+    // The records of the rows picked; null for the whole archive.
+    std::shared_ptr<varn::Selection> picked() const;
+    void start_extraction(const QString& dest, std::shared_ptr<varn::Selection> selection);
+    void preview_done(const varn::PreviewSummary& summary,
+                      std::shared_ptr<varn::Selection> selection);
+    void run_extract(const QString& dest, varn::OnExisting existing,
+                     std::shared_ptr<varn::Selection> selection);
     void show_checking(bool checking);
-    void extraction_done(const Outcome& outcome, const QString& dest);
+    void extraction_done(const Outcome& outcome);
+    // A new folder inside the window's own temporary one, named `purpose`
+    // and a number; empty (said in a box) when none can be made.
+    QString scratch_folder(const QString& purpose);
+    void open_record(std::uint32_t record);
+    QMimeData* drag_data(const QModelIndexList& rows);
+    void _entry_menu_at(const QPoint& where);
+    void _copy_paths();
+    void comparison_done(const Outcome& outcome, const Comparison& found);
+    void show_comparison(const Comparison& found);
     void show_busy(bool busy);
     // Stops both workers and waits for them.
     void stop_workers();
@@ -134,6 +184,16 @@ private:
     QLabel* _path_lbl = nullptr;
     QPushButton* _back_btn = nullptr;
     QPushButton* _up_btn = nullptr;
+    QPushButton* _compare_btn = nullptr;
+    QMenu* _entry_menu = nullptr;
+    QAction* _open_action = nullptr;
+    QAction* _extract_to_action = nullptr;
+    QAction* _copy_path_action = nullptr;
+    Job job_;
+    // Where files are unpacked to be opened or dragged out; removed with
+    // the window.
+    std::unique_ptr<QTemporaryDir> scratch_;
+    int scratch_runs_ = 0;
     QTimer* filter_pause_ = nullptr;
     QTimer* scan_timer_ = nullptr;
     std::vector<std::uint32_t> history_;  // the folders Back returns to

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -13,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 
 #ifndef _WIN32
@@ -37,6 +41,12 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 QT_END_NAMESPACE
+namespace parvello::test {
+inline void PrintTo(const FakeDialogs::Box& b, std::ostream* os) {
+    *os << b.kind.toStdString() << " '" << b.title.toStdString()
+        << "': " << b.message.toStdString();
+}
+}  // namespace parvello::test
 
 namespace parvello::test {
 namespace {
@@ -776,6 +786,205 @@ TEST_F(ArchiveWindowTest, AnArchiveDroppedOnTheConverterOpensItsWindow) {
     EXPECT_TRUE(w->isVisible());
     w->close();
     EXPECT_TRUE(wait_until([&] { return w.isNull(); }));
+}
+
+// Picks the rows named `names` of the list, as Ctrl and a click would.
+void pick(ArchiveWindow& w, const std::vector<QString>& names) {
+    auto* list = widget<QTableView>(w, "entry_list");
+    list->clearSelection();
+    for (const QString& name : names) {
+        const int r = row_named(w, name);
+        ASSERT_GE(r, 0) << name.toStdString();
+        list->selectionModel()->select(w.model().index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+Records only(const std::vector<std::string>& names) {
+    Records out;
+    for (const auto& record : NESTED)
+        if (std::find(names.begin(), names.end(), record.first) != names.end())
+            out.push_back(record);
+    std::sort(out.begin(), out.end());  // as tree() lists them
+    return out;
+}
+
+// Extract, and Extract… in the list's menu, unpack the rows picked with
+// their folders: a file alone, a folder with everything beneath it; Copy
+// path copies their names in the archive.
+TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    struct Case {
+        const char* what;
+        QString folder;  // opened first, from the top
+        std::vector<QString> picked;
+        bool through_menu;
+        Records unpacked;
+        QString box;
+    };
+    const std::vector<Case> cases = {
+        {"two files",
+         "docs/guide",
+         {"Setup.TXT", "intro.txt"},
+         false,
+         only({"docs/guide/intro.txt", "docs/guide/Setup.TXT"}),
+         "2 items extracted:\n"},
+        {"a folder and a file",
+         "",
+         {"docs", "readme.md"},
+         true,
+         only({"docs/guide/intro.txt", "docs/guide/Setup.TXT", "docs/notes.txt", "readme.md"}),
+         "2 items extracted:\n"},
+        {"one file found by the filter",
+         "",
+         {},
+         false,
+         only({"photos/beach.jpg"}),
+         "1 item extracted:\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = tmp.path() / ("out" + std::to_string(++n));
+        dialogs->boxes.clear();
+        w._go_up();
+        w._go_up();
+        if (!c.folder.isEmpty()) {
+            for (const QString& part : c.folder.split('/'))
+                w._open_row(w.model().index(row_named(w, part), 0));
+        }
+        if (c.picked.empty()) {
+            QTest::keyClicks(widget<QLineEdit>(w, "filter_entry"), "BEACH");
+            ASSERT_TRUE(wait_until([&] { return w.model().filtering() && w.model().scanned(); }));
+            pick(w, {"photos/beach.jpg"});
+        } else {
+            pick(w, c.picked);
+        }
+        if (c.through_menu) {
+            dialogs->answers = {qpath(out)};
+            widget<QAction>(w, "extract_to_action")->trigger();
+            ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
+        } else {
+            w._dest_var.set(qpath(out));
+            extract_and_wait(w);
+        }
+        EXPECT_EQ(varn::test::tree(out), c.unpacked);
+        EXPECT_EQ(dialogs->boxes,
+                  (std::vector<FakeDialogs::Box>{{"information", "Success", c.box + qpath(out)}}));
+        QTest::keyClick(&w, Qt::Key_Escape);  // the filter goes
+    }
+
+    w._go_up();
+    pick(w, {"docs", "readme.md"});
+    widget<QAction>(w, "copy_path_action")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "docs\nreadme.md");
+}
+
+// Enter or a double-click on a file unpacks that record alone into the
+// window's own temporary folder and hands it to the desktop; the folder goes
+// with the window.
+TEST_F(ArchiveWindowTest, OpeningAFileUnpacksItAloneForTheDesktop) {
+    auto w = std::make_unique<ArchiveWindow>(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w->show();
+    ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
+    auto* list = widget<QTableView>(*w, "entry_list");
+    w->_open_row(w->model().index(row_named(*w, "docs"), 0));
+    w->_open_row(w->model().index(row_named(*w, "guide"), 0));
+    list->setFocus();
+    list->setCurrentIndex(w->model().index(row_named(*w, "intro.txt"), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(wait_until([&] { return !w->extracting() && !dialogs->opened.empty(); }));
+    ASSERT_EQ(dialogs->opened.size(), 1u);
+    const fs::path opened = varn::test::u8(dialogs->opened[0].toStdString());
+    EXPECT_EQ(opened.filename(), "intro.txt");
+    EXPECT_EQ(varn::test::read_file(opened), "hello");
+    // Nothing but that record was unpacked.
+    const fs::path unpacked = opened.parent_path().parent_path().parent_path();
+    EXPECT_EQ(varn::test::tree(unpacked), only({"docs/guide/intro.txt"}));
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(w->_status_var.get().startsWith("Opened")) << w->_status_var.get().toStdString();
+
+    // The menu's Open does the same.
+    list->setCurrentIndex(w->model().index(row_named(*w, "Setup.TXT"), 0));
+    widget<QAction>(*w, "open_action")->trigger();
+    ASSERT_TRUE(wait_until([&] { return !w->extracting() && dialogs->opened.size() == 2; }));
+    EXPECT_EQ(varn::test::read_file(varn::test::u8(dialogs->opened[1].toStdString())),
+              "0123456789");
+
+    w->close();
+    w.reset();
+    EXPECT_FALSE(fs::exists(opened));
+    EXPECT_FALSE(fs::exists(unpacked));
+}
+
+// A drag carries the rows picked as files: the place they are dropped on asks
+// for them, and only then are they unpacked, into a temporary folder of the
+// window's own, with their folders beneath.
+TEST_F(ArchiveWindowTest, DraggingOutHandsOverThePickedEntriesAsFiles) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    pick(w, {"docs", "readme.md"});
+    auto* list = widget<QTableView>(w, "entry_list");
+    EXPECT_EQ(list->dragDropMode(), QAbstractItemView::DragOnly);
+    EXPECT_TRUE(list->dragEnabled());
+    std::unique_ptr<QMimeData> drag(w.model().mimeData(list->selectionModel()->selectedIndexes()));
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->formats(), QStringList{"text/uri-list"});
+    const QList<QUrl> urls = drag->urls();
+    ASSERT_EQ(urls.size(), 2);
+    const fs::path docs = varn::test::u8(urls[0].toLocalFile().toStdString());
+    const fs::path readme = varn::test::u8(urls[1].toLocalFile().toStdString());
+    EXPECT_EQ(docs.filename(), "docs");
+    EXPECT_EQ(varn::test::read_file(readme), "read me");
+    EXPECT_EQ(varn::test::tree(docs), (Records{{"guide/Setup.TXT", "0123456789"},
+                                               {"guide/intro.txt", "hello"},
+                                               {"notes.txt", "n"}}));
+    EXPECT_EQ(
+        varn::test::tree(docs.parent_path()),
+        only({"docs/guide/intro.txt", "docs/guide/Setup.TXT", "docs/notes.txt", "readme.md"}));
+    // Asked again, as the place dropped on may, it hands over the same files.
+    EXPECT_EQ(drag->urls(), urls);
+    EXPECT_EQ(QString::fromUtf8(drag->data("text/uri-list")),
+              urls[0].toString(QUrl::FullyEncoded) + "\r\n" + urls[1].toString(QUrl::FullyEncoded) +
+                  "\r\n");
+}
+
+// Compare with folder… lists each record as the same as the folder's file of
+// its name, different, or missing there, then the folder's files the archive
+// lacks, with the counts.
+TEST_F(ArchiveWindowTest, ComparesWithAFolder) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    const fs::path folder = tmp.path() / "copy";
+    for (const auto& [name, bytes] : NESTED) varn::test::write_file(folder / name, bytes);
+    varn::test::write_file(folder / "docs/notes.txt", "N");  // changed
+    fs::remove(folder / "readme.md");
+    varn::test::write_file(folder / "extra.txt", "new");
+    dialogs->answers = {qpath(folder)};
+    widget<QPushButton>(w, "compare_btn")->click();
+    EXPECT_EQ(dialogs->asked, std::vector<QString>{"Compare with folder"});
+    ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
+    auto* box = w.findChild<QDialog*>("compare_dialog");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(widget<QLabel>(*box, "compare_summary")->text(),
+              "3 same  \u2022  1 differ  \u2022  1 missing  \u2022  1 only in the folder");
+    auto* list = widget<QTreeWidget>(*box, "compare_list");
+    std::vector<std::pair<QString, QString>> listed;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        listed.emplace_back(list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(1));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::pair<QString, QString>>{{"differs", "docs/notes.txt"},
+                                                                {"missing", "readme.md"},
+                                                                {"only in the folder", "extra.txt"},
+                                                                {"same", "docs/guide/Setup.TXT"},
+                                                                {"same", "docs/guide/intro.txt"},
+                                                                {"same", "photos/beach.jpg"}}));
+    EXPECT_TRUE(dialogs->boxes.empty());
+    box->close();
 }
 
 // Ctrl+O in the converter, or --open-archive, asks for an archive and opens
