@@ -1,19 +1,32 @@
 #include "archive_window.hpp"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +38,7 @@
 #include "open_path.hpp"
 #include "paths.hpp"
 #include "theme.hpp"
+#include "varn/compare.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
 #include "window_frame.hpp"
@@ -34,7 +48,7 @@ namespace parvello {
 namespace {
 
 // Alt+E presses it.
-const QString EXTRACT_TEXT = QStringLiteral("  &Extract");
+const QString EXTRACT_ALL_TEXT = QStringLiteral("  &Extract all");
 const QString EXTRACTING_TEXT = QStringLiteral("  Extracting \u2026");
 
 // The list's own look, added to the window's style sheet.
@@ -47,6 +61,10 @@ QTableView#entry_list QScrollBar::handle:vertical { background: {border}; border
 QTableView#entry_list QScrollBar::handle:vertical:hover { background: {sub}; }
 QTableView#entry_list QScrollBar::add-line:vertical, QTableView#entry_list QScrollBar::sub-line:vertical { height: 0; }
 QTableView#entry_list QScrollBar::add-page:vertical, QTableView#entry_list QScrollBar::sub-page:vertical { background: none; }
+QPushButton[role="nav"] { background: {btn_sec}; color: {text}; border: none; border-radius: 6px; padding: 0 8px; }
+QPushButton[role="nav"]:hover { background: {btn_sec_h}; }
+QPushButton[role="nav"]:focus { border: 2px solid {accent}; }
+QPushButton[role="nav"]:disabled { color: {sub}; }
 QPushButton[role="cancel"] { background: {btn_sec}; color: {text}; border: none; border-radius: 8px; }
 QPushButton[role="cancel"]:hover { background: {btn_sec_h}; }
 QPushButton[role="cancel"]:focus { border: 2px solid {accent}; }
@@ -75,6 +93,17 @@ QString archive_key(const QString& path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+QSettings window_settings() {
+    return QSettings(QSettings::UserScope, QStringLiteral("Parvello"),
+                     QString::fromLatin1(APP_NAME));
+}
+
+// Records the filter looks at between two looks at the event queue: a few
+// milliseconds' work.
+constexpr std::size_t SCAN_SLICE = 50000;
+// The pause after a keystroke in the filter before the list follows it.
+constexpr int FILTER_PAUSE_MS = 120;
+
 bool same_archive(const QString& a, const QString& b) {
 #ifdef _WIN32
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -84,69 +113,6 @@ bool same_archive(const QString& a, const QString& b) {
 }
 
 }  // namespace
-
-// --- the model ------------------------------------------------------------------
-
-void ArchiveModel::append(const varn::ArchiveIndex& batch) {
-    if (batch.empty()) return;
-    const auto first = static_cast<int>(index_.size());
-    // A view lists at most INT_MAX rows; the summary still counts them all.
-    const auto room = static_cast<std::size_t>(std::numeric_limits<int>::max()) - index_.size();
-    if (room == 0) return;
-    beginInsertRows({}, first, first + static_cast<int>(std::min(batch.size(), room)) - 1);
-    index_.append(batch);
-    endInsertRows();
-}
-
-int ArchiveModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
-    return static_cast<int>(std::min<std::size_t>(
-        index_.size(), static_cast<std::size_t>(std::numeric_limits<int>::max())));
-}
-
-int ArchiveModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
-}
-
-QVariant ArchiveModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= index_.size()) return {};
-    const auto row = static_cast<std::size_t>(index.row());
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        if (index.column() == 0) {
-            // Shown as varn list shows it: a control or bidirectional
-            // character in a hostile name is made visible, not obeyed.
-            return QString::fromStdString(varn::escape_name(index_.name(row)));
-        }
-        return format_size(index_.data_size(row));
-    }
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(
-            Qt::AlignVCenter | (index.column() == 1 ? Qt::AlignRight : Qt::AlignLeft)));
-    return {};
-}
-
-QVariant ArchiveModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal) return {};
-    if (role == Qt::DisplayRole)
-        return section == 0 ? QStringLiteral("Name") : QStringLiteral("Size");
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(
-            Qt::Alignment(Qt::AlignVCenter | (section == 1 ? Qt::AlignRight : Qt::AlignLeft)));
-    return {};
-}
-
-QString format_size(std::uint64_t bytes) {
-    if (bytes == 1) return QStringLiteral("1 byte");
-    return QLocale(QLocale::English)
-        .formattedDataSize(
-            static_cast<qint64>(std::min<std::uint64_t>(
-                bytes, static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))),
-            1, QLocale::DataSizeIecFormat);
-}
-
-QString format_count(std::uint64_t n) {
-    return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
-}
 
 // --- the window -------------------------------------------------------------------
 
@@ -158,7 +124,9 @@ ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> di
       model_(this) {
     setWindowTitle(QFileInfo(archive_).fileName() + QStringLiteral(" \u2014 ") +
                    QString::fromLatin1(APP_NAME));
-    fit_to_screen(this, QSize(680, 720), QSize(560, 520));
+    // About twenty rows of the list, or the size it was last closed at.
+    const QSize remembered = window_settings().value(QLatin1StringView(SIZE_KEY)).toSize();
+    fit_to_screen(this, remembered.isValid() ? remembered : QSize(760, 960), QSize(560, 560));
     fill_background(this, CLR_BG);
     set_program_icon(this);
 
@@ -173,6 +141,7 @@ ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> di
     build_footer(this, stack);
     setStyleSheet(window_style_sheet() + list_style_sheet());
     show_busy(false);
+    show_place();
     _start_index();
 }
 
@@ -201,7 +170,7 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
-    _extract_btn = new QPushButton(EXTRACT_TEXT, body);
+    _extract_btn = new QPushButton(EXTRACT_ALL_TEXT, body);
     _extract_btn->setObjectName(QStringLiteral("extract_btn"));
     _extract_btn->setProperty("role", QStringLiteral("convert"));
     _extract_btn->setFixedHeight(46);
@@ -210,6 +179,16 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
     _extract_btn->setAccessibleName(QStringLiteral("Extract"));
     connect(_extract_btn, &QPushButton::clicked, this, &ArchiveWindow::_start_extract);
     buttons->addWidget(_extract_btn, 1);
+    _compare_btn = new QPushButton(QStringLiteral("Compare with folder\u2026"), body);
+    _compare_btn->setObjectName(QStringLiteral("compare_btn"));
+    _compare_btn->setProperty("role", QStringLiteral("cancel"));
+    _compare_btn->setFixedHeight(46);
+    _compare_btn->setFont(ui_font(13));
+    _compare_btn->setCursor(Qt::PointingHandCursor);
+    _compare_btn->setToolTip(
+        QStringLiteral("Each file of the archive against the file of its name in a folder"));
+    connect(_compare_btn, &QPushButton::clicked, this, &ArchiveWindow::_compare);
+    buttons->addWidget(_compare_btn);
     _cancel_btn = new QPushButton(QStringLiteral("&Cancel"), body);
     _cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
     _cancel_btn->setProperty("role", QStringLiteral("cancel"));
@@ -223,17 +202,38 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
 
     stack->addWidget(body, 1);
 
-    const std::vector<QWidget*> order{_list_view, dest_row.entry, dest_row.button, _extract_btn,
-                                      _cancel_btn};
+    const std::vector<QWidget*> order{_back_btn,      _up_btn,         _filter_entry, _list_view,
+                                      dest_row.entry, dest_row.button, _extract_btn,  _cancel_btn};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     connect(dest_row.entry, &QLineEdit::returnPressed, this, [this] {
         if (_extract_btn->isEnabled()) _extract_btn->click();
     });
-    // Esc presses Cancel while an extraction runs.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (_cancel_btn->isEnabled()) _cancel_btn->click();
+    const auto shortcut = [this](const QKeySequence& keys, auto action,
+                                 Qt::ShortcutContext context = Qt::WindowShortcut) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(context);
+        connect(s, &QShortcut::activated, this, action);
+    };
+    // Esc presses Cancel while an extraction runs, and otherwise clears the
+    // filter.
+    shortcut(QKeySequence(Qt::Key_Escape), [this] {
+        if (_cancel_btn->isEnabled()) {
+            _cancel_btn->click();
+        } else if (!_filter_entry->text().isEmpty()) {
+            _filter_entry->clear();
+            filter_pause_->stop();
+            _filter_changed();
+        }
     });
+    shortcut(QKeySequence::Find, [this] {
+        _filter_entry->setFocus(Qt::ShortcutFocusReason);
+        _filter_entry->selectAll();
+    });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { _go_back(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { _go_up(); });
+    auto* up = new QShortcut(QKeySequence(Qt::Key_Backspace), _list_view);
+    up->setContext(Qt::WidgetShortcut);
+    connect(up, &QShortcut::activated, this, &ArchiveWindow::_go_up);
     // The folder being written into cannot change under the extraction.
     _dest_entry = dest_row.entry;
     _dest_browse = dest_row.button;
@@ -256,6 +256,8 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _summary_var.bind(summary);
     card->addWidget(summary);
     card->addSpacing(8);
+    _nav_row(card, inner);
+    card->addSpacing(6);
 
     _list_view = new QTableView(inner);
     _list_view->setObjectName(QStringLiteral("entry_list"));
@@ -267,6 +269,14 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _list_view->setTextElideMode(Qt::ElideMiddle);
     _list_view->setAlternatingRowColors(true);
     _list_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _list_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    _list_view->setSortingEnabled(true);
+    _list_view->sortByColumn(0, Qt::AscendingOrder);
+    _list_view->setIconSize(QSize(16, 16));
+    // Dragged out, the entries picked are unpacked where they land.
+    _list_view->setDragEnabled(true);
+    _list_view->setDragDropMode(QAbstractItemView::DragOnly);
+    _list_view->setDefaultDropAction(Qt::CopyAction);
     _list_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -279,10 +289,37 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     QHeaderView* columns = _list_view->horizontalHeader();
     columns->setSectionResizeMode(0, QHeaderView::Stretch);
     columns->setSectionResizeMode(1, QHeaderView::Fixed);
-    columns->resizeSection(1, 110);
+    columns->resizeSection(1, 170);
     columns->setHighlightSections(false);
     _list_view->setMinimumHeight(140);
     card->addWidget(_list_view, 1);
+    connect(_list_view, &QAbstractItemView::activated, this, &ArchiveWindow::_open_row);
+    model_.drag_data = [this](const QModelIndexList& rows) { return drag_data(rows); };
+
+    // The menu of the rows picked; its keys work in the list without it.
+    _entry_menu = new QMenu(this);
+    _entry_menu->setObjectName(QStringLiteral("entry_menu"));
+    const auto action = [&](const QString& text, const char* name, const QKeySequence& keys) {
+        auto* a = new QAction(text, _list_view);
+        a->setObjectName(QLatin1StringView(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        _list_view->addAction(a);
+        _entry_menu->addAction(a);
+        return a;
+    };
+    _open_action = action(QStringLiteral("Open"), "open_action", {});
+    _extract_to_action = action(QStringLiteral("Extract\u2026"), "extract_to_action", {});
+    _copy_path_action = action(QStringLiteral("Copy path"), "copy_path_action", QKeySequence::Copy);
+    connect(_open_action, &QAction::triggered, this,
+            [this] { _open_row(_list_view->currentIndex()); });
+    connect(_extract_to_action, &QAction::triggered, this, &ArchiveWindow::_extract_to);
+    connect(_copy_path_action, &QAction::triggered, this, &ArchiveWindow::_copy_paths);
+    _list_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(_list_view, &QWidget::customContextMenuRequested, this, &ArchiveWindow::_entry_menu_at);
+    connect(_list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ArchiveWindow::show_extract_label);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &ArchiveWindow::show_extract_label);
 
     _error_lbl = new QLabel(inner);
     _error_lbl->setObjectName(QStringLiteral("index_error"));
@@ -293,6 +330,60 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _error_lbl->hide();
     card->addSpacing(6);
     card->addWidget(_error_lbl);
+}
+
+void ArchiveWindow::_nav_row(QVBoxLayout* card, QWidget* inner) {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    const auto nav_button = [&](const QString& text, const char* name, const QString& tip) {
+        auto* b = new QPushButton(text, inner);
+        b->setObjectName(QLatin1StringView(name));
+        b->setProperty("role", QStringLiteral("nav"));
+        b->setFixedHeight(30);
+        b->setFont(ui_font(12));
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        row->addWidget(b);
+        return b;
+    };
+    _back_btn = nav_button(QStringLiteral("←"), "back_btn", QStringLiteral("Back (Alt+Left)"));
+    _up_btn = nav_button(QStringLiteral("↑"), "up_btn", QStringLiteral("Up (Alt+Up)"));
+    connect(_back_btn, &QPushButton::clicked, this, &ArchiveWindow::_go_back);
+    connect(_up_btn, &QPushButton::clicked, this, &ArchiveWindow::_go_up);
+    auto* place = new ElidedLabel(inner);
+    _path_lbl = place;
+    _path_lbl->setObjectName(QStringLiteral("path_lbl"));
+    _path_lbl->setFont(ui_font(12));
+    _path_lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(_path_lbl, 1);
+
+    _filter_entry = new QLineEdit(inner);
+    _filter_entry->setObjectName(QStringLiteral("filter_entry"));
+    _filter_entry->setPlaceholderText(QStringLiteral("Filter names (Ctrl+F)"));
+    _filter_entry->setAccessibleName(QStringLiteral("Filter names"));
+    _filter_entry->setClearButtonEnabled(true);
+    _filter_entry->setFixedHeight(30);
+    _filter_entry->setFont(ui_font(12));
+    _filter_entry->setMinimumWidth(220);
+    row->addWidget(_filter_entry);
+    card->addLayout(row);
+
+    filter_pause_ = new QTimer(this);
+    filter_pause_->setSingleShot(true);
+    filter_pause_->setInterval(FILTER_PAUSE_MS);
+    connect(_filter_entry, &QLineEdit::textChanged, filter_pause_, qOverload<>(&QTimer::start));
+    connect(filter_pause_, &QTimer::timeout, this, &ArchiveWindow::_filter_changed);
+    scan_timer_ = new QTimer(this);
+    scan_timer_->setInterval(0);
+    connect(scan_timer_, &QTimer::timeout, this, &ArchiveWindow::scan_slice);
+    // Enter in the filter takes the keyboard to what it found.
+    connect(_filter_entry, &QLineEdit::returnPressed, this, [this] {
+        filter_pause_->stop();
+        _filter_changed();
+        _list_view->setFocus();
+        if (model_.rowCount() > 0 && !_list_view->currentIndex().isValid())
+            _list_view->setCurrentIndex(model_.index(0, 0));
+    });
 }
 
 void ArchiveWindow::_progress_card(QVBoxLayout* form) {
@@ -362,11 +453,118 @@ void ArchiveWindow::_start_index() {
 void ArchiveWindow::take_batch(const varn::ArchiveIndex& batch) {
     model_.append(batch);
     show_summary();
+    if (model_.filtering() && !scan_timer_->isActive()) scan_timer_->start();
+}
+
+// --- browsing -------------------------------------------------------------------
+
+void ArchiveWindow::_enter_folder(std::uint32_t folder) {
+    if (model_.filtering()) {
+        filter_pause_->stop();
+        const QSignalBlocker quiet(_filter_entry);
+        _filter_entry->clear();
+        _filter_changed();
+    }
+    if (folder != model_.folder()) {
+        history_.push_back(model_.folder());
+        model_.show_folder(folder);
+    }
+    // The keyboard goes on in the list without picking anything.
+    if (model_.rowCount() > 0)
+        _list_view->selectionModel()->setCurrentIndex(model_.index(0, 0),
+                                                      QItemSelectionModel::NoUpdate);
+    show_place();
+}
+
+void ArchiveWindow::_go_up() {
+    if (model_.filtering() || model_.folder() == ArchiveModel::ROOT) return;
+    const std::uint32_t left = model_.folder();
+    _enter_folder(model_.parent_of(left));
+    // The folder just left is where the keyboard stands.
+    for (int r = 0; r < model_.rowCount(); ++r) {
+        const ArchiveModel::Row item = model_.row(r);
+        if (!item.folder) break;
+        if (item.id == left) {
+            _list_view->selectionModel()->setCurrentIndex(model_.index(r, 0),
+                                                          QItemSelectionModel::NoUpdate);
+            _list_view->scrollTo(model_.index(r, 0));
+            break;
+        }
+    }
+}
+
+void ArchiveWindow::_go_back() {
+    if (model_.filtering() || history_.empty()) return;
+    const std::uint32_t folder = history_.back();
+    history_.pop_back();
+    model_.show_folder(folder);
+    show_place();
+}
+
+void ArchiveWindow::_open_row(const QModelIndex& row) {
+    if (!row.isValid() || row.row() >= model_.rowCount()) return;
+    const ArchiveModel::Row item = model_.row(row.row());
+    if (item.folder)
+        _enter_folder(item.id);
+    else
+        open_record(item.id);
+}
+
+void ArchiveWindow::_filter_changed() {
+    model_.set_filter(_filter_entry->text());
+    if (model_.filtering()) {
+        scan_slice();
+        if (!model_.scanned()) scan_timer_->start();
+    } else {
+        scan_timer_->stop();
+    }
+    show_place();
+}
+
+void ArchiveWindow::scan_slice() {
+    if (!model_.scan(SCAN_SLICE)) scan_timer_->stop();
+    show_place();
+}
+
+void ArchiveWindow::show_place() {
+    const bool filtering = model_.filtering();
+    _back_btn->setEnabled(!filtering && !history_.empty());
+    _up_btn->setEnabled(!filtering && model_.folder() != ArchiveModel::ROOT);
+    auto* place = static_cast<ElidedLabel*>(_path_lbl);
+    if (filtering) {
+        const auto n = static_cast<std::uint64_t>(model_.rowCount());
+        QString text =
+            format_count(n) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
+        if (!model_.scanned()) text += QStringLiteral(" so far …");
+        place->set_full_text(text);
+        return;
+    }
+    QString path = QFileInfo(archive_).fileName();
+    const std::string& inside = model_.folder_path(model_.folder());
+    if (!inside.empty()) {
+        path +=
+            QStringLiteral(" / ") +
+            QString::fromStdString(varn::escape_name(inside)).replace(u'/', QStringLiteral(" / "));
+    }
+    place->set_full_text(path);
+}
+
+void ArchiveWindow::show_extract_label() {
+    if (extracting_) return;
+    const std::uint64_t picked = picked_rows();
+    if (picked == 0)
+        _extract_btn->setText(EXTRACT_ALL_TEXT);
+    else if (picked == 1)
+        _extract_btn->setText(QStringLiteral("  &Extract 1 item"));
+    else
+        _extract_btn->setText(QStringLiteral("  &Extract ") + format_count(picked) +
+                              QStringLiteral(" items"));
 }
 
 void ArchiveWindow::index_done(const varn::IndexOutcome& outcome) {
     outcome_ = outcome;
     indexing_ = false;
+    model_.finish();
     show_summary();
     if (!outcome.complete()) {
         _error_lbl->setText(QString::fromStdString(varn::escape_text(outcome.error)));
@@ -402,22 +600,72 @@ void ArchiveWindow::_browse_dest() {
 // busy): files that would be replaced are asked about, identical ones are
 // left alone without asking, and only then is anything written.
 void ArchiveWindow::_start_extract() {
+    start_extraction(trim(_dest_var.get()), picked());
+}
+
+void ArchiveWindow::_extract_to() {
     if (extracting_) return;
-    const QString dest = trim(_dest_var.get());
+    const QString folder = dialogs_->choose_folder(this, QStringLiteral("Extract to"),
+                                                   start_folder(_dest_var.get(), QDir::homePath()));
+    if (!folder.isEmpty()) start_extraction(folder, picked());
+}
+
+std::uint64_t ArchiveWindow::picked_rows() const {
+    std::uint64_t rows = 0;
+    for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
+        rows += static_cast<std::uint64_t>(range.bottom() - range.top() + 1);
+    return rows;
+}
+
+std::shared_ptr<varn::Selection> ArchiveWindow::picked() const {
+    const std::uint64_t rows = picked_rows();
+    const QItemSelection chosen = _list_view->selectionModel()->selection();
+    // Nothing picked, or every row of the top folder: all of it.
+    if (rows == 0 || (!model_.filtering() && model_.folder() == ArchiveModel::ROOT &&
+                      rows == static_cast<std::uint64_t>(model_.rowCount())))
+        return nullptr;
+    auto selection = std::make_shared<varn::Selection>();
+    std::vector<std::uint32_t> folders;
+    for (const QItemSelectionRange& range : chosen) {
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const ArchiveModel::Row item = model_.row(r);
+            if (item.folder)
+                folders.push_back(item.id);
+            else
+                selection->records.push_back(item.id);
+        }
+    }
+    model_.records_under(folders, selection->records);
+    std::sort(selection->records.begin(), selection->records.end());
+    selection->records.erase(std::unique(selection->records.begin(), selection->records.end()),
+                             selection->records.end());
+    // While the table is still read its index grows on this thread: the
+    // extraction then reads its way to the records instead.
+    selection->index = indexing_ ? nullptr : &model_.entries();
+    return selection;
+}
+
+// Extract first looks at what is in the destination (on the worker, the bar
+// busy): files that would be replaced are asked about, identical ones are
+// left alone without asking, and only then is anything written.
+void ArchiveWindow::start_extraction(const QString& dest,
+                                     std::shared_ptr<varn::Selection> selection) {
+    if (extracting_) return;
     if (dest.isEmpty()) {
         dialogs_->warning(this, QStringLiteral("Missing destination"),
                           QStringLiteral("Please select a destination folder."));
         return;
     }
     if (extract_thread_.joinable()) extract_thread_.join();  // the last one has ended
+    job_ = Job{Job::Kind::extract, dest, {}, selection ? picked_rows() : 0};
     extracting_ = true;
     show_busy(true);
     show_checking(true);
     auto link = WorkerLink::make(this, this);
     extract_link_ = link;
     link->post_status(QStringLiteral("Checking \u2026"), QString::fromLatin1(CLR_SUB));
-    extract_thread_ =
-        std::jthread([link, self = this, src = archive_.toStdString(), dest](std::stop_token stop) {
+    extract_thread_ = std::jthread(
+        [link, self = this, src = archive_.toStdString(), dest, selection](std::stop_token stop) {
             // Counted as found, so that a damaged archive's records before the
             // damage are asked about: the extraction then stops at the damage
             // and says so.
@@ -435,16 +683,16 @@ void ArchiveWindow::_start_extract() {
                         static const QString sub = QString::fromLatin1(CLR_SUB);
                         link->offer_status(checking, sub, std::to_string(done) + " files");
                     },
-                    stop);
+                    stop, selection.get());
             } catch (const varn::CancelledError&) {
                 const Outcome outcome{Outcome::Kind::cancelled, {}};
                 link->post_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
-                link->post([self, outcome, dest] { self->extraction_done(outcome, dest); });
+                link->post([self, outcome] { self->extraction_done(outcome); });
                 return;
             } catch (const std::exception&) {
                 // The extraction meets the same fault at the same record.
             }
-            link->post([self, summary, dest] { self->preview_done(summary, dest); });
+            link->post([self, summary, selection] { self->preview_done(summary, selection); });
         });
 }
 
@@ -458,8 +706,10 @@ void ArchiveWindow::show_checking(bool checking) {
     _pbar->setValue(0);
 }
 
-void ArchiveWindow::preview_done(const varn::PreviewSummary& summary, const QString& dest) {
+void ArchiveWindow::preview_done(const varn::PreviewSummary& summary,
+                                 std::shared_ptr<varn::Selection> selection) {
     if (extract_thread_.joinable()) extract_thread_.join();
+    const QString& dest = job_.dest;
     show_checking(false);
     varn::OnExisting existing = varn::OnExisting::replace;
     if (summary.differ > 0) {
@@ -483,16 +733,20 @@ void ArchiveWindow::preview_done(const varn::PreviewSummary& summary, const QStr
                    : choice == 1 ? varn::OnExisting::skip
                                  : varn::OnExisting::keep_both;
     }
-    run_extract(dest, existing);
+    run_extract(dest, existing, std::move(selection));
 }
 
-void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing) {
+void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing,
+                                std::shared_ptr<varn::Selection> selection) {
     _prog_var.set(0.0);
     auto link = WorkerLink::make(this, this);
     extract_link_ = link;
     link->post_status(QStringLiteral("Starting \u2026"), QString::fromLatin1(CLR_SUB));
-    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(), dest,
-                                    existing](std::stop_token stop) {
+    const QString done = job_.kind == Job::Kind::open
+                             ? QStringLiteral("Opened  ") + QFileInfo(job_.opened).fileName()
+                             : QStringLiteral("Done  \u2192  ") + dest;
+    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(), dest, existing,
+                                    selection, done](std::stop_token stop) {
         Outcome outcome{Outcome::Kind::done, {}};
         varn::ExtractTally tally;
         try {
@@ -502,6 +756,7 @@ void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing) 
             // Files that already hold their record's bytes stay as they are.
             options.leave_identical = true;
             options.tally = &tally;
+            options.selection = selection.get();
             varn::extract_varn(
                 src, dest.toStdString(),
                 [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
@@ -535,8 +790,7 @@ void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing) 
                                 format_count(tally.records) + QStringLiteral(" files written");
         switch (outcome.kind) {
             case Outcome::Kind::done:
-                link->post_status(QStringLiteral("Done  \u2192  ") + dest,
-                                  QString::fromLatin1(CLR_SUCCESS));
+                link->post_status(done, QString::fromLatin1(CLR_SUCCESS));
                 break;
             case Outcome::Kind::cancelled:
                 link->post_status(QStringLiteral("Cancelled: ") + written,
@@ -548,7 +802,7 @@ void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing) 
                                   QString::fromLatin1(CLR_ERROR));
                 break;
         }
-        link->post([self, outcome, dest] { self->extraction_done(outcome, dest); });
+        link->post([self, outcome] { self->extraction_done(outcome); });
     });
 }
 
@@ -556,12 +810,18 @@ void ArchiveWindow::_cancel_extract() {
     if (extracting_) extract_thread_.request_stop();
 }
 
-void ArchiveWindow::extraction_done(const Outcome& outcome, const QString& dest) {
+void ArchiveWindow::extraction_done(const Outcome& outcome) {
     extracting_ = false;
     show_busy(false);
-    if (outcome.kind == Outcome::Kind::done) {
-        if (dialogs_->information_with(this, QStringLiteral("Success"),
-                                       QStringLiteral("Archive extracted:\n") + dest,
+    const QString& dest = job_.dest;
+    if (outcome.kind == Outcome::Kind::done && job_.kind == Job::Kind::open) {
+        dialogs_->open_file(job_.opened);
+    } else if (outcome.kind == Outcome::Kind::done) {
+        const QString what = job_.items == 0 ? QStringLiteral("Archive extracted:\n")
+                             : job_.items == 1
+                                 ? QStringLiteral("1 item extracted:\n")
+                                 : format_count(job_.items) + QStringLiteral(" items extracted:\n");
+        if (dialogs_->information_with(this, QStringLiteral("Success"), what + dest,
                                        QStringLiteral("Show in folder")))
             dialogs_->show_in_folder(dest);
     } else if (outcome.kind == Outcome::Kind::failed) {
@@ -570,11 +830,308 @@ void ArchiveWindow::extraction_done(const Outcome& outcome, const QString& dest)
     emit extraction_finished();
 }
 
+// --- opening one file ---------------------------------------------------------------
+
+QString ArchiveWindow::scratch_folder(const QString& purpose) {
+    if (!scratch_) {
+        scratch_ = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                   QStringLiteral("/parvello-converter-XXXXXX"));
+        if (!scratch_->isValid()) {
+            const QString why = scratch_->errorString();
+            scratch_.reset();
+            dialogs_->error(this, QStringLiteral("Error"),
+                            QStringLiteral("No temporary folder could be made: ") + why);
+            return {};
+        }
+    }
+    const QString folder = scratch_->filePath(purpose + QString::number(++scratch_runs_));
+    if (!QDir().mkpath(folder)) {
+        dialogs_->error(this, QStringLiteral("Error"),
+                        QStringLiteral("No temporary folder could be made: ") + folder);
+        return {};
+    }
+    return folder;
+}
+
+// The record alone is unpacked, straight from its place in the archive, into
+// a folder of the window's own, and handed to the desktop's application.
+void ArchiveWindow::open_record(std::uint32_t record) {
+    if (extracting_) return;
+    const QString dest = scratch_folder(QStringLiteral("open-"));
+    if (dest.isEmpty()) return;
+    if (extract_thread_.joinable()) extract_thread_.join();
+    auto selection = std::make_shared<varn::Selection>();
+    selection->records = {record};
+    selection->index = indexing_ ? nullptr : &model_.entries();
+    job_ = Job{Job::Kind::open, dest,
+               dest + u'/' + QString::fromStdString(std::string(model_.entries().name(record))), 1};
+    extracting_ = true;
+    show_busy(true);
+    show_checking(false);
+    run_extract(dest, varn::OnExisting::replace, std::move(selection));
+}
+
+// --- dragging out ---------------------------------------------------------------------
+
+namespace {
+
+// The entries dragged out: unpacked into a folder of the window's own only
+// when the place they are dropped on asks for them, and handed over there as
+// the files' addresses.
+class EntryDrag : public QMimeData {
+public:
+    EntryDrag(ArchiveWindow* window, std::shared_ptr<varn::Selection> selection,
+              std::vector<std::string> names)
+        : window_(window), selection_(std::move(selection)), names_(std::move(names)) {}
+
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType as) const override {
+        if (type != u"text/uri-list") return {};
+        if (!extracted_) {
+            extracted_ = true;
+            if (window_) urls_ = window_->extract_for_drag(selection_, names_);
+        }
+        if (as.id() == QMetaType::QByteArray) {
+            QByteArray list;
+            for (const QUrl& url : urls_) list += url.toEncoded() + "\r\n";
+            return list;
+        }
+        QVariantList list;
+        for (const QUrl& url : urls_) list.push_back(url);
+        return list;
+    }
+
+private:
+    QPointer<ArchiveWindow> window_;
+    std::shared_ptr<varn::Selection> selection_;
+    std::vector<std::string> names_;
+    mutable bool extracted_ = false;
+    mutable QList<QUrl> urls_;
+};
+
+}  // namespace
+
+QMimeData* ArchiveWindow::drag_data(const QModelIndexList& rows) {
+    if (extracting_) return nullptr;
+    std::vector<int> picked_rows;
+    for (const QModelIndex& i : rows)
+        if (i.column() == 0) picked_rows.push_back(i.row());
+    if (picked_rows.empty()) return nullptr;
+    auto selection = std::make_shared<varn::Selection>();
+    std::vector<std::uint32_t> folders;
+    std::vector<std::string> names;
+    for (int r : picked_rows) {
+        const ArchiveModel::Row item = model_.row(r);
+        (item.folder ? folders : selection->records).push_back(item.id);
+        names.push_back(model_.entry_name(r));
+    }
+    model_.records_under(folders, selection->records);
+    std::sort(selection->records.begin(), selection->records.end());
+    selection->records.erase(std::unique(selection->records.begin(), selection->records.end()),
+                             selection->records.end());
+    selection->index = indexing_ ? nullptr : &model_.entries();
+    return new EntryDrag(this, std::move(selection), std::move(names));
+}
+
+QList<QUrl> ArchiveWindow::extract_for_drag(const std::shared_ptr<varn::Selection>& selection,
+                                            const std::vector<std::string>& names) {
+    if (extracting_) return {};
+    const QString dest = scratch_folder(QStringLiteral("drag-"));
+    if (dest.isEmpty()) return {};
+    // The place dropped on waits for the files: the worker unpacks them and
+    // this thread waits for it.
+    std::string error;
+    std::jthread worker([&, src = archive_.toStdString(), to = dest.toStdString()] {
+        try {
+            varn::ExtractOptions options;
+            options.selection = selection.get();
+            varn::extract_varn(src, to, {}, {}, {}, options);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    });
+    worker.join();
+    if (!error.empty()) {
+        dialogs_->error(this, QStringLiteral("Error"),
+                        QString::fromStdString(varn::escape_text(error)));
+        return {};
+    }
+    QList<QUrl> urls;
+    for (const std::string& name : names)
+        urls.push_back(QUrl::fromLocalFile(dest + u'/' + QString::fromStdString(name)));
+    return urls;
+}
+
+// --- the context menu -------------------------------------------------------------------
+
+void ArchiveWindow::_entry_menu_at(const QPoint& where) {
+    const QModelIndex at = _list_view->indexAt(where);
+    if (at.isValid() && !_list_view->selectionModel()->isRowSelected(at.row(), {}))
+        _list_view->selectionModel()->setCurrentIndex(
+            at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const bool any = _list_view->selectionModel()->hasSelection();
+    _open_action->setEnabled(any && !extracting_);
+    _extract_to_action->setEnabled(!extracting_);
+    _copy_path_action->setEnabled(any);
+    _entry_menu->popup(_list_view->viewport()->mapToGlobal(where));
+}
+
+void ArchiveWindow::_copy_paths() {
+    QStringList names;
+    for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            names.push_back(QString::fromStdString(model_.entry_name(r)));
+    if (!names.isEmpty()) QGuiApplication::clipboard()->setText(names.join(u'\n'));
+}
+
+// --- comparing with a folder ---------------------------------------------------------------
+
+void ArchiveWindow::_compare() {
+    if (extracting_) return;
+    const QString folder = dialogs_->choose_folder(this, QStringLiteral("Compare with folder"),
+                                                   start_folder(_dest_var.get(), QDir::homePath()));
+    if (folder.isEmpty()) return;
+    if (extract_thread_.joinable()) extract_thread_.join();
+    job_ = Job{Job::Kind::compare, folder, {}, 0};
+    extracting_ = true;
+    show_busy(true);
+    show_checking(false);
+    auto link = WorkerLink::make(this, this);
+    extract_link_ = link;
+    link->post_status(QStringLiteral("Comparing \u2026"), QString::fromLatin1(CLR_SUB));
+    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(),
+                                    folder](std::stop_token stop) {
+        auto found = std::make_shared<Comparison>();
+        Outcome outcome{Outcome::Kind::done, {}};
+        try {
+            found->summary = varn::compare_varn(
+                src, folder.toStdString(),
+                [&](const varn::CompareEntry& e) {
+                    // The differences all; the files alike as many as a list shows.
+                    if (e.kind != varn::Comparison::same)
+                        found->differences.push_back(e);
+                    else if (found->alike.size() < MAX_ALIKE_LISTED)
+                        found->alike.push_back(e.entry);
+                    static const QString comparing = QStringLiteral("Comparing  ");
+                    static const QString sub = QString::fromLatin1(CLR_SUB);
+                    link->offer_status(comparing, sub, e.entry);
+                },
+                [&](const varn::ByteProgress& bytes) {
+                    if (bytes.total > 0)
+                        link->offer_fraction(static_cast<double>(bytes.done) /
+                                             static_cast<double>(bytes.total));
+                },
+                stop);
+            link->hand_fraction(1.0);
+        } catch (const varn::CancelledError&) {
+            outcome = {Outcome::Kind::cancelled, {}};
+        } catch (const std::exception& e) {
+            outcome = {Outcome::Kind::failed, QString::fromStdString(varn::escape_text(e.what()))};
+        }
+        link->post([self, outcome, found] { self->comparison_done(outcome, *found); });
+    });
+}
+
+void ArchiveWindow::comparison_done(const Outcome& outcome, const Comparison& found) {
+    extracting_ = false;
+    show_busy(false);
+    switch (outcome.kind) {
+        case Outcome::Kind::cancelled:
+            show_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
+            break;
+        case Outcome::Kind::failed:
+            show_status(QStringLiteral("Error: ") + outcome.message,
+                        QString::fromLatin1(CLR_ERROR));
+            dialogs_->error(this, QStringLiteral("Error"), outcome.message);
+            break;
+        case Outcome::Kind::done:
+            show_status(found.summary.identical() ? QStringLiteral("Identical to ") + job_.dest
+                                                  : QStringLiteral("Compared with ") + job_.dest,
+                        QString::fromLatin1(found.summary.identical() ? CLR_SUCCESS : CLR_SUB));
+            show_comparison(found);
+            break;
+    }
+    emit extraction_finished();
+}
+
+void ArchiveWindow::show_comparison(const Comparison& found) {
+    if (auto* old = findChild<QDialog*>(QStringLiteral("compare_dialog"))) old->close();
+    auto* box = new QDialog(this, Qt::Window);
+    box->setObjectName(QStringLiteral("compare_dialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("Compared with ") + QDir::toNativeSeparators(job_.dest));
+    box->resize(640, 520);
+    auto* stack = new QVBoxLayout(box);
+    const varn::CompareSummary& n = found.summary;
+    auto* summary =
+        new QLabel(format_count(n.same) + QStringLiteral(" same  \u2022  ") +
+                       format_count(n.differ) + QStringLiteral(" differ  \u2022  ") +
+                       format_count(n.missing) + QStringLiteral(" missing  \u2022  ") +
+                       format_count(n.only_in_folder) + QStringLiteral(" only in the folder"),
+                   box);
+    summary->setObjectName(QStringLiteral("compare_summary"));
+    summary->setFont(ui_font(12, true));
+    summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    stack->addWidget(summary);
+    auto* list = new QTreeWidget(box);
+    list->setObjectName(QStringLiteral("compare_list"));
+    list->setHeaderLabels({QStringLiteral("Status"), QStringLiteral("Name")});
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setFont(ui_font(12));
+    const auto kind_text = [](varn::Comparison k) {
+        switch (k) {
+            case varn::Comparison::same:
+                return QStringLiteral("same");
+            case varn::Comparison::differs:
+                return QStringLiteral("differs");
+            case varn::Comparison::missing:
+                return QStringLiteral("missing");
+            case varn::Comparison::only_in_folder:
+                return QStringLiteral("only in the folder");
+        }
+        return QString();
+    };
+    QList<QTreeWidgetItem*> items;
+    const auto add = [&](varn::Comparison k, const std::string& entry) {
+        const QString name = QString::fromStdString(varn::escape_name(entry));
+        auto* item = new QTreeWidgetItem({kind_text(k), name});
+        item->setToolTip(1, name);
+        items.push_back(item);
+    };
+    for (const varn::CompareEntry& e : found.differences) add(e.kind, e.entry);
+    for (const std::string& e : found.alike) add(varn::Comparison::same, e);
+    list->addTopLevelItems(items);
+    list->header()->resizeSection(0, 150);
+    stack->addWidget(list, 1);
+    if (n.same > found.alike.size()) {
+        auto* more = new QLabel(QStringLiteral("and ") + format_count(n.same - found.alike.size()) +
+                                    QStringLiteral(" more files alike, not listed"),
+                                box);
+        stack->addWidget(more);
+    }
+    auto* close = new QPushButton(QStringLiteral("Close"), box);
+    close->setObjectName(QStringLiteral("compare_close"));
+    connect(close, &QPushButton::clicked, box, &QDialog::close);
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(close);
+    stack->addLayout(row);
+    box->show();
+}
+
 void ArchiveWindow::show_busy(bool busy) {
     _dest_entry->setReadOnly(busy);
     _dest_browse->setEnabled(!busy);
+    _compare_btn->setEnabled(!busy);
     _extract_btn->setEnabled(!busy);
-    _extract_btn->setText(busy ? EXTRACTING_TEXT : EXTRACT_TEXT);
+    if (busy)
+        _extract_btn->setText(EXTRACTING_TEXT);
+    else
+        show_extract_label();
     _cancel_btn->setEnabled(busy);
 }
 
@@ -598,6 +1155,10 @@ void ArchiveWindow::closeEvent(QCloseEvent* event) {
     // Closing cancels: the record being written is removed, and the window
     // goes only once its workers have ended.
     stop_workers();
+    if (!isMaximized() && !isFullScreen())
+        window_settings().setValue(QLatin1StringView(SIZE_KEY), size());
+    // The files opened or dragged out from here go with the window.
+    scratch_.reset();
     QWidget::closeEvent(event);
 }
 

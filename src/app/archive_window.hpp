@@ -1,27 +1,37 @@
 // The window of one opened archive: what it holds, read once on a worker and
-// listed lazily, and the unpacking of it into a folder, with progress and
-// cancel. It stands beside the converter window and blocks nothing.
+// listed folder by folder or by a filter on the names, and the unpacking of
+// it, or of the entries picked, into a folder, with progress and cancel. It
+// stands beside the converter window and blocks nothing.
 #pragma once
 
-#include <QAbstractTableModel>
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "archive_model.hpp"
 #include "bound.hpp"
 #include "dialogs.hpp"
 #include "theme.hpp"
 #include "varn/archive_index.hpp"
+#include "varn/compare.hpp"
 #include "varn/varn.hpp"
 #include "worker_link.hpp"
 
+class QAction;
 class QCloseEvent;
+class QMimeData;
+class QTemporaryDir;
 class QLabel;
+class QMenu;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 class QLineEdit;
 class QTableView;
@@ -29,34 +39,13 @@ class QVBoxLayout;
 
 namespace parvello {
 
-// The archive's entries as a table of two columns, name and size, over the
-// compact index: a row costs nothing until the view asks for it.
-class ArchiveModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    // Appends the entries of `batch` as rows.
-    void append(const varn::ArchiveIndex& batch);
-    [[nodiscard]] const varn::ArchiveIndex& entries() const { return index_; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    varn::ArchiveIndex index_;
-};
-
-// A byte count as the window shows it: "0 bytes", "512 bytes", "1.5 KB".
-QString format_size(std::uint64_t bytes);
-// A count with thousands separated: "1,000,000".
-QString format_count(std::uint64_t n);
-
 // Widgets that tests and tools look up by object name: "header", "footer",
-// "archive_name", "summary_lbl", "entry_list", "index_error", "dest_entry",
-// "dest_browse", "pbar", "status_lbl", "extract_btn" and "cancel_btn".
+// "archive_name", "summary_lbl", "back_btn", "up_btn", "path_lbl",
+// "filter_entry", "entry_list" (its menu "entry_menu" with the actions
+// "open_action", "extract_to_action" and "copy_path_action"), "index_error",
+// "dest_entry", "dest_browse", "pbar", "status_lbl", "extract_btn",
+// "compare_btn" and "cancel_btn"; a comparison's window "compare_dialog"
+// with "compare_summary" and "compare_list".
 class ArchiveWindow : public QWidget, private WorkerLink::View {
     Q_OBJECT
 public:
@@ -94,8 +83,26 @@ public:
 
     // --- handlers -------------------------------------------------------------
     void _browse_dest();
+    // Extracts the entries picked, or every one when none is.
     void _start_extract();
     void _cancel_extract();
+    // Opens folder `folder` of the archive in the list.
+    void _enter_folder(std::uint32_t folder);
+    void _go_up();
+    void _go_back();
+    // A double-click or Enter on a row: a folder opens in the list.
+    // A double-click or Enter on a row: a folder opens in the list, a file
+    // with the desktop's application.
+    void _open_row(const QModelIndex& row);
+    // "Extract…": the rows picked (or all) into a folder asked for.
+    void _extract_to();
+    // "Compare with folder…": each record against a folder's files.
+    void _compare();
+    // Unpacks `selection` (all of the archive when null) into a folder of the
+    // window's own for a drop that asks for the files, and returns their
+    // addresses, one for each of `names`; none when it fails (said in a box).
+    QList<QUrl> extract_for_drag(const std::shared_ptr<varn::Selection>& selection,
+                                 const std::vector<std::string>& names);
 
 signals:
     // The table is read to its end, its damage or a cancel.
@@ -107,22 +114,62 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The size the window opens at: the last one it was closed at.
+    static constexpr const char* SIZE_KEY = "archive_window/size";
+
     struct Outcome {
         enum class Kind { done, cancelled, failed } kind;
         QString message;
     };
+    // What the worker's run is for.
+    struct Job {
+        enum class Kind { extract, open, compare } kind = Kind::extract;
+        QString dest;             // the folder unpacked into, or compared with
+        QString opened;           // the file handed to the desktop once unpacked
+        std::uint64_t items = 0;  // the rows picked; 0 for the whole archive
+    };
+    // What a comparison found: every difference, and the files alike up to
+    // what a list can show.
+    static constexpr std::size_t MAX_ALIKE_LISTED = 100000;
+    struct Comparison {
+        varn::CompareSummary summary;
+        std::vector<varn::CompareEntry> differences;
+        std::vector<std::string> alike;
+    };
 
     void _build_body(QVBoxLayout* stack);
     void _list_card(QVBoxLayout* form);
+    void _nav_row(QVBoxLayout* card, QWidget* inner);
+    // Shows where the list stands and what Back, Up and Extract would do.
+    void show_place();
+    void show_extract_label();
+    // A filter text was typed: after a pause the list shows what matches.
+    void _filter_changed();
+    void scan_slice();
     void _progress_card(QVBoxLayout* form);
     void _start_index();
     void take_batch(const varn::ArchiveIndex& batch);
     void index_done(const varn::IndexOutcome& outcome);
     void show_summary();
-    void preview_done(const varn::PreviewSummary& summary, const QString& dest);
-    void run_extract(const QString& dest, varn::OnExisting existing);
+    [[nodiscard]] std::uint64_t picked_rows() const;
+    // The records of the rows picked; null for the whole archive.
+    std::shared_ptr<varn::Selection> picked() const;
+    void start_extraction(const QString& dest, std::shared_ptr<varn::Selection> selection);
+    void preview_done(const varn::PreviewSummary& summary,
+                      std::shared_ptr<varn::Selection> selection);
+    void run_extract(const QString& dest, varn::OnExisting existing,
+                     std::shared_ptr<varn::Selection> selection);
     void show_checking(bool checking);
-    void extraction_done(const Outcome& outcome, const QString& dest);
+    void extraction_done(const Outcome& outcome);
+    // A new folder inside the window's own temporary one, named `purpose`
+    // and a number; empty (said in a box) when none can be made.
+    QString scratch_folder(const QString& purpose);
+    void open_record(std::uint32_t record);
+    QMimeData* drag_data(const QModelIndexList& rows);
+    void _entry_menu_at(const QPoint& where);
+    void _copy_paths();
+    void comparison_done(const Outcome& outcome, const Comparison& found);
+    void show_comparison(const Comparison& found);
     void show_busy(bool busy);
     // Stops both workers and waits for them.
     void stop_workers();
@@ -133,6 +180,23 @@ private:
     QString archive_;
     std::shared_ptr<Dialogs> dialogs_;
     ArchiveModel model_;
+    QLineEdit* _filter_entry = nullptr;
+    QLabel* _path_lbl = nullptr;
+    QPushButton* _back_btn = nullptr;
+    QPushButton* _up_btn = nullptr;
+    QPushButton* _compare_btn = nullptr;
+    QMenu* _entry_menu = nullptr;
+    QAction* _open_action = nullptr;
+    QAction* _extract_to_action = nullptr;
+    QAction* _copy_path_action = nullptr;
+    Job job_;
+    // Where files are unpacked to be opened or dragged out; removed with
+    // the window.
+    std::unique_ptr<QTemporaryDir> scratch_;
+    int scratch_runs_ = 0;
+    QTimer* filter_pause_ = nullptr;
+    QTimer* scan_timer_ = nullptr;
+    std::vector<std::uint32_t> history_;  // the folders Back returns to
     varn::IndexOutcome outcome_;
     bool indexing_ = false;
     bool extracting_ = false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -101,8 +102,9 @@ std::vector<QRadioButton*> _radio_row(QVBoxLayout* stack, BoundText& value,
 
 ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     : QWidget(parent),
-      controller_(ConversionForm{_source_var, _dest_var, _name_var, _type_var, _prog_var},
-                  std::move(dialogs), this) {
+      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<NativeDialogs>()),
+      controller_(ConversionForm{_source_var, _dest_var, _name_var, _type_var, _prog_var}, dialogs_,
+                  this) {
     setWindowTitle(QString::fromLatin1(APP_NAME));
     fill_background(this, CLR_BG);
 
@@ -234,6 +236,8 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
             if (_convert_btn->isEnabled()) _convert_btn->click();
         });
     }
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &ConverterApp::_open_archive);
     // Esc presses Cancel while a conversion runs.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
@@ -344,6 +348,21 @@ void ConverterApp::focus_field(ConversionController::Field field) {
 void ConverterApp::closeEvent(QCloseEvent* event) {
     controller_.cancel_and_join();
     QWidget::closeEvent(event);
+}
+
+void ConverterApp::_open_archive() {
+    const QString path =
+        dialogs_->choose_file(this, QStringLiteral("Open archive"),
+                              QStringLiteral("VARN archives (*.varn);;All files (*)"),
+                              start_folder(_dest_var.get(), QDir::homePath()));
+    if (path.isEmpty()) return;
+    if (!is_varn_archive(path)) {
+        dialogs_->warning(
+            this, QStringLiteral("Not an archive"),
+            QStringLiteral("This file is not a VARN archive:\n") + QDir::toNativeSeparators(path));
+        return;
+    }
+    open_archive_window(path, dialogs_);
 }
 
 // --- drag and drop --------------------------------------------------------------

@@ -53,6 +53,8 @@ public:
     void _browse_dest() { controller_._browse_dest(); }
     void _start_convert() { controller_._start_convert(); }
     void _cancel() { controller_._cancel(); }
+    // Ctrl+O: asks for an archive and opens it in the archive window.
+    void _open_archive();
     void _set_status(const QString& msg, const QString& color = QString::fromLatin1(CLR_SUB)) {
         controller_._set_status(msg, color);
     }
@@ -84,6 +86,7 @@ private:
     QLineEdit* _dest_entry = nullptr;
     QLineEdit* _name_entry = nullptr;
 
+    std::shared_ptr<Dialogs> dialogs_;
     ConversionController controller_;
 };
 

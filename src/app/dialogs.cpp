@@ -150,6 +150,13 @@ void NativeDialogs::show_in_folder(const QString& path) {
 #endif
 }
 
+void NativeDialogs::open_file(const QString& path) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    QMessageBox::warning(
+        QApplication::activeWindow(), QStringLiteral("Open"),
+        QStringLiteral("No application could open the file:\n") + QDir::toNativeSeparators(path));
+}
+
 QString start_folder(const QString& field, const QString& home) {
     QString path = QDir::cleanPath(QDir::fromNativeSeparators(trim(field)));
     // Up the field's own path to the first folder that exists; a relative

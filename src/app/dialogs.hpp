@@ -49,6 +49,8 @@ public:
     // Opens the system's file manager at `path`, selecting it where the
     // platform allows.
     virtual void show_in_folder(const QString& path) { (void)path; }
+    // Opens the file `path` with the desktop's application for its type.
+    virtual void open_file(const QString& path) { (void)path; }
 };
 
 // The system's own dialogs (QFileDialog, QMessageBox) and file manager.
@@ -67,6 +69,8 @@ public:
     bool information_with(QWidget* parent, const QString& title, const QString& message,
                           const QString& action) override;
     void show_in_folder(const QString& path) override;
+    // A box says so when no application takes the file.
+    void open_file(const QString& path) override;
 };
 
 // Where a chooser opens for a field holding `field`: that folder when it

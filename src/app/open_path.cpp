@@ -62,6 +62,17 @@ StartPlan plan_start(const QStringList& args) {
     if (args.isEmpty()) return plan;
     if (args.front() == QLatin1StringView(EXTRACT_HERE_OPTION))
         return plan_extract_here(args.mid(1));
+    if (args.front() == QLatin1StringView(OPEN_ARCHIVE_OPTION)) {
+        if (args.size() == 1) {
+            plan.open_archive = true;
+            return plan;
+        }
+        plan.warning_title = QStringLiteral("Too many arguments");
+        plan.warning = QString::fromLatin1(OPEN_ARCHIVE_OPTION) +
+                       QStringLiteral(" takes no argument. These arguments were not opened:\n") +
+                       args.mid(1).join(u'\n');
+        return plan;
+    }
     if (args.size() > 1) {
         plan.warning_title = QStringLiteral("Too many arguments");
         plan.warning = QStringLiteral(
@@ -123,6 +134,7 @@ QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) 
         window->_name_var.set(stem(plan.path, varn::native_path_rule));
     }
     window->show();
+    if (plan.open_archive) QTimer::singleShot(0, window, [window] { window->_open_archive(); });
     return window;
 }
 

@@ -26,6 +26,9 @@ struct StartPlan {
     // Whether the archive window starts unpacking at once into the folder it
     // proposes (--extract-here).
     bool extract_here = false;
+    // Whether the converter asks at once for an archive to open
+    // (--open-archive), as Ctrl+O does.
+    bool open_archive = false;
     // A warning box shown before the converter, when the arguments cannot be
     // followed; empty titles show none.
     QString warning_title, warning;
@@ -34,6 +37,9 @@ struct StartPlan {
 // The option that unpacks its archive beside it at once, as a file manager's
 // "Extract here" asks.
 inline constexpr const char* EXTRACT_HERE_OPTION = "--extract-here";
+// The option that starts with the chooser of an archive to open, as the
+// desktop entry's "Open archive" asks.
+inline constexpr const char* OPEN_ARCHIVE_OPTION = "--open-archive";
 
 // The plan for the arguments after the program's name: none starts the
 // converter as it always starts; a file that begins with the archive magic,
@@ -41,7 +47,8 @@ inline constexpr const char* EXTRACT_HERE_OPTION = "--extract-here";
 // fills the converter's source. More than one argument, or a path that does
 // not exist, warns and starts the plain converter. --extract-here followed by
 // exactly one archive opens its window and unpacks it at once; the option
-// with anything else warns and starts the plain converter.
+// with anything else warns and starts the plain converter. --open-archive
+// alone starts the converter asking for an archive to open.
 StartPlan plan_start(const QStringList& args);
 
 // The arguments after the program's name, as the system passed them (the
@@ -50,7 +57,8 @@ QStringList program_arguments(int argc, char** argv);
 
 // Carries out `plan`: shows its warning through `dialogs`, then opens the
 // archive window (starting its Extract for --extract-here) or the converter
-// window, and returns the window it showed.
+// window (asking for an archive for --open-archive), and returns the window
+// it showed.
 QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs = nullptr);
 
 // Whether `path` is a file that starts with the archive magic.

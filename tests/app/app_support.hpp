@@ -73,6 +73,8 @@ public:
         return show_folder;
     }
     void show_in_folder(const QString& path) override { shown_in_folder.push_back(path); }
+    std::vector<QString> opened;  // the files handed to the desktop to open
+    void open_file(const QString& path) override { opened.push_back(path); }
     QString last_action;
     void warning(QWidget*, const QString& t, const QString& m) override {
         boxes.push_back({"warning", t, m});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -13,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 
 #ifndef _WIN32
@@ -30,6 +34,19 @@
 #include "support/temp_dir.hpp"
 #include "system/os.hpp"
 #include "theme.hpp"
+
+// Names in the failures, not their bytes.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+namespace parvello::test {
+inline void PrintTo(const FakeDialogs::Box& b, std::ostream* os) {
+    *os << b.kind.toStdString() << " '" << b.title.toStdString()
+        << "': " << b.message.toStdString();
+}
+}  // namespace parvello::test
 
 namespace parvello::test {
 namespace {
@@ -63,6 +80,14 @@ protected:
                              m.data(m.index(r, 1), Qt::DisplayRole).toString());
         return out;
     }
+    // Every record's name, as the archive's table holds them.
+    static std::vector<QString> records(const ArchiveWindow& w) {
+        std::vector<QString> out;
+        const varn::ArchiveIndex& index = w.model().entries();
+        for (std::size_t i = 0; i < index.size(); ++i)
+            out.push_back(QString::fromStdString(std::string(index.name(i))));
+        return out;
+    }
     static void extract_and_wait(ArchiveWindow& w) {
         w._extract_btn->click();
         ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
@@ -81,10 +106,10 @@ TEST_F(ArchiveWindowTest, ListsTheArchiveAndProposesAFolderBesideIt) {
     ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
     EXPECT_EQ(w.windowTitle(), "photos.2024.varn \u2014 Parvello Converter");
     EXPECT_EQ(widget<QLabel>(w, "archive_name")->text(), "photos.2024.varn");
-    EXPECT_EQ(
-        rows(w),
-        (std::vector<std::pair<QString, QString>>{
-            {"a.txt", "3 bytes"}, {"sub/empty", "0 bytes"}, {"sub/\u00e9t\u00e9.bin", "2.0 KiB"}}));
+    // Folders first, with what they hold at any depth.
+    EXPECT_EQ(rows(w), (std::vector<std::pair<QString, QString>>{{"sub", "2.0 KiB \u00b7 2 files"},
+                                                                 {"a.txt", "3 bytes"}}));
+    EXPECT_EQ(widget<QLabel>(w, "path_lbl")->text(), "photos.2024.varn");
     EXPECT_EQ(w._summary_var.get(), "3 files  \u2022  2.0 KiB");
     EXPECT_TRUE(w.outcome().complete());
     EXPECT_FALSE(w._error_lbl->isVisible());
@@ -145,7 +170,7 @@ TEST_F(ArchiveWindowTest, ExtractsAndShowsTheFolderWhenAsked) {
     EXPECT_EQ(w._status_var.get(), "Done  \u2192  " + dest);
     EXPECT_EQ(colour_of(w._status_lbl), QColor(CLR_SUCCESS));
     EXPECT_EQ(w._pbar->value(), w._pbar->maximum());
-    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract");
+    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract all");
 
     // Without the button pressed nothing is opened; Browse changes the folder.
     dialogs->show_folder = false;
@@ -292,9 +317,7 @@ TEST_F(ArchiveWindowTest, DamagedArchiveShowsItsWholeRecordsAndTheErrorInRed) {
         ArchiveWindow w(qpath(archive), boxes);
         w.show();
         ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
-        std::vector<QString> names;
-        for (const auto& row : rows(w)) names.push_back(row.first);
-        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(records(w), c.names);
         EXPECT_TRUE(w._error_lbl->isVisible());
         EXPECT_TRUE(w._error_lbl->text().contains(c.error)) << w._error_lbl->text().toStdString();
         EXPECT_TRUE(w._error_lbl->styleSheet().contains(CLR_ERROR));
@@ -409,16 +432,143 @@ TEST_F(ArchiveWindowTest, ManyEntriesArriveInBatches) {
     for (int i = 0; i < 50000; ++i) records.emplace_back("dir/file-" + std::to_string(i), "");
     const fs::path archive = write_archive("many.varn", records);
     ArchiveWindow w(qpath(archive), dialogs);
-    std::vector<int> seen;
-    QObject::connect(&w.model(), &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex&, int, int last) { seen.push_back(last + 1); });
+    int inserted = 0, updated = 0;
+    QObject::connect(
+        &w.model(), &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+    QObject::connect(&w.model(), &QAbstractItemModel::dataChanged, [&] { ++updated; });
     ASSERT_TRUE(wait_until([&] { return !w.indexing(); }, 60000));
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), 256);  // the first screenful comes at once
-    EXPECT_EQ(seen.back(), 50000);
+    // The folder comes with the first batch and counts up with the others.
+    EXPECT_EQ(inserted, 1);
+    EXPECT_GT(updated, 0);
     EXPECT_EQ(w._summary_var.get(), "50,000 files  \u2022  0 bytes");
-    EXPECT_EQ(w.model().data(w.model().index(49999, 0), Qt::DisplayRole).toString(),
-              "dir/file-49999");
+    EXPECT_EQ(rows(w),
+              (std::vector<std::pair<QString, QString>>{{"dir", "0 bytes \u00b7 50,000 files"}}));
+    w._open_row(w.model().index(0, 0));
+    ASSERT_EQ(w.model().rowCount(), 50000);
+    EXPECT_EQ(w.model().data(w.model().index(49999, 0), Qt::DisplayRole).toString(), "file-9999");
+    EXPECT_EQ(w.model().entry_name(0), "dir/file-0");
+}
+
+// --- browsing -------------------------------------------------------------------
+
+const Records NESTED = {{"docs/guide/intro.txt", "hello"},
+                        {"docs/guide/Setup.TXT", "0123456789"},
+                        {"docs/notes.txt", "n"},
+                        {"photos/beach.jpg", std::string(3000, 'p')},
+                        {"readme.md", "read me"}};
+
+// The names the list shows, in order.
+std::vector<QString> shown_names(const ArchiveWindow& w) {
+    std::vector<QString> out;
+    for (int r = 0; r < w.model().rowCount(); ++r)
+        out.push_back(w.model().data(w.model().index(r, 0), Qt::DisplayRole).toString());
+    return out;
+}
+
+int row_named(const ArchiveWindow& w, const QString& name) {
+    const std::vector<QString> names = shown_names(w);
+    const auto at = std::find(names.begin(), names.end(), name);
+    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
+}
+
+// A folder opens with Enter or a double-click; Up goes to its parent with the
+// keyboard on the folder left, Back to where the list was before; the path
+// bar says where the list stands, and every folder its size and files.
+TEST_F(ArchiveWindowTest, FoldersOpenAndBackAndUpReturn) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    auto* list = widget<QTableView>(w, "entry_list");
+    auto* back = widget<QPushButton>(w, "back_btn");
+    auto* up = widget<QPushButton>(w, "up_btn");
+    auto* place = widget<QLabel>(w, "path_lbl");
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"docs", "photos", "readme.md"}));
+    EXPECT_EQ(rows(w)[0].second, "16 bytes \u00b7 3 files");
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(up->isEnabled());
+
+    list->setFocus();
+    list->setCurrentIndex(w.model().index(row_named(w, "docs"), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"guide", "notes.txt"}));
+    EXPECT_EQ(place->text(), "nested.varn / docs");
+    const QPoint guide = list->visualRect(w.model().index(0, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, guide);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, guide);
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"Setup.TXT", "intro.txt"}));
+    EXPECT_EQ(place->text(), "nested.varn / docs / guide");
+    EXPECT_EQ(rows(w)[0].second, "10 bytes");
+
+    up->click();
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"guide", "notes.txt"}));
+    EXPECT_EQ(list->currentIndex().row(), 0);  // on "guide"
+    QTest::keyClick(list, Qt::Key_Backspace);  // up again, to the top
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"docs", "photos", "readme.md"}));
+    back->click();
+    EXPECT_EQ(place->text(), "nested.varn / docs");
+    back->click();
+    EXPECT_EQ(place->text(), "nested.varn / docs / guide");
+
+    // The size column sorts files, and folders among themselves, by size.
+    up->click();
+    up->click();
+    list->sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"photos", "docs", "readme.md"}));
+    list->sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"photos", "docs", "readme.md"}));
+}
+
+// Typing in the filter lists, after a short pause, the records whose whole
+// name holds the text, letter case aside; Esc shows the folder again.
+TEST_F(ArchiveWindowTest, TheFilterFindsNamesAnywhere) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(wait_until([&] { return !w.indexing() && w.isActiveWindow(); }));
+    auto* filter = widget<QLineEdit>(w, "filter_entry");
+    struct Case {
+        const char* typed;
+        std::vector<QString> found;
+    };
+    const std::vector<Case> cases = {
+        {"setup", {"docs/guide/Setup.TXT"}},
+        {"GUIDE", {"docs/guide/Setup.TXT", "docs/guide/intro.txt"}},
+        {".txt", {"docs/guide/Setup.TXT", "docs/guide/intro.txt", "docs/notes.txt"}},
+        {"s/n", {"docs/notes.txt"}},
+        {"nowhere", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClick(&w, Qt::Key_Escape);  // clears the filter at once
+        ASSERT_FALSE(w.model().filtering());
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(filter->hasFocus());
+        QTest::keyClicks(filter, c.typed);
+        ASSERT_TRUE(wait_until([&] { return w.model().filtering() && w.model().scanned(); }));
+        EXPECT_EQ(shown_names(w), c.found);
+        EXPECT_FALSE(widget<QPushButton>(w, "up_btn")->isEnabled());
+    }
+    QTest::keyClick(filter, Qt::Key_Escape);
+    EXPECT_EQ(filter->text(), "");
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"docs", "photos", "readme.md"}));
+}
+
+// Extract says what it will unpack: the rows picked, or everything.
+TEST_F(ArchiveWindowTest, ExtractSaysWhatItWillUnpack) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    auto* list = widget<QTableView>(w, "entry_list");
+    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract all");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract 3 items");
+    list->clearSelection();
+    list->selectRow(2);
+    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract 1 item");
+    list->clearSelection();
+    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract all");
 }
 
 // --- the keyboard, in both windows -----------------------------------------------
@@ -517,6 +667,7 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         Kind kind;
         QString path, type, warning_title;
         bool extract_here = false;
+        bool open_archive = false;
     };
     const QString pdf = qpath(tmp.path() / "report.pdf");
     const QString bin = qpath(tmp.path() / "sent-as.bin");
@@ -524,6 +675,7 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
     const QString folder = qpath(tmp.path() / "holiday.2024");
     const QString missing = qpath(tmp.path() / "missing");
     const QString here = QStringLiteral("--extract-here");
+    const QString open = QStringLiteral("--open-archive");
     const std::vector<Case> cases = {
         {{}, Kind::converter, "", "folder", ""},
         {{pdf}, Kind::converter, pdf, "file", ""},
@@ -542,6 +694,8 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         {{here, folder}, Kind::converter, "", "folder", "Not an archive"},
         {{bin, here}, Kind::converter, "", "folder", "Too many arguments"},
         {{here, here, bin}, Kind::converter, "", "folder", "Too many arguments"},
+        {{open}, Kind::converter, "", "folder", "", false, true},
+        {{open, bin}, Kind::converter, "", "folder", "Too many arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(" ").toStdString());
@@ -551,6 +705,7 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         EXPECT_EQ(plan.type, c.type);
         EXPECT_EQ(plan.warning_title, c.warning_title);
         EXPECT_EQ(plan.extract_here, c.extract_here);
+        EXPECT_EQ(plan.open_archive, c.open_archive);
         EXPECT_EQ(plan.warning.isEmpty(), c.warning_title.isEmpty());
     }
     EXPECT_TRUE(plan_start({here, pdf}).warning.contains(pdf));
@@ -629,6 +784,247 @@ TEST_F(ArchiveWindowTest, AnArchiveDroppedOnTheConverterOpensItsWindow) {
     }
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(w->isVisible());
+    w->close();
+    EXPECT_TRUE(wait_until([&] { return w.isNull(); }));
+}
+
+// Picks the rows named `names` of the list, as Ctrl and a click would.
+void pick(ArchiveWindow& w, const std::vector<QString>& names) {
+    auto* list = widget<QTableView>(w, "entry_list");
+    list->clearSelection();
+    for (const QString& name : names) {
+        const int r = row_named(w, name);
+        ASSERT_GE(r, 0) << name.toStdString();
+        list->selectionModel()->select(w.model().index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+Records only(const std::vector<std::string>& names) {
+    Records out;
+    for (const auto& record : NESTED)
+        if (std::find(names.begin(), names.end(), record.first) != names.end())
+            out.push_back(record);
+    std::sort(out.begin(), out.end());  // as tree() lists them
+    return out;
+}
+
+// Extract, and Extract… in the list's menu, unpack the rows picked with
+// their folders: a file alone, a folder with everything beneath it; Copy
+// path copies their names in the archive.
+TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    struct Case {
+        const char* what;
+        QString folder;  // opened first, from the top
+        std::vector<QString> picked;
+        bool through_menu;
+        Records unpacked;
+        QString box;
+    };
+    const std::vector<Case> cases = {
+        {"two files",
+         "docs/guide",
+         {"Setup.TXT", "intro.txt"},
+         false,
+         only({"docs/guide/intro.txt", "docs/guide/Setup.TXT"}),
+         "2 items extracted:\n"},
+        {"a folder and a file",
+         "",
+         {"docs", "readme.md"},
+         true,
+         only({"docs/guide/intro.txt", "docs/guide/Setup.TXT", "docs/notes.txt", "readme.md"}),
+         "2 items extracted:\n"},
+        {"one file found by the filter",
+         "",
+         {},
+         false,
+         only({"photos/beach.jpg"}),
+         "1 item extracted:\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = tmp.path() / ("out" + std::to_string(++n));
+        dialogs->boxes.clear();
+        w._go_up();
+        w._go_up();
+        if (!c.folder.isEmpty()) {
+            for (const QString& part : c.folder.split('/'))
+                w._open_row(w.model().index(row_named(w, part), 0));
+        }
+        if (c.picked.empty()) {
+            QTest::keyClicks(widget<QLineEdit>(w, "filter_entry"), "BEACH");
+            ASSERT_TRUE(wait_until([&] { return w.model().filtering() && w.model().scanned(); }));
+            pick(w, {"photos/beach.jpg"});
+        } else {
+            pick(w, c.picked);
+        }
+        if (c.through_menu) {
+            dialogs->answers = {qpath(out)};
+            widget<QAction>(w, "extract_to_action")->trigger();
+            ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
+        } else {
+            w._dest_var.set(qpath(out));
+            extract_and_wait(w);
+        }
+        EXPECT_EQ(varn::test::tree(out), c.unpacked);
+        EXPECT_EQ(dialogs->boxes,
+                  (std::vector<FakeDialogs::Box>{{"information", "Success", c.box + qpath(out)}}));
+        QTest::keyClick(&w, Qt::Key_Escape);  // the filter goes
+    }
+
+    w._go_up();
+    pick(w, {"docs", "readme.md"});
+    widget<QAction>(w, "copy_path_action")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "docs\nreadme.md");
+}
+
+// Enter or a double-click on a file unpacks that record alone into the
+// window's own temporary folder and hands it to the desktop; the folder goes
+// with the window.
+TEST_F(ArchiveWindowTest, OpeningAFileUnpacksItAloneForTheDesktop) {
+    auto w = std::make_unique<ArchiveWindow>(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w->show();
+    ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
+    auto* list = widget<QTableView>(*w, "entry_list");
+    w->_open_row(w->model().index(row_named(*w, "docs"), 0));
+    w->_open_row(w->model().index(row_named(*w, "guide"), 0));
+    list->setFocus();
+    list->setCurrentIndex(w->model().index(row_named(*w, "intro.txt"), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(wait_until([&] { return !w->extracting() && !dialogs->opened.empty(); }));
+    ASSERT_EQ(dialogs->opened.size(), 1u);
+    const fs::path opened = varn::test::u8(dialogs->opened[0].toStdString());
+    EXPECT_EQ(opened.filename(), "intro.txt");
+    EXPECT_EQ(varn::test::read_file(opened), "hello");
+    // Nothing but that record was unpacked.
+    const fs::path unpacked = opened.parent_path().parent_path().parent_path();
+    EXPECT_EQ(varn::test::tree(unpacked), only({"docs/guide/intro.txt"}));
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(w->_status_var.get().startsWith("Opened")) << w->_status_var.get().toStdString();
+
+    // The menu's Open does the same.
+    list->setCurrentIndex(w->model().index(row_named(*w, "Setup.TXT"), 0));
+    widget<QAction>(*w, "open_action")->trigger();
+    ASSERT_TRUE(wait_until([&] { return !w->extracting() && dialogs->opened.size() == 2; }));
+    EXPECT_EQ(varn::test::read_file(varn::test::u8(dialogs->opened[1].toStdString())),
+              "0123456789");
+
+    w->close();
+    w.reset();
+    EXPECT_FALSE(fs::exists(opened));
+    EXPECT_FALSE(fs::exists(unpacked));
+}
+
+// A drag carries the rows picked as files: the place they are dropped on asks
+// for them, and only then are they unpacked, into a temporary folder of the
+// window's own, with their folders beneath.
+TEST_F(ArchiveWindowTest, DraggingOutHandsOverThePickedEntriesAsFiles) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    pick(w, {"docs", "readme.md"});
+    auto* list = widget<QTableView>(w, "entry_list");
+    EXPECT_EQ(list->dragDropMode(), QAbstractItemView::DragOnly);
+    EXPECT_TRUE(list->dragEnabled());
+    std::unique_ptr<QMimeData> drag(w.model().mimeData(list->selectionModel()->selectedIndexes()));
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->formats(), QStringList{"text/uri-list"});
+    const QList<QUrl> urls = drag->urls();
+    ASSERT_EQ(urls.size(), 2);
+    const fs::path docs = varn::test::u8(urls[0].toLocalFile().toStdString());
+    const fs::path readme = varn::test::u8(urls[1].toLocalFile().toStdString());
+    EXPECT_EQ(docs.filename(), "docs");
+    EXPECT_EQ(varn::test::read_file(readme), "read me");
+    EXPECT_EQ(varn::test::tree(docs), (Records{{"guide/Setup.TXT", "0123456789"},
+                                               {"guide/intro.txt", "hello"},
+                                               {"notes.txt", "n"}}));
+    EXPECT_EQ(
+        varn::test::tree(docs.parent_path()),
+        only({"docs/guide/intro.txt", "docs/guide/Setup.TXT", "docs/notes.txt", "readme.md"}));
+    // Asked again, as the place dropped on may, it hands over the same files.
+    EXPECT_EQ(drag->urls(), urls);
+    EXPECT_EQ(QString::fromUtf8(drag->data("text/uri-list")),
+              urls[0].toString(QUrl::FullyEncoded) + "\r\n" + urls[1].toString(QUrl::FullyEncoded) +
+                  "\r\n");
+}
+
+// Compare with folder… lists each record as the same as the folder's file of
+// its name, different, or missing there, then the folder's files the archive
+// lacks, with the counts.
+TEST_F(ArchiveWindowTest, ComparesWithAFolder) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    const fs::path folder = tmp.path() / "copy";
+    for (const auto& [name, bytes] : NESTED) varn::test::write_file(folder / name, bytes);
+    varn::test::write_file(folder / "docs/notes.txt", "N");  // changed
+    fs::remove(folder / "readme.md");
+    varn::test::write_file(folder / "extra.txt", "new");
+    dialogs->answers = {qpath(folder)};
+    widget<QPushButton>(w, "compare_btn")->click();
+    EXPECT_EQ(dialogs->asked, std::vector<QString>{"Compare with folder"});
+    ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
+    auto* box = w.findChild<QDialog*>("compare_dialog");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(widget<QLabel>(*box, "compare_summary")->text(),
+              "3 same  \u2022  1 differ  \u2022  1 missing  \u2022  1 only in the folder");
+    auto* list = widget<QTreeWidget>(*box, "compare_list");
+    std::vector<std::pair<QString, QString>> listed;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        listed.emplace_back(list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(1));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::pair<QString, QString>>{{"differs", "docs/notes.txt"},
+                                                                {"missing", "readme.md"},
+                                                                {"only in the folder", "extra.txt"},
+                                                                {"same", "docs/guide/Setup.TXT"},
+                                                                {"same", "docs/guide/intro.txt"},
+                                                                {"same", "photos/beach.jpg"}}));
+    EXPECT_TRUE(dialogs->boxes.empty());
+    box->close();
+}
+
+// Ctrl+O in the converter, or --open-archive, asks for an archive and opens
+// the one chosen in its window; a file that is not one is refused.
+TEST_F(ArchiveWindowTest, CtrlOOpensAnArchiveFromTheConverter) {
+    const fs::path archive = write_archive("chosen.varn", THREE);
+    varn::test::write_file(tmp.path() / "notes.txt", "text");
+    const auto opened = [] {
+        QPointer<ArchiveWindow> found;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* a = qobject_cast<ArchiveWindow*>(top);
+            if (a != nullptr && QFileInfo(a->archive()).fileName() == "chosen.varn") found = a;
+        }
+        return found;
+    };
+    ConverterApp app(dialogs);
+    app.show();
+    QApplication::setActiveWindow(&app);
+    ASSERT_TRUE(wait_until([&] { return app.isActiveWindow(); }));
+    dialogs->answers = {qpath(tmp.path() / "notes.txt")};
+    QTest::keyClick(&app, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(dialogs->asked[0], "Open archive | VARN archives (*.varn);;All files (*)");
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].title, "Not an archive");
+    EXPECT_TRUE(opened().isNull());
+
+    dialogs->answers = {qpath(archive)};
+    QTest::keyClick(&app, Qt::Key_O, Qt::ControlModifier);
+    QPointer<ArchiveWindow> w = opened();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+    ASSERT_TRUE(wait_until([&] { return w.isNull(); }));
+
+    dialogs->answers = {qpath(archive)};
+    std::unique_ptr<QWidget> started(start_windows(plan_start({"--open-archive"}), dialogs));
+    ASSERT_NE(qobject_cast<ConverterApp*>(started.get()), nullptr);
+    ASSERT_TRUE(wait_until([&] { return !opened().isNull(); }));
+    w = opened();
     w->close();
     EXPECT_TRUE(wait_until([&] { return w.isNull(); }));
 }

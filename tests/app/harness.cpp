@@ -118,6 +118,17 @@ int archive_timings(const char* file, const char* shot, std::shared_ptr<QuitDial
         window._list_view->scrollToTop();
         window.repaint();
         if (shot != nullptr && !window.grab().save(QString::fromLocal8Bit(shot))) std::_Exit(1);
+        // A name typed into the filter, until the list shows every match
+        // (the pause after the keystroke included).
+        QElapsedTimer typed;
+        typed.start();
+        window.findChild<QLineEdit*>(QStringLiteral("filter_entry"))
+            ->setText(QStringLiteral("FILE-00099"));
+        while (!window.model().filtering() || !window.model().scanned())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        window.repaint();
+        std::printf("filter typed to %d matches shown: %lld ms\n", window.model().rowCount(),
+                    static_cast<long long>(typed.elapsed()));
         std::printf("longest event-loop stall: %lld ms\n", static_cast<long long>(longest));
         // The UI thread's own work, start-up included: on a busy machine a
         // stall may be time spent waiting for a core rather than working.

@@ -30,6 +30,8 @@ desktop-file-validate /usr/share/applications/parvello-converter.desktop ||
   fail "the desktop entry does not validate"
 grep -qx 'Exec=parvello-converter %f' /usr/share/applications/parvello-converter.desktop ||
   fail "the desktop entry does not pass the file"
+grep -qx 'Exec=parvello-converter --open-archive' /usr/share/applications/parvello-converter.desktop ||
+  fail "the desktop entry has no Open archive action"
 grep -q '^application/x-varn=.*parvello-converter.desktop' /usr/share/applications/mimeinfo.cache ||
   fail "the desktop database does not know that the program opens application/x-varn"
 for f in 48x48/apps/parvello-converter.png 256x256/apps/parvello-converter.png \
