@@ -71,10 +71,10 @@ std::uint32_t ArchiveModel::folder_for(std::string_view path) {
     return parent;
 }
 
-void ArchiveModel::append(const varn::ArchiveIndex& batch) {
+void ArchiveModel::append(varn::ArchiveIndex&& batch) {
     if (batch.empty()) return;
     const std::size_t first = index_.size();
-    index_.append(batch);
+    index_.append(std::move(batch));
     for (std::size_t i = first; i < index_.size(); ++i) {
         const std::string_view name = index_.name(i);
         const std::size_t cut = name.rfind('/');

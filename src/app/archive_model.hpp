@@ -34,7 +34,9 @@ public:
 
     // Appends the records of `batch` to the index and to their folders; the
     // rows that they add to what is shown are inserted.
-    void append(const varn::ArchiveIndex& batch);
+    void append(const varn::ArchiveIndex& batch) { append(varn::ArchiveIndex(batch)); }
+    // The same, taking over the batch's names.
+    void append(varn::ArchiveIndex&& batch);
     // Every record arrived: what only the building needed is let go.
     void finish();
     [[nodiscard]] const varn::ArchiveIndex& entries() const { return index_; }

@@ -437,7 +437,7 @@ void ArchiveWindow::_start_index() {
                 outcome = varn::index_varn(
                     path,
                     [&](std::unique_ptr<varn::ArchiveIndex> batch) {
-                        std::shared_ptr<const varn::ArchiveIndex> shared(std::move(batch));
+                        std::shared_ptr<varn::ArchiveIndex> shared(std::move(batch));
                         link->post([self, shared] { self->take_batch(*shared); });
                     },
                     stop);
@@ -450,8 +450,8 @@ void ArchiveWindow::_start_index() {
         });
 }
 
-void ArchiveWindow::take_batch(const varn::ArchiveIndex& batch) {
-    model_.append(batch);
+void ArchiveWindow::take_batch(varn::ArchiveIndex& batch) {
+    model_.append(std::move(batch));
     show_summary();
     if (model_.filtering() && !scan_timer_->isActive()) scan_timer_->start();
 }

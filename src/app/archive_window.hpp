@@ -148,7 +148,7 @@ private:
     void scan_slice();
     void _progress_card(QVBoxLayout* form);
     void _start_index();
-    void take_batch(const varn::ArchiveIndex& batch);
+    void take_batch(varn::ArchiveIndex& batch);
     void index_done(const varn::IndexOutcome& outcome);
     void show_summary();
     [[nodiscard]] std::uint64_t picked_rows() const;

@@ -42,6 +42,43 @@ TEST(ArchiveIndex, KeepsNamesAndSizesInOrderAcrossAppends) {
     EXPECT_EQ(a.total_bytes(), (1ull << 40) + 10);
 }
 
+// Built at once, or from batches appended by copy or by taking them over,
+// an index holds the same entries at the same places: across blocks of
+// names (long names force new ones), long data lengths, and marks.
+TEST(ArchiveIndex, BatchesCopiedOrTakenOverGiveTheSameIndex) {
+    std::vector<std::pair<std::string, std::uint64_t>> all;
+    for (int i = 0; i < 700; ++i) {
+        std::string name = "dir" + std::to_string(i % 7) + "/f" + std::to_string(i);
+        if (i % 97 == 0) name += std::string(70000, 'x');  // longer than the first blocks
+        all.emplace_back(name, i % 50 == 0 ? (5ull << 30) + i : static_cast<std::uint64_t>(i));
+    }
+    ArchiveIndex whole;
+    for (const auto& [name, size] : all) whole.add(name, size);
+    for (const bool take_over : {false, true}) {
+        SCOPED_TRACE(take_over ? "taken over" : "copied");
+        ArchiveIndex built;
+        for (std::size_t from = 0; from < all.size();) {
+            const std::size_t n = std::min<std::size_t>(all.size() - from, 1 + from % 131);
+            ArchiveIndex batch;
+            for (std::size_t i = from; i < from + n; ++i) batch.add(all[i].first, all[i].second);
+            if (take_over) {
+                built.append(std::move(batch));
+                EXPECT_TRUE(batch.empty());
+            } else {
+                built.append(batch);
+            }
+            from += n;
+        }
+        ASSERT_EQ(built.size(), whole.size());
+        EXPECT_EQ(built.total_bytes(), whole.total_bytes());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(built.name(i), whole.name(i)) << i;
+            ASSERT_EQ(built.data_size(i), whole.data_size(i)) << i;
+            ASSERT_EQ(built.head_offset(i), whole.head_offset(i)) << i;
+        }
+    }
+}
+
 // The worked layout: a.txt (abc) and sub/b.bin (empty), 49 bytes; records
 // end at offsets 28 and 49.
 const std::vector<std::pair<std::string, std::string>> TWO = {{"a.txt", "abc"}, {"sub/b.bin", ""}};

@@ -16,30 +16,72 @@ namespace varn {
 
 void ArchiveIndex::add(std::string_view name, std::uint64_t size) {
     if (sizes_.size() % mark_every == 0) marks_.push_back(next_head_);
-    names_.append(name);
-    ends_.push_back(names_.size());
-    sizes_.push_back(size);
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < name.size()) {
+        // Each block twice the last, up to the largest; a name longer than
+        // that has a block of its own size.
+        const std::size_t last = blocks_.empty() ? first_block / 2 : blocks_.back().capacity();
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(std::min(2 * last, largest_block), name.size()));
+        block_first_.push_back(sizes_.size());
+    }
+    blocks_.back().append(name);
+    ends_.push_back(static_cast<std::uint32_t>(blocks_.back().size()));
+    if (size >= long_data) long_sizes_.emplace_back(sizes_.size(), size);
+    sizes_.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(size, long_data)));
     total_ += size;
     next_head_ += wire::record_size(name, size);
 }
 
 void ArchiveIndex::append(const ArchiveIndex& more) {
-    names_.reserve(names_.size() + more.names_.size());
-    ends_.reserve(ends_.size() + more.size());
-    sizes_.reserve(sizes_.size() + more.size());
     for (std::size_t i = 0; i < more.size(); ++i) add(more.name(i), more.data_size(i));
 }
 
+void ArchiveIndex::append(ArchiveIndex&& more) {
+    if (more.empty()) return;
+    if (empty()) {
+        *this = std::move(more);
+        more = ArchiveIndex();
+        return;
+    }
+    const std::size_t first = size();
+    for (std::size_t b = 0; b < more.blocks_.size(); ++b) {
+        blocks_.push_back(std::move(more.blocks_[b]));
+        block_first_.push_back(first + more.block_first_[b]);
+    }
+    ends_.insert(ends_.end(), more.ends_.begin(), more.ends_.end());
+    sizes_.insert(sizes_.end(), more.sizes_.begin(), more.sizes_.end());
+    for (const auto& [entry, length] : more.long_sizes_)
+        long_sizes_.emplace_back(first + entry, length);
+    total_ += more.total_;
+    mark_from(first);
+    more = ArchiveIndex();
+}
+
+void ArchiveIndex::mark_from(std::size_t first) {
+    for (std::size_t i = first; i < size(); ++i) {
+        if (i % mark_every == 0) marks_.push_back(next_head_);
+        next_head_ += wire::record_size(name(i), data_size(i));
+    }
+}
+
 std::string_view ArchiveIndex::name(std::size_t i) const {
-    const std::uint64_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(names_).substr(static_cast<std::size_t>(begin),
-                                           static_cast<std::size_t>(ends_[i] - begin));
+    const auto after = std::upper_bound(block_first_.begin(), block_first_.end(), i);
+    const auto block = static_cast<std::size_t>(after - block_first_.begin()) - 1;
+    const std::uint32_t begin = i == block_first_[block] ? 0 : ends_[i - 1];
+    return std::string_view(blocks_[block]).substr(begin, ends_[i] - begin);
+}
+
+std::uint64_t ArchiveIndex::data_size(std::size_t i) const {
+    if (sizes_[i] != long_data) return sizes_[i];
+    const auto it = std::lower_bound(long_sizes_.begin(), long_sizes_.end(),
+                                     std::pair<std::size_t, std::uint64_t>(i, 0));
+    return it->second;
 }
 
 std::uint64_t ArchiveIndex::head_offset(std::size_t i) const {
     std::uint64_t at = marks_[i / mark_every];
     for (std::size_t j = i - i % mark_every; j < i; ++j)
-        at += wire::record_size(name(j), sizes_[j]);
+        at += wire::record_size(name(j), data_size(j));
     return at;
 }
 

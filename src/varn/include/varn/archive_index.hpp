@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -14,20 +15,26 @@
 namespace varn {
 
 // Names and sizes of records, in archive order, from the archive's first
-// record on. Every name lies in one block of text, so an entry costs its
-// name's bytes and sixteen more; where a record starts is worked out from
-// the names and sizes before it, from a mark kept every 64 records.
+// record on, held so that a million entries cost little more than their
+// names: the names lie in blocks of text that never move once written (no
+// copy of everything when the index grows), and an entry costs its name's
+// bytes and eight more (sixteen more for data of 4 GiB or longer). Where a
+// record starts is worked out from the names and sizes before it, from a
+// mark kept every 64 records.
 class ArchiveIndex {
 public:
     void add(std::string_view name, std::uint64_t size);
     // Appends every entry of `more` behind this index's own.
     void append(const ArchiveIndex& more);
+    // The same, taking over `more`'s blocks of names instead of copying
+    // them; `more` is left empty.
+    void append(ArchiveIndex&& more);
 
     [[nodiscard]] std::size_t size() const { return sizes_.size(); }
     [[nodiscard]] bool empty() const { return sizes_.empty(); }
     // Entry `i`'s name (valid UTF-8) and data length; `i` < size().
     [[nodiscard]] std::string_view name(std::size_t i) const;
-    [[nodiscard]] std::uint64_t data_size(std::size_t i) const { return sizes_[i]; }
+    [[nodiscard]] std::uint64_t data_size(std::size_t i) const;
     // The data lengths of all entries added together.
     [[nodiscard]] std::uint64_t total_bytes() const { return total_; }
     // Where entry `i`'s record starts in the archive (its name's length),
@@ -36,10 +43,16 @@ public:
 
 private:
     static constexpr std::size_t mark_every = 64;
-    std::string names_;
-    std::vector<std::uint64_t> ends_;  // where each name ends in names_
-    std::vector<std::uint64_t> sizes_;
+    static constexpr std::size_t first_block = 4096;  // a batch of a few names stays small
+    static constexpr std::size_t largest_block = 1 << 20;
+    static constexpr std::uint32_t long_data = UINT32_MAX;  // the length is in long_sizes_
+    std::vector<std::string> blocks_;       // the names, none split between two blocks
+    std::vector<std::size_t> block_first_;  // the first entry of each block
+    std::deque<std::uint32_t> ends_;        // where each name ends in its block
+    std::deque<std::uint32_t> sizes_;       // data lengths below long_data
+    std::vector<std::pair<std::size_t, std::uint64_t>> long_sizes_;  // by entry, in order
     std::vector<std::uint64_t> marks_;  // head_offset of every mark_every-th entry
+    void mark_from(std::size_t first);  // marks the entries from `first` on
     std::uint64_t next_head_ = 8;  // where a record added next starts: past the magic and count
     std::uint64_t total_ = 0;
 };
