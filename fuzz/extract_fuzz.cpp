@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         varn::extract_varn(archive.string(), dest.string());
     } catch (const varn::InvalidValueError&) {
     } catch (const varn::EncodingError&) {
+    } catch (const varn::ConflictError&) {  // two records that are one file
     } catch (const std::system_error&) {
     }
     if (outside_state(base) != before || fs::exists(base.parent_path() / "x")) std::abort();
