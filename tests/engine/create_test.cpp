@@ -517,23 +517,25 @@ protected:
     }
 };
 
-TEST_F(ChangingFile, SmallFileShrinks) {
-    run(1000, 10);
-}
-TEST_F(ChangingFile, MiddleSizedFileShrinks) {
-    run(100 << 10, 10);
-}
-TEST_F(ChangingFile, MiddleSizedFileGrows) {
-    run(100 << 10, 200 << 10);
-}
-TEST_F(ChangingFile, LargeFileShrinks) {
-    run(3 << 20, 5);
-}
-TEST_F(ChangingFile, SmallFileGrows) {
-    run(10, 1000);
-}
-TEST_F(ChangingFile, LargeFileGrows) {
-    run(3 << 20, 4 << 20);
+// Small, middle-sized (a block of its own) and large (several blocks)
+// files, shrinking or growing between the walk and the read.
+TEST_F(ChangingFile, IsPackedAsItIsWhenRead) {
+    struct Case {
+        const char* what;
+        std::size_t initial, changed;
+    };
+    const Case cases[] = {
+        {"small, shrinks", 1000, 10},
+        {"small, grows", 10, 1000},
+        {"middle-sized, shrinks", 100 << 10, 10},
+        {"middle-sized, grows", 100 << 10, 200 << 10},
+        {"large, shrinks", 3 << 20, 5},
+        {"large, grows", 3 << 20, 4 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(c.initial, c.changed);
+    }
 }
 
 // A file that crosses the line between small and large files after the

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <stop_token>
 #include <string>
@@ -45,22 +47,34 @@ protected:
     }
 };
 
-// Listings slowed down so that the walk takes over a second: reports come on
-// the caller's thread while it runs, never decrease, all come before the
-// first file is packed, and the last one counts every file and byte.
+// Reports come on the caller's thread while the walk runs, never decrease,
+// all come before the first file is packed, and the last one counts every
+// file and byte.
 TEST_F(WalkReports, ScanReportsComeOnTheCallersThreadBeforePacking) {
     const int folders = 24, per_folder = 30;
     const std::uint64_t bytes = make_tree(folders, per_folder);
+    // The root's listing, the caller's first, outlasts the time between
+    // reports, and the other thread lists nothing until a report has come:
+    // a report before the last is certain, however fast the machine.
+    const auto caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable reported_cv;
+    bool reported = false, root_listed = false;
     InjectorGuard guard;
-    os::set_fault_injector([](os::Call c) {
-        if (c == os::Call::list) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    os::set_fault_injector([&](os::Call c) {
+        if (c != os::Call::list) return os::Fault{};
+        if (std::this_thread::get_id() == caller) {
+            if (!root_listed) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            root_listed = true;
+        } else {
+            std::unique_lock lock(mutex);
+            reported_cv.wait_for(lock, std::chrono::seconds(30), [&] { return reported; });
+        }
         return os::Fault{};
     });
-    const auto caller = std::this_thread::get_id();
     std::vector<ScanReport> reports;
     bool other_thread = false;
     bool packing = false, scan_after_packing = false;
-    const auto start = std::chrono::steady_clock::now();
     create_varn(
         src().string(), out().string(),
         [&](std::uint64_t, std::uint64_t, const std::string&) { packing = true; }, {}, {},
@@ -68,20 +82,20 @@ TEST_F(WalkReports, ScanReportsComeOnTheCallersThreadBeforePacking) {
             other_thread = other_thread || std::this_thread::get_id() != caller;
             scan_after_packing = scan_after_packing || packing;
             reports.push_back(r);
+            {
+                std::lock_guard lock(mutex);
+                reported = true;
+            }
+            reported_cv.notify_all();
         });
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(other_thread);
     EXPECT_FALSE(scan_after_packing);
-    ASSERT_FALSE(reports.empty());
+    ASSERT_GE(reports.size(), 2u);
     EXPECT_EQ(reports.back().files, static_cast<std::uint64_t>(folders * per_folder));
     EXPECT_EQ(reports.back().bytes, bytes);
     for (std::size_t i = 1; i < reports.size(); ++i) {
         EXPECT_GE(reports[i].files, reports[i - 1].files);
         EXPECT_GE(reports[i].bytes, reports[i - 1].bytes);
-    }
-    // 25 listings of 50 ms on two threads: well over a quarter second.
-    if (took > std::chrono::seconds(1)) {
-        EXPECT_GE(reports.size(), 2u);
     }
 }
 
