@@ -1,6 +1,8 @@
 // Helpers for the window's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
@@ -27,10 +29,20 @@ inline bool wait_until(const std::function<bool()>& done, int ms = 10000) {
     return done();
 }
 
-// The widget of type T named `name` inside `window`, or null.
+// The widget of type T named `name` inside `window`, or null: for widgets
+// that may be left out.
 template <class T>
 T* widget(const QWidget& window, const char* name) {
     return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The widget of type W named `name` inside `window`, as the tests find every
+// widget; a missing one fails the test (and a null pointer ends it).
+template <class W>
+W* child(const QWidget& window, const char* name) {
+    W* found = widget<W>(window, name);
+    if (found == nullptr) ADD_FAILURE() << "no " << name << " of the expected type";
+    return found;
 }
 
 // Answers choosers from a queue and records every box.
