@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +29,16 @@ inline bool wait_until(const std::function<bool()>& done, int ms = 10000) {
         QThread::msleep(1);
     }
     return done();
+}
+
+// What lives in a folder of /proc/self: "task" for the process's threads,
+// "fd" for its open descriptors.
+inline std::size_t count_in_proc(const char* what) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path("/proc/self") / what))
+        ++n;
+    return n;
 }
 
 // The widget of type T named `name` inside `window`, or null: for widgets

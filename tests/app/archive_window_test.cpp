@@ -400,17 +400,20 @@ TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
 
 TEST_F(ArchiveWindowTest, ClosingMidExtractionCancelsAndJoinsTheWorker) {
     const fs::path archive = write_archive("big.varn", many_files(200));
+    const std::size_t threads_before = count_in_proc("task");
     QPointer<ArchiveWindow> w = open_archive_window(qpath(archive), dialogs);
     ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
     SlowWrites slow;
     child<QPushButton>(*w, "extract_btn")->click();
     ASSERT_TRUE(wait_until([&] { return w->_status_var.get().startsWith("Extracting  "); }));
     w->close();
-    // The worker has ended: nothing more arrives in the folder.
+    // The worker has ended, and every helper of the engine with it: no
+    // thread is left that could write, and nothing more arrives in the folder.
     const std::size_t left = varn::test::names_in(tmp.path() / "big").size();
     EXPECT_LT(left, 200u);
     EXPECT_TRUE(wait_until([&] { return w.isNull(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(wait_until([&] { return count_in_proc("task") <= threads_before; }))
+        << count_in_proc("task") << " threads, " << threads_before << " before";
     EXPECT_EQ(varn::test::names_in(tmp.path() / "big").size(), left);
     EXPECT_TRUE(dialogs->boxes.empty());
 }

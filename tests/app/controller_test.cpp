@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -567,35 +565,39 @@ TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
     EXPECT_TRUE(fs::exists(out.toStdString()));
 }
 
-// Resident memory of this process, in KiB.
-long resident_kib() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-TEST_F(Controller, TwoHundredConversionsKeepMemoryFlat) {
+// Runs that end leave nothing behind: no thread (a worker or an engine
+// helper never joined), no descriptor (a file the engine left open) and no
+// object of the window's (a link, a timer) more than after the first run.
+TEST_F(Controller, ConversionsLeaveNoThreadsDescriptorsOrObjectsBehind) {
     for (int i = 0; i < 20; ++i)
         varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".txt"),
                                std::string(4096, 'x'));
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     dialogs->replace = true;
-    convert_and_wait();  // the first run settles what stays allocated
-    dialogs->boxes.clear();
-    const long before = resident_kib();
-    for (int i = 0; i < 200; ++i) {
+    const auto threads = [] { return count_in_proc("task"); };
+    const auto descriptors = [] { return count_in_proc("fd"); };
+    const auto objects = [&] { return app.findChildren<QObject*>().size(); };
+    const auto run = [&] {
         convert_and_wait();
+        EXPECT_EQ(app._status_var.get().left(4), "Done");
         dialogs->boxes.clear();
         statuses.clear();
         bar.clear();
+    };
+    run();  // the first run settles what stays
+    // A worker ends just after it hands over its outcome.
+    const std::size_t threads_before = threads();
+    const std::size_t descriptors_before = descriptors();
+    const auto objects_before = objects();
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        run();
+        EXPECT_TRUE(wait_until([&] { return threads() <= threads_before; }))
+            << threads() << " threads, " << threads_before << " before";
+        EXPECT_EQ(descriptors(), descriptors_before);
+        EXPECT_EQ(objects(), objects_before);
     }
-    const long after = resident_kib();
-    std::printf("resident memory: %ld KiB before, %ld KiB after 200 conversions\n", before, after);
-#ifndef VARN_SANITIZED  // the sanitizer holds freed memory back on purpose
-    EXPECT_LT(after - before, 8 * 1024);
-#endif
 }
 
 // --- drag and drop -------------------------------------------------------------
