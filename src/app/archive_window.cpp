@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
@@ -35,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#include "open_path.hpp"
+#include "job.hpp"
 #include "paths.hpp"
 #include "theme.hpp"
 #include "varn/compare.hpp"
@@ -65,10 +64,10 @@ QPushButton[role="nav"] { background: {btn_sec}; color: {text}; border: none; bo
 QPushButton[role="nav"]:hover { background: {btn_sec_h}; }
 QPushButton[role="nav"]:focus { border: 2px solid {accent}; }
 QPushButton[role="nav"]:disabled { color: {sub}; }
-QPushButton[role="cancel"] { background: {btn_sec}; color: {text}; border: none; border-radius: 8px; }
-QPushButton[role="cancel"]:hover { background: {btn_sec_h}; }
-QPushButton[role="cancel"]:focus { border: 2px solid {accent}; }
-QPushButton[role="cancel"]:disabled { color: {sub}; }
+QPushButton#compare_btn { background: {btn_sec}; color: {text}; border: none; border-radius: 8px; }
+QPushButton#compare_btn:hover { background: {btn_sec_h}; }
+QPushButton#compare_btn:focus { border: 2px solid {accent}; }
+QPushButton#compare_btn:disabled { color: {sub}; }
 )");
     const std::pair<const char*, const char*> colours[] = {
         {"{surface}", CLR_SURFACE},     {"{input_bg}", CLR_INPUT_BG}, {"{border}", CLR_BORDER},
@@ -166,7 +165,11 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
     dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
     dest_row.button->setObjectName(QStringLiteral("dest_browse"));
 
-    _progress_card(form);
+    _card = new JobCard(_status_var, _prog_var, QStringLiteral("Extraction progress"),
+                        QStringLiteral("Cancel"), body);
+    _card->follow(extract_job_);
+    form->addWidget(_card);
+    form->addSpacing(14);
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
@@ -189,21 +192,14 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
         QStringLiteral("Each file of the archive against the file of its name in a folder"));
     connect(_compare_btn, &QPushButton::clicked, this, &ArchiveWindow::_compare);
     buttons->addWidget(_compare_btn);
-    _cancel_btn = new QPushButton(QStringLiteral("&Cancel"), body);
-    _cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
-    _cancel_btn->setProperty("role", QStringLiteral("cancel"));
-    _cancel_btn->setFixedSize(110, 46);
-    _cancel_btn->setFont(ui_font(13));
-    _cancel_btn->setCursor(Qt::PointingHandCursor);
-    _cancel_btn->setAccessibleName(QStringLiteral("Cancel"));
-    connect(_cancel_btn, &QPushButton::clicked, this, &ArchiveWindow::_cancel_extract);
-    buttons->addWidget(_cancel_btn);
     form->addLayout(buttons);
 
     stack->addWidget(body, 1);
 
-    const std::vector<QWidget*> order{_back_btn,      _up_btn,         _filter_entry, _list_view,
-                                      dest_row.entry, dest_row.button, _extract_btn,  _cancel_btn};
+    const std::vector<QWidget*> order{
+        _back_btn,      _up_btn,         _filter_entry,          _list_view,
+        dest_row.entry, dest_row.button, _card->cancel_button(), _extract_btn,
+        _compare_btn};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     connect(dest_row.entry, &QLineEdit::returnPressed, this, [this] {
         if (_extract_btn->isEnabled()) _extract_btn->click();
@@ -217,9 +213,8 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
     // Esc presses Cancel while an extraction runs, and otherwise clears the
     // filter.
     shortcut(QKeySequence(Qt::Key_Escape), [this] {
-        if (_cancel_btn->isEnabled()) {
-            _cancel_btn->click();
-        } else if (!_filter_entry->text().isEmpty()) {
+        if (_card->press_cancel()) return;
+        if (!_filter_entry->text().isEmpty()) {
             _filter_entry->clear();
             filter_pause_->stop();
             _filter_changed();
@@ -386,68 +381,31 @@ void ArchiveWindow::_nav_row(QVBoxLayout* card, QWidget* inner) {
     });
 }
 
-void ArchiveWindow::_progress_card(QVBoxLayout* form) {
-    auto* card = new QFrame(form->parentWidget());
-    card->setObjectName(QStringLiteral("progress_card"));
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(17, 13, 17, 13);
-    inner->setSpacing(0);
-
-    _pbar = new QProgressBar(card);
-    _pbar->setObjectName(QStringLiteral("pbar"));
-    _pbar->setFixedHeight(8);
-    _pbar->setTextVisible(false);
-    _pbar->setAccessibleName(QStringLiteral("Extraction progress"));
-    _prog_var.bind(_pbar);
-    inner->addWidget(_pbar);
-    inner->addSpacing(6);
-
-    auto* status = new ElidedLabel(card);
-    _status_lbl = status;
-    _status_lbl->setObjectName(QStringLiteral("status_lbl"));
-    _status_lbl->setFont(ui_font(12));
-    _status_lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette p = _status_lbl->palette();
-    p.setColor(QPalette::WindowText, QColor(CLR_SUB));
-    _status_lbl->setPalette(p);
-    // Long texts are elided in the middle, whole in the tooltip; the bar's
-    // description follows them for screen readers.
-    connect(&_status_var, &BoundText::changed, status, &ElidedLabel::set_full_text);
-    connect(&_status_var, &BoundText::changed, _pbar, &QWidget::setAccessibleDescription);
-    status->set_full_text(_status_var.get());
-    inner->addWidget(_status_lbl);
-
-    form->addWidget(card);
-    form->addSpacing(14);
-}
-
 // --- reading the table ------------------------------------------------------------------
 
 void ArchiveWindow::_start_index() {
     indexing_ = true;
     show_summary();
-    auto link = WorkerLink::make(this, this);
-    index_link_ = link;
-    index_thread_ =
-        std::jthread([link, self = this, path = archive_.toStdString()](std::stop_token stop) {
-            // `self` is used only in posted actions, which run only while it exists.
+    // `this` is used only in posted actions, which run only while its job exists.
+    index_job_.start(
+        [this, path = archive_.toStdString()](WorkerLink& link, std::stop_token stop) {
             varn::IndexOutcome outcome;
             try {
                 outcome = varn::index_varn(
                     path,
                     [&](std::unique_ptr<varn::ArchiveIndex> batch) {
                         std::shared_ptr<varn::ArchiveIndex> shared(std::move(batch));
-                        link->post([self, shared] { self->take_batch(*shared); });
+                        link.post([this, shared] { take_batch(*shared); });
                     },
                     stop);
             } catch (const varn::CancelledError&) {
-                return;  // the window is going
+                throw;  // the window is going
             } catch (const std::exception& e) {
                 outcome.error = e.what();
             }
-            link->post([self, outcome] { self->index_done(outcome); });
-        });
+            link.post([this, outcome] { index_done(outcome); });
+        },
+        [](const Job::Outcome&) {});
 }
 
 void ArchiveWindow::take_batch(varn::ArchiveIndex& batch) {
@@ -656,60 +614,57 @@ void ArchiveWindow::start_extraction(const QString& dest,
                           QStringLiteral("Please select a destination folder."));
         return;
     }
-    if (extract_thread_.joinable()) extract_thread_.join();  // the last one has ended
-    job_ = Job{Job::Kind::extract, dest, {}, selection ? picked_rows() : 0};
+    run_ = Run{Run::Kind::extract, dest, {}, selection ? picked_rows() : 0};
     extracting_ = true;
     show_busy(true);
     show_checking(true);
-    auto link = WorkerLink::make(this, this);
-    extract_link_ = link;
-    link->post_status(QStringLiteral("Checking \u2026"), QString::fromLatin1(CLR_SUB));
-    extract_thread_ = std::jthread(
-        [link, self = this, src = archive_.toStdString(), dest, selection](std::stop_token stop) {
+    auto summary = std::make_shared<varn::PreviewSummary>();
+    // `this` is used only in posted actions, which run only while its job exists.
+    extract_job_.start(
+        [src = archive_.toStdString(), dest, selection, summary](WorkerLink& link,
+                                                                 std::stop_token stop) {
             // Counted as found, so that a damaged archive's records before the
             // damage are asked about: the extraction then stops at the damage
             // and says so.
-            varn::PreviewSummary summary;
             try {
                 varn::extract_preview(
                     src, dest.toStdString(),
                     [&](const varn::ExistingFile& f) {
-                        ++summary.existing;
-                        if (!f.identical) ++summary.differ;
+                        ++summary->existing;
+                        if (!f.identical) ++summary->differ;
                     },
                     [&](std::uint64_t done, std::uint64_t, const std::string&) {
                         if (done % 256 != 0) return;
                         static const QString checking = QStringLiteral("Checking \u2026  ");
                         static const QString sub = QString::fromLatin1(CLR_SUB);
-                        link->offer_status(checking, sub, std::to_string(done) + " files");
+                        link.offer_status(checking, sub, std::to_string(done) + " files");
                     },
                     stop, selection.get());
             } catch (const varn::CancelledError&) {
-                const Outcome outcome{Outcome::Kind::cancelled, {}};
-                link->post_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
-                link->post([self, outcome] { self->extraction_done(outcome); });
-                return;
+                throw;
             } catch (const std::exception&) {
                 // The extraction meets the same fault at the same record.
             }
-            link->post([self, summary, selection] { self->preview_done(summary, selection); });
-        });
+        },
+        [this, summary, selection](const Job::Outcome& outcome) {
+            if (outcome.kind == Job::Outcome::Kind::done) {
+                preview_done(*summary, selection);
+                return;
+            }
+            _card->show_outcome(outcome, QStringLiteral("Cancelled"));
+            extraction_done(outcome);
+        },
+        QStringLiteral("Checking \u2026"));
 }
 
 void ArchiveWindow::show_checking(bool checking) {
-    if (checking) {
-        _pbar->setRange(0, 0);  // busy: the bar moves by itself
-        return;
-    }
-    _pbar->setRange(0, BoundReal::bar_steps);
-    _prog_var.set(0.0);
-    _pbar->setValue(0);
+    if (!checking) _prog_var.set(0.0);
+    _card->show_pulse(checking);
 }
 
 void ArchiveWindow::preview_done(const varn::PreviewSummary& summary,
                                  std::shared_ptr<varn::Selection> selection) {
-    if (extract_thread_.joinable()) extract_thread_.join();
-    const QString& dest = job_.dest;
+    const QString& dest = run_.dest;
     show_checking(false);
     varn::OnExisting existing = varn::OnExisting::replace;
     if (summary.differ > 0) {
@@ -725,7 +680,7 @@ void ArchiveWindow::preview_done(const varn::PreviewSummary& summary,
         if (choice < 0) {
             extracting_ = false;
             show_busy(false);
-            show_status(QStringLiteral("Ready"), QString::fromLatin1(CLR_SUB));
+            _card->show_status(QStringLiteral("Ready"), QString::fromLatin1(CLR_SUB));
             emit extraction_finished();
             return;
         }
@@ -739,92 +694,67 @@ void ArchiveWindow::preview_done(const varn::PreviewSummary& summary,
 void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing,
                                 std::shared_ptr<varn::Selection> selection) {
     _prog_var.set(0.0);
-    auto link = WorkerLink::make(this, this);
-    extract_link_ = link;
-    link->post_status(QStringLiteral("Starting \u2026"), QString::fromLatin1(CLR_SUB));
-    const QString done = job_.kind == Job::Kind::open
-                             ? QStringLiteral("Opened  ") + QFileInfo(job_.opened).fileName()
+    const QString done = run_.kind == Run::Kind::open
+                             ? QStringLiteral("Opened  ") + QFileInfo(run_.opened).fileName()
                              : QStringLiteral("Done  \u2192  ") + dest;
-    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(), dest, existing,
-                                    selection, done](std::stop_token stop) {
-        Outcome outcome{Outcome::Kind::done, {}};
-        varn::ExtractTally tally;
-        try {
-            std::uint64_t file = 0, files = 0;
+    auto tally = std::make_shared<varn::ExtractTally>();
+    extract_job_.start(
+        [src = archive_.toStdString(), dest, existing, selection, tally](WorkerLink& link,
+                                                                         std::stop_token stop) {
+            FileProgress progress(link, QStringLiteral("Extracting  "));
             varn::ExtractOptions options;
             options.existing = existing;
             // Files that already hold their record's bytes stay as they are.
             options.leave_identical = true;
-            options.tally = &tally;
+            options.tally = tally.get();
             options.selection = selection.get();
             varn::extract_varn(
                 src, dest.toStdString(),
                 [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
-                    file = done;
-                    files = total;
-                    if (total > 0)
-                        link->hand_fraction(static_cast<double>(done) / static_cast<double>(total));
-                    static const QString extracting = QStringLiteral("Extracting  ");
-                    static const QString sub = QString::fromLatin1(CLR_SUB);
-                    link->offer_status(extracting, sub, name);
+                    progress.file(done, total, name);
                 },
-                [&](const varn::ByteProgress& bytes) {
-                    if (files == 0 || bytes.file_size == 0) return;
-                    const double part =
-                        static_cast<double>(bytes.file_done) / static_cast<double>(bytes.file_size);
-                    link->offer_fraction((static_cast<double>(file) + part) /
-                                         static_cast<double>(files));
-                },
-                stop, options);
-            link->hand_fraction(1.0);
-        } catch (const varn::CancelledError&) {
-            outcome = {Outcome::Kind::cancelled, {}};
-        } catch (const std::exception& e) {
-            // The message may hold a hostile name: shown escaped.
-            outcome = {Outcome::Kind::failed, QString::fromStdString(varn::escape_text(e.what()))};
-        } catch (...) {
-            outcome = {Outcome::Kind::failed, QStringLiteral("Unknown error")};
-        }
-        // How far a cancelled or failed run came.
-        const QString written = format_count(tally.written) + QStringLiteral(" of ") +
-                                format_count(tally.records) + QStringLiteral(" files written");
-        switch (outcome.kind) {
-            case Outcome::Kind::done:
-                link->post_status(done, QString::fromLatin1(CLR_SUCCESS));
-                break;
-            case Outcome::Kind::cancelled:
-                link->post_status(QStringLiteral("Cancelled: ") + written,
-                                  QString::fromLatin1(CLR_SUB));
-                break;
-            case Outcome::Kind::failed:
-                link->post_status(QStringLiteral("Error: ") + outcome.message +
-                                      QStringLiteral(" (") + written + QStringLiteral(")"),
-                                  QString::fromLatin1(CLR_ERROR));
-                break;
-        }
-        link->post([self, outcome] { self->extraction_done(outcome); });
-    });
+                [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); }, stop, options);
+            link.hand_fraction(1.0);
+        },
+        [this, done, tally](const Job::Outcome& outcome) {
+            // How far a cancelled or failed run came.
+            const QString written = format_count(tally->written) + QStringLiteral(" of ") +
+                                    format_count(tally->records) + QStringLiteral(" files written");
+            switch (outcome.kind) {
+                case Job::Outcome::Kind::done:
+                    _card->show_outcome(outcome, done);
+                    break;
+                case Job::Outcome::Kind::cancelled:
+                    _card->show_outcome(outcome, QStringLiteral("Cancelled: ") + written);
+                    break;
+                case Job::Outcome::Kind::failed:
+                    _card->show_outcome(outcome, QStringLiteral("Error: ") + outcome.message +
+                                                     QStringLiteral(" (") + written +
+                                                     QStringLiteral(")"));
+                    break;
+            }
+            extraction_done(outcome);
+        },
+        QStringLiteral("Starting \u2026"));
 }
 
 void ArchiveWindow::_cancel_extract() {
-    if (extracting_) extract_thread_.request_stop();
+    if (extracting_) extract_job_.cancel();
 }
 
-void ArchiveWindow::extraction_done(const Outcome& outcome) {
+void ArchiveWindow::extraction_done(const Job::Outcome& outcome) {
     extracting_ = false;
     show_busy(false);
-    const QString& dest = job_.dest;
-    if (outcome.kind == Outcome::Kind::done && job_.kind == Job::Kind::open) {
-        dialogs_->open_file(job_.opened);
-    } else if (outcome.kind == Outcome::Kind::done) {
-        const QString what = job_.items == 0 ? QStringLiteral("Archive extracted:\n")
-                             : job_.items == 1
+    const QString& dest = run_.dest;
+    if (outcome.kind == Job::Outcome::Kind::done && run_.kind == Run::Kind::open) {
+        dialogs_->open_file(run_.opened);
+    } else if (outcome.kind == Job::Outcome::Kind::done) {
+        const QString what = run_.items == 0 ? QStringLiteral("Archive extracted:\n")
+                             : run_.items == 1
                                  ? QStringLiteral("1 item extracted:\n")
-                                 : format_count(job_.items) + QStringLiteral(" items extracted:\n");
-        if (dialogs_->information_with(this, QStringLiteral("Success"), what + dest,
-                                       QStringLiteral("Show in folder")))
-            dialogs_->show_in_folder(dest);
-    } else if (outcome.kind == Outcome::Kind::failed) {
+                                 : format_count(run_.items) + QStringLiteral(" items extracted:\n");
+        offer_folder(*dialogs_, this, what + dest, dest);
+    } else if (outcome.kind == Job::Outcome::Kind::failed) {
         dialogs_->error(this, QStringLiteral("Error"), outcome.message);
     }
     emit extraction_finished();
@@ -859,11 +789,10 @@ void ArchiveWindow::open_record(std::uint32_t record) {
     if (extracting_) return;
     const QString dest = scratch_folder(QStringLiteral("open-"));
     if (dest.isEmpty()) return;
-    if (extract_thread_.joinable()) extract_thread_.join();
     auto selection = std::make_shared<varn::Selection>();
     selection->records = {record};
     selection->index = indexing_ ? nullptr : &model_.entries();
-    job_ = Job{Job::Kind::open, dest,
+    run_ = Run{Run::Kind::open, dest,
                dest + u'/' + QString::fromStdString(std::string(model_.entries().name(record))), 1};
     extracting_ = true;
     show_busy(true);
@@ -993,19 +922,13 @@ void ArchiveWindow::_compare() {
     const QString folder = dialogs_->choose_folder(this, QStringLiteral("Compare with folder"),
                                                    start_folder(_dest_var.get(), QDir::homePath()));
     if (folder.isEmpty()) return;
-    if (extract_thread_.joinable()) extract_thread_.join();
-    job_ = Job{Job::Kind::compare, folder, {}, 0};
+    run_ = Run{Run::Kind::compare, folder, {}, 0};
     extracting_ = true;
     show_busy(true);
     show_checking(false);
-    auto link = WorkerLink::make(this, this);
-    extract_link_ = link;
-    link->post_status(QStringLiteral("Comparing \u2026"), QString::fromLatin1(CLR_SUB));
-    extract_thread_ = std::jthread([link, self = this, src = archive_.toStdString(),
-                                    folder](std::stop_token stop) {
-        auto found = std::make_shared<Comparison>();
-        Outcome outcome{Outcome::Kind::done, {}};
-        try {
+    auto found = std::make_shared<Comparison>();
+    extract_job_.start(
+        [src = archive_.toStdString(), folder, found](WorkerLink& link, std::stop_token stop) {
             found->summary = varn::compare_varn(
                 src, folder.toStdString(),
                 [&](const varn::CompareEntry& e) {
@@ -1016,40 +939,36 @@ void ArchiveWindow::_compare() {
                         found->alike.push_back(e.entry);
                     static const QString comparing = QStringLiteral("Comparing  ");
                     static const QString sub = QString::fromLatin1(CLR_SUB);
-                    link->offer_status(comparing, sub, e.entry);
+                    link.offer_status(comparing, sub, e.entry);
                 },
                 [&](const varn::ByteProgress& bytes) {
                     if (bytes.total > 0)
-                        link->offer_fraction(static_cast<double>(bytes.done) /
-                                             static_cast<double>(bytes.total));
+                        link.offer_fraction(static_cast<double>(bytes.done) /
+                                            static_cast<double>(bytes.total));
                 },
                 stop);
-            link->hand_fraction(1.0);
-        } catch (const varn::CancelledError&) {
-            outcome = {Outcome::Kind::cancelled, {}};
-        } catch (const std::exception& e) {
-            outcome = {Outcome::Kind::failed, QString::fromStdString(varn::escape_text(e.what()))};
-        }
-        link->post([self, outcome, found] { self->comparison_done(outcome, *found); });
-    });
+            link.hand_fraction(1.0);
+        },
+        [this, found](const Job::Outcome& outcome) { comparison_done(outcome, *found); },
+        QStringLiteral("Comparing \u2026"));
 }
 
-void ArchiveWindow::comparison_done(const Outcome& outcome, const Comparison& found) {
+void ArchiveWindow::comparison_done(const Job::Outcome& outcome, const Comparison& found) {
     extracting_ = false;
     show_busy(false);
     switch (outcome.kind) {
-        case Outcome::Kind::cancelled:
-            show_status(QStringLiteral("Cancelled"), QString::fromLatin1(CLR_SUB));
+        case Job::Outcome::Kind::cancelled:
+            _card->show_outcome(outcome, QStringLiteral("Cancelled"));
             break;
-        case Outcome::Kind::failed:
-            show_status(QStringLiteral("Error: ") + outcome.message,
-                        QString::fromLatin1(CLR_ERROR));
+        case Job::Outcome::Kind::failed:
+            _card->show_outcome(outcome, QStringLiteral("Error: ") + outcome.message);
             dialogs_->error(this, QStringLiteral("Error"), outcome.message);
             break;
-        case Outcome::Kind::done:
-            show_status(found.summary.identical() ? QStringLiteral("Identical to ") + job_.dest
-                                                  : QStringLiteral("Compared with ") + job_.dest,
-                        QString::fromLatin1(found.summary.identical() ? CLR_SUCCESS : CLR_SUB));
+        case Job::Outcome::Kind::done:
+            _card->show_status(
+                found.summary.identical() ? QStringLiteral("Identical to ") + run_.dest
+                                          : QStringLiteral("Compared with ") + run_.dest,
+                QString::fromLatin1(found.summary.identical() ? CLR_SUCCESS : CLR_SUB));
             show_comparison(found);
             break;
     }
@@ -1061,7 +980,7 @@ void ArchiveWindow::show_comparison(const Comparison& found) {
     auto* box = new QDialog(this, Qt::Window);
     box->setObjectName(QStringLiteral("compare_dialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("Compared with ") + QDir::toNativeSeparators(job_.dest));
+    box->setWindowTitle(QStringLiteral("Compared with ") + QDir::toNativeSeparators(run_.dest));
     box->resize(640, 520);
     auto* stack = new QVBoxLayout(box);
     const varn::CompareSummary& n = found.summary;
@@ -1132,23 +1051,14 @@ void ArchiveWindow::show_busy(bool busy) {
         _extract_btn->setText(EXTRACTING_TEXT);
     else
         show_extract_label();
-    _cancel_btn->setEnabled(busy);
-}
-
-void ArchiveWindow::show_status(const QString& msg, const QString& color) {
-    _status_var.set(msg);
-    set_text_colour(_status_lbl, color);
-}
-
-void ArchiveWindow::show_fraction(double fraction) {
-    _prog_var.set(fraction);
+    _card->show_busy(busy);
 }
 
 void ArchiveWindow::stop_workers() {
-    index_thread_.request_stop();
-    extract_thread_.request_stop();
-    if (index_thread_.joinable()) index_thread_.join();
-    if (extract_thread_.joinable()) extract_thread_.join();
+    index_job_.cancel();
+    extract_job_.cancel();
+    index_job_.cancel_and_join();
+    extract_job_.cancel_and_join();
 }
 
 void ArchiveWindow::closeEvent(QCloseEvent* event) {

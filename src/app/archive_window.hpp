@@ -12,17 +12,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "archive_model.hpp"
 #include "bound.hpp"
 #include "dialogs.hpp"
+#include "job.hpp"
 #include "theme.hpp"
 #include "varn/archive_index.hpp"
 #include "varn/compare.hpp"
 #include "varn/varn.hpp"
-#include "worker_link.hpp"
 
 class QAction;
 class QCloseEvent;
@@ -30,7 +29,6 @@ class QMimeData;
 class QTemporaryDir;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QTimer;
 class QPushButton;
 class QLineEdit;
@@ -46,7 +44,7 @@ namespace parvello {
 // "dest_entry", "dest_browse", "pbar", "status_lbl", "extract_btn",
 // "compare_btn" and "cancel_btn"; a comparison's window "compare_dialog"
 // with "compare_summary" and "compare_list".
-class ArchiveWindow : public QWidget, private WorkerLink::View {
+class ArchiveWindow : public QWidget {
     Q_OBJECT
 public:
     // Starts reading `archive`'s table at once. `dialogs` answers the
@@ -72,14 +70,6 @@ public:
     BoundText _summary_var;
     BoundText _status_var{QStringLiteral("Ready")};
     BoundReal _prog_var{0.0};
-    QTableView* _list_view = nullptr;
-    QLabel* _error_lbl = nullptr;
-    QProgressBar* _pbar = nullptr;
-    QLabel* _status_lbl = nullptr;
-    QPushButton* _extract_btn = nullptr;
-    QPushButton* _cancel_btn = nullptr;
-    QLineEdit* _dest_entry = nullptr;
-    QPushButton* _dest_browse = nullptr;
 
     // --- handlers -------------------------------------------------------------
     void _browse_dest();
@@ -117,12 +107,8 @@ private:
     // The size the window opens at: the last one it was closed at.
     static constexpr const char* SIZE_KEY = "archive_window/size";
 
-    struct Outcome {
-        enum class Kind { done, cancelled, failed } kind;
-        QString message;
-    };
-    // What the worker's run is for.
-    struct Job {
+    // What the extraction job's run is for.
+    struct Run {
         enum class Kind { extract, open, compare } kind = Kind::extract;
         QString dest;             // the folder unpacked into, or compared with
         QString opened;           // the file handed to the desktop once unpacked
@@ -146,7 +132,6 @@ private:
     // A filter text was typed: after a pause the list shows what matches.
     void _filter_changed();
     void scan_slice();
-    void _progress_card(QVBoxLayout* form);
     void _start_index();
     void take_batch(varn::ArchiveIndex& batch);
     void index_done(const varn::IndexOutcome& outcome);
@@ -160,7 +145,9 @@ private:
     void run_extract(const QString& dest, varn::OnExisting existing,
                      std::shared_ptr<varn::Selection> selection);
     void show_checking(bool checking);
-    void extraction_done(const Outcome& outcome);
+    // The end of an extraction, its status shown: the boxes, and the window
+    // ready again.
+    void extraction_done(const Job::Outcome& outcome);
     // A new folder inside the window's own temporary one, named `purpose`
     // and a number; empty (said in a box) when none can be made.
     QString scratch_folder(const QString& purpose);
@@ -168,18 +155,21 @@ private:
     QMimeData* drag_data(const QModelIndexList& rows);
     void _entry_menu_at(const QPoint& where);
     void _copy_paths();
-    void comparison_done(const Outcome& outcome, const Comparison& found);
+    void comparison_done(const Job::Outcome& outcome, const Comparison& found);
     void show_comparison(const Comparison& found);
     void show_busy(bool busy);
     // Stops both workers and waits for them.
     void stop_workers();
 
-    void show_status(const QString& msg, const QString& color) override;
-    void show_fraction(double fraction) override;
-
     QString archive_;
     std::shared_ptr<Dialogs> dialogs_;
     ArchiveModel model_;
+    QTableView* _list_view = nullptr;
+    QLabel* _error_lbl = nullptr;
+    JobCard* _card = nullptr;  // the bar, the status line and Cancel
+    QPushButton* _extract_btn = nullptr;
+    QLineEdit* _dest_entry = nullptr;
+    QPushButton* _dest_browse = nullptr;
     QLineEdit* _filter_entry = nullptr;
     QLabel* _path_lbl = nullptr;
     QPushButton* _back_btn = nullptr;
@@ -189,7 +179,7 @@ private:
     QAction* _open_action = nullptr;
     QAction* _extract_to_action = nullptr;
     QAction* _copy_path_action = nullptr;
-    Job job_;
+    Run run_;
     // Where files are unpacked to be opened or dragged out; removed with
     // the window.
     std::unique_ptr<QTemporaryDir> scratch_;
@@ -200,11 +190,9 @@ private:
     varn::IndexOutcome outcome_;
     bool indexing_ = false;
     bool extracting_ = false;
-    std::shared_ptr<WorkerLink> index_link_;
-    std::shared_ptr<WorkerLink> extract_link_;
     // Last, so that they are stopped and joined before anything else goes.
-    std::jthread index_thread_;
-    std::jthread extract_thread_;
+    Job index_job_;
+    Job extract_job_;  // extractions, opened files and comparisons
 };
 
 // Opens `archive` in a window of its own that deletes itself when closed, or

@@ -6,18 +6,13 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <stop_token>
-#include <string>
-#include <thread>
 
 #include "bound.hpp"
 #include "dialogs.hpp"
+#include "job.hpp"
 #include "theme.hpp"
-#include "varn/varn.hpp"
-#include "worker_link.hpp"
 
 class QWidget;
 
@@ -32,7 +27,7 @@ struct ConversionForm {
     BoundReal& progress;
 };
 
-class ConversionController : public QObject, private WorkerLink::View {
+class ConversionController : public QObject {
     Q_OBJECT
 public:
     // `window` is the parent of the choosers and message boxes.
@@ -55,7 +50,9 @@ public:
     void set_source(const QString& path);
 
     // A conversion is under way.
-    [[nodiscard]] bool running() const { return _running->load(); }
+    [[nodiscard]] bool running() const { return job_.running(); }
+    // The conversion's worker, which the window's card follows.
+    [[nodiscard]] Job& job() { return job_; }
 
     // Shows a report of the source's walk: `files` found so far, the bar
     // busy. The first file's report ends it. UI thread; the worker posts
@@ -73,21 +70,13 @@ signals:
     // A conversion started (true) or its end was shown (false).
     void busy_changed(bool busy);
     // The source is walked and the number of files is not known yet: the
-    // bar shows that it is busy (true), until the first file (false).
-    void scanning_changed(bool scanning);
+    // bar shows that it is busy, until the first file.
+    void scanning();
 
 private:
-    void show_status(const QString& msg, const QString& color) override;
-    void show_fraction(double fraction) override;
-
-    static void _worker(std::shared_ptr<WorkerLink> link,
-                        std::shared_ptr<std::atomic<bool>> running, ConversionController* self,
-                        std::string src, QString out, std::stop_token stop);
-    static void _prog(WorkerLink& link, std::uint64_t done, std::uint64_t total,
-                      const std::string& fname);
-    // The byte report of file `file` out of `files`.
-    static void _bytes(WorkerLink& link, std::uint64_t file, std::uint64_t files,
-                       const varn::ByteProgress& bytes);
+    void show_status(const QString& msg, const QString& color);
+    // Shows how the conversion into `out` ended, boxes included.
+    void conversion_done(const Job::Outcome& outcome, const QString& out);
 
     // Shows a warning box and then points at `field`.
     void warn(Field field, const QString& title, const QString& message);
@@ -99,15 +88,8 @@ private:
     ConversionForm form_;
     std::shared_ptr<Dialogs> dialogs_;
     QWidget* window_;
-    // Set by the UI thread when a conversion starts, cleared by its worker
-    // at the very end. Shared with the worker, which may outlive the window.
-    std::shared_ptr<std::atomic<bool>> _running;
-    std::shared_ptr<WorkerLink> link_;
-    // The worker of the last conversion, joined before the next one starts
-    // and when the controller ends; its stop source cancels it.
-    std::thread worker_;
-    std::stop_source stop_;
-    bool scanning_ = false;  // UI thread
+    // Last, so that its worker is stopped and joined before anything else goes.
+    Job job_;
 };
 
 }  // namespace parvello

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -22,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -44,7 +42,8 @@
 #endif
 
 #include "archive_window.hpp"
-#include "open_path.hpp"
+#include "job.hpp"
+#include "paths.hpp"
 #include "window_frame.hpp"
 
 namespace parvello {
@@ -110,18 +109,18 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
 
     set_program_icon(this);
 
-    connect(&controller_, &ConversionController::status_changed, this, &ConverterApp::show_status);
-    connect(&controller_, &ConversionController::busy_changed, this, &ConverterApp::show_busy);
-    connect(&controller_, &ConversionController::field_named, this, &ConverterApp::focus_field);
-    connect(&controller_, &ConversionController::scanning_changed, this,
-            &ConverterApp::show_scanning);
-
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     _build_header(stack);
     _build_body(stack);
     _build_footer(stack);
+    _card->follow(controller_.job());
+    connect(&controller_, &ConversionController::status_changed, _card, &JobCard::show_status);
+    connect(&controller_, &ConversionController::busy_changed, this, &ConverterApp::show_busy);
+    connect(&controller_, &ConversionController::field_named, this, &ConverterApp::focus_field);
+    connect(&controller_, &ConversionController::scanning, _card,
+            [this] { _card->show_pulse(true); });
     // Set once the form is built: style rules keyed by object names and
     // properties are worked out when a widget first meets the sheet.
     setStyleSheet(window_style_sheet());
@@ -227,9 +226,9 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
 
     // The keyboard reaches every control in the order of the form, and
     // Enter in any entry presses the convert button.
-    const std::vector<QWidget*> order{src_row.entry, src_row.button, radios[0],
-                                      radios[1],     dest_row.entry, dest_row.button,
-                                      name_entry,    _cancel_btn,    _convert_btn};
+    const std::vector<QWidget*> order{src_row.entry, src_row.button,         radios[0],
+                                      radios[1],     dest_row.entry,         dest_row.button,
+                                      name_entry,    _card->cancel_button(), _convert_btn};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     for (QLineEdit* entry : {src_row.entry, dest_row.entry, name_entry}) {
         connect(entry, &QLineEdit::returnPressed, this, [this] {
@@ -240,71 +239,13 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     connect(open, &QShortcut::activated, this, &ConverterApp::_open_archive);
     // Esc presses Cancel while a conversion runs.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (_cancel_btn->isVisible() && _cancel_btn->isEnabled()) _cancel_btn->click();
-    });
+    connect(escape, &QShortcut::activated, this, [this] { _card->press_cancel(); });
 }
 
 void ConverterApp::_progress_card(QVBoxLayout* stack) {
-    // No stripe, no title.
-    auto* card = new QFrame(stack->parentWidget());
-    card->setObjectName(QStringLiteral("progress_card"));
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(17, 13, 17, 13);  // 16 and 12 inside the border
-    inner->setSpacing(0);
-
-    _pbar = new QProgressBar(card);
-    _pbar->setObjectName(QStringLiteral("pbar"));
-    _pbar->setFixedHeight(8);
-    _pbar->setTextVisible(false);
-    _pbar->setAccessibleName(QStringLiteral("Conversion progress"));
-    _prog_var.set(0.0);
-    _prog_var.bind(_pbar);
-    inner->addWidget(_pbar);
-    inner->addSpacing(6);
-
-    auto* status = new ElidedLabel(card);
-    _status_lbl = status;
-    _status_lbl->setObjectName(QStringLiteral("status_lbl"));
-    _status_lbl->setFont(ui_font(12));
-    _status_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // A long status (a deep file name) must not widen the window.
-    _status_lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette status_palette = _status_lbl->palette();
-    status_palette.setColor(QPalette::WindowText, QColor(CLR_SUB));
-    _status_lbl->setPalette(status_palette);
-    // Long texts are elided in the middle, whole in the tooltip.
-    status->set_full_text(_status_var.get());
-    connect(&_status_var, &BoundText::changed, status, &ElidedLabel::set_full_text);
-    // The bar's description follows the status, for screen readers.
-    connect(&_status_var, &BoundText::changed, _pbar, &QWidget::setAccessibleDescription);
-
-    // The status line, with Cancel at its right while a conversion runs.
-    auto* status_row = new QHBoxLayout;
-    status_row->setContentsMargins(0, 0, 0, 0);
-    status_row->setSpacing(8);
-    status_row->addWidget(_status_lbl, 1);
-    _cancel_btn = new QPushButton(QStringLiteral("Ca&ncel"), card);
-    _cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
-    _cancel_btn->setProperty("role", QStringLiteral("cancel"));
-    _cancel_btn->setFixedSize(72, 20);
-    _cancel_btn->setFont(ui_font(12));
-    _cancel_btn->setCursor(Qt::PointingHandCursor);
-    _cancel_btn->setAccessibleName(QStringLiteral("Cancel conversion"));
-    // Hidden while idle, without the card changing its height.
-    QSizePolicy keep = _cancel_btn->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    _cancel_btn->setSizePolicy(keep);
-    _cancel_btn->hide();
-    connect(_cancel_btn, &QPushButton::clicked, this, [this] {
-        _cancel_btn->setEnabled(false);  // once is enough
-        _cancel();
-    });
-    status_row->addWidget(_cancel_btn, 0, Qt::AlignVCenter);
-    inner->addLayout(status_row);
-
-    stack->addWidget(card);
+    _card = new JobCard(_status_var, _prog_var, QStringLiteral("Conversion progress"),
+                        QStringLiteral("Cancel conversion"), stack->parentWidget());
+    stack->addWidget(_card);
     stack->addSpacing(14);
 }
 
@@ -312,29 +253,14 @@ void ConverterApp::_build_footer(QVBoxLayout* stack) {
     build_footer(this, stack);
 }
 
-void ConverterApp::show_status(const QString& msg, const QString& color) {
-    _status_var.set(msg);
-    set_text_colour(_status_lbl, color);
-}
-
 void ConverterApp::show_busy(bool busy) {
-    const bool had_focus = _convert_btn->hasFocus() || _cancel_btn->hasFocus();
-    _cancel_btn->setEnabled(busy);
-    _cancel_btn->setVisible(busy);
+    QPushButton* cancel = _card->cancel_button();
+    const bool had_focus = _convert_btn->hasFocus() || cancel->hasFocus();
+    _card->show_busy(busy);
     _convert_btn->setEnabled(!busy);
     _convert_btn->setText(busy ? CONVERTING_TEXT : CONVERT_TEXT);
     // The keyboard stays on the button that does something now.
-    if (had_focus) (busy ? _cancel_btn : _convert_btn)->setFocus();
-}
-
-void ConverterApp::show_scanning(bool scanning) {
-    if (scanning) {
-        _pbar->setRange(0, 0);  // busy: the bar moves by itself
-        return;
-    }
-    _pbar->setRange(0, BoundReal::bar_steps);
-    _pbar->setValue(static_cast<int>(
-        std::lround(std::clamp(_prog_var.get(), 0.0, 1.0) * BoundReal::bar_steps)));
+    if (had_focus) (busy ? cancel : _convert_btn)->setFocus();
 }
 
 void ConverterApp::focus_field(ConversionController::Field field) {

@@ -16,13 +16,13 @@ class QCloseEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
 namespace parvello {
+
+class JobCard;
 
 // Widgets that tests and tools look up by object name: "header", "body",
 // "footer", "header_icon", "title_product", "source_entry", "source_browse",
@@ -43,10 +43,6 @@ public:
     BoundText _type_var{QStringLiteral("folder")};
     BoundText _status_var{QStringLiteral("Ready")};
     BoundReal _prog_var{0.0};
-    QProgressBar* _pbar = nullptr;
-    QLabel* _status_lbl = nullptr;
-    QPushButton* _convert_btn = nullptr;
-    QPushButton* _cancel_btn = nullptr;  // shown while a conversion runs
 
     // --- handlers, carried out by the controller ------------------------------
     void _browse_source() { controller_._browse_source(); }
@@ -73,18 +69,16 @@ private:
     void _build_body(QVBoxLayout* stack);
     void _build_footer(QVBoxLayout* stack);
     void _progress_card(QVBoxLayout* stack);
-    // Sets the status text and colour together.
-    void show_status(const QString& msg, const QString& color);
-    // Shows the convert button busy while a conversion runs.
+    // Shows the convert button busy, and Cancel, while a conversion runs.
     void show_busy(bool busy);
-    // Shows the bar busy while the source is walked, or its fill again.
-    void show_scanning(bool scanning);
     // Gives the keyboard to the field that a warning named.
     void focus_field(ConversionController::Field field);
 
     QLineEdit* _source_entry = nullptr;
     QLineEdit* _dest_entry = nullptr;
     QLineEdit* _name_entry = nullptr;
+    JobCard* _card = nullptr;  // the bar, the status line and Cancel
+    QPushButton* _convert_btn = nullptr;
 
     std::shared_ptr<Dialogs> dialogs_;
     ConversionController controller_;

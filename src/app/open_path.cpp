@@ -13,15 +13,8 @@
 #include "archive_window.hpp"
 #include "converter_app.hpp"
 #include "paths.hpp"
-#include "varn/archive_index.hpp"
-#include "varn/path_grammar.hpp"
 
 namespace parvello {
-
-bool is_varn_archive(const QString& path) {
-    // Only a regular file is read: opening a pipe could wait for ever.
-    return QFileInfo(path).isFile() && varn::has_varn_magic(path.toStdString());
-}
 
 namespace {
 
@@ -136,20 +129,6 @@ QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) 
     window->show();
     if (plan.open_archive) QTimer::singleShot(0, window, [window] { window->_open_archive(); });
     return window;
-}
-
-QString default_extract_folder(const QString& archive, varn::PathRule rule,
-                               const std::function<bool(const QString&)>& taken) {
-    const std::string parent = varn::path::parent_path(archive.toStdString(), rule);
-    QString name = stem(archive, rule);
-    if (name.isEmpty()) name = QStringLiteral("archive");
-    const auto beside = [&](const QString& n) {
-        return QString::fromStdString(varn::path::join(parent, n.toStdString(), rule));
-    };
-    QString folder = beside(name);
-    for (int i = 2; taken(folder); ++i)
-        folder = beside(name + QStringLiteral(" (") + QString::number(i) + u')');
-    return folder;
 }
 
 }  // namespace parvello

@@ -1,16 +1,14 @@
 // What the program opens when it is started with a path (a file association,
-// "Open with", a file dropped on its icon), and the default folder an archive
-// is unpacked into.
+// "Open with", a file dropped on its icon). It opens the windows; they do not
+// know it.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 #include "dialogs.hpp"
-#include "varn/path_rule.hpp"
 
 class QWidget;
 
@@ -60,14 +58,5 @@ QStringList program_arguments(int argc, char** argv);
 // window (asking for an archive for --open-archive), and returns the window
 // it showed.
 QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs = nullptr);
-
-// Whether `path` is a file that starts with the archive magic.
-bool is_varn_archive(const QString& path);
-
-// The folder `archive` is unpacked into unless the user picks another: beside
-// it, named after its stem; when `taken` holds for that name, the name
-// followed by " (2)", " (3)" and so on.
-QString default_extract_folder(const QString& archive, varn::PathRule rule,
-                               const std::function<bool(const QString&)>& taken);
 
 }  // namespace parvello

@@ -1,10 +1,12 @@
 #include "paths.hpp"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <string_view>
 
+#include "varn/archive_index.hpp"
 #include "varn/path_grammar.hpp"
 
 namespace parvello {
@@ -88,6 +90,25 @@ ArchiveName normalise_name(const QString& name_field, const QString& source, Pat
     if (name.isEmpty()) name = QStringLiteral("archive");
     if (!name.endsWith(ext, Qt::CaseSensitive)) name += ext;
     return {name, name.left(name.size() - ext.size())};
+}
+
+bool is_varn_archive(const QString& path) {
+    // Only a regular file is read: opening a pipe could wait for ever.
+    return QFileInfo(path).isFile() && varn::has_varn_magic(path.toStdString());
+}
+
+QString default_extract_folder(const QString& archive, varn::PathRule rule,
+                               const std::function<bool(const QString&)>& taken) {
+    const std::string parent = varn::path::parent_path(archive.toStdString(), rule);
+    QString name = stem(archive, rule);
+    if (name.isEmpty()) name = QStringLiteral("archive");
+    const auto beside = [&](const QString& n) {
+        return QString::fromStdString(varn::path::join(parent, n.toStdString(), rule));
+    };
+    QString folder = beside(name);
+    for (int i = 2; taken(folder); ++i)
+        folder = beside(name + QStringLiteral(" (") + QString::number(i) + u')');
+    return folder;
 }
 
 }  // namespace parvello

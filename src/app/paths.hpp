@@ -1,8 +1,11 @@
 // The window's path rules as pure functions of an explicit rule, so that the
-// Windows and the POSIX rule are both tested everywhere.
+// Windows and the POSIX rule are both tested everywhere, and whether a file
+// is an archive.
 #pragma once
 
 #include <QString>
+
+#include <functional>
 
 #include "varn/path_rule.hpp"
 
@@ -31,5 +34,14 @@ ArchiveName normalise_name(const QString& name_field, const QString& source, Pat
 // `text` without leading and trailing Unicode white space (U+00A0 and
 // U+3000 included).
 QString trim(const QString& text);
+
+// Whether `path` is a file that starts with the archive magic.
+bool is_varn_archive(const QString& path);
+
+// The folder `archive` is unpacked into unless the user picks another: beside
+// it, named after its stem; when `taken` holds for that name, the name
+// followed by " (2)", " (3)" and so on.
+QString default_extract_folder(const QString& archive, PathRule rule,
+                               const std::function<bool(const QString&)>& taken);
 
 }  // namespace parvello

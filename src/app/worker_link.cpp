@@ -42,6 +42,13 @@ void WorkerLink::post_status(const QString& msg, const QString& color) {
     });
 }
 
+void WorkerLink::post_after_reports(std::function<void()> action) {
+    post([this, action = std::move(action)] {
+        show_waiting();
+        action();
+    });
+}
+
 void WorkerLink::hand_fraction(double fraction) {
     const int step = bar_step(fraction);
     last_offer_step_ = step;

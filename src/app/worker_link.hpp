@@ -44,6 +44,8 @@ public:
 
     // Posts a status text and colour, shown after every report before it.
     void post_status(const QString& msg, const QString& color);
+    // Runs `action` as post() does, once every report before it is shown.
+    void post_after_reports(std::function<void()> action);
 
     // Progress reports. They wait in one queue that the UI thread empties in
     // order at once and then at most once a frame, so that a burst of small

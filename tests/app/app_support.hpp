@@ -1,6 +1,8 @@
 // Helpers for the window's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
@@ -8,6 +10,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,10 +31,30 @@ inline bool wait_until(const std::function<bool()>& done, int ms = 10000) {
     return done();
 }
 
-// The widget of type T named `name` inside `window`, or null.
+// What lives in a folder of /proc/self: "task" for the process's threads,
+// "fd" for its open descriptors.
+inline std::size_t count_in_proc(const char* what) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path("/proc/self") / what))
+        ++n;
+    return n;
+}
+
+// The widget of type T named `name` inside `window`, or null: for widgets
+// that may be left out.
 template <class T>
 T* widget(const QWidget& window, const char* name) {
     return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The widget of type W named `name` inside `window`, as the tests find every
+// widget; a missing one fails the test (and a null pointer ends it).
+template <class W>
+W* child(const QWidget& window, const char* name) {
+    W* found = widget<W>(window, name);
+    if (found == nullptr) ADD_FAILURE() << "no " << name << " of the expected type";
+    return found;
 }
 
 // Answers choosers from a queue and records every box.

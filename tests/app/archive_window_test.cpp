@@ -31,6 +31,7 @@
 #include "archive_window.hpp"
 #include "converter_app.hpp"
 #include "open_path.hpp"
+#include "paths.hpp"
 #include "support/temp_dir.hpp"
 #include "system/os.hpp"
 #include "theme.hpp"
@@ -89,7 +90,7 @@ protected:
         return out;
     }
     static void extract_and_wait(ArchiveWindow& w) {
-        w._extract_btn->click();
+        child<QPushButton>(w, "extract_btn")->click();
         ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
         QCoreApplication::processEvents();
     }
@@ -105,20 +106,20 @@ TEST_F(ArchiveWindowTest, ListsTheArchiveAndProposesAFolderBesideIt) {
     w.show();
     ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
     EXPECT_EQ(w.windowTitle(), "photos.2024.varn \u2014 Parvello Converter");
-    EXPECT_EQ(widget<QLabel>(w, "archive_name")->text(), "photos.2024.varn");
+    EXPECT_EQ(child<QLabel>(w, "archive_name")->text(), "photos.2024.varn");
     // Folders first, with what they hold at any depth.
     EXPECT_EQ(rows(w), (std::vector<std::pair<QString, QString>>{{"sub", "2.0 KiB \u00b7 2 files"},
                                                                  {"a.txt", "3 bytes"}}));
-    EXPECT_EQ(widget<QLabel>(w, "path_lbl")->text(), "photos.2024.varn");
+    EXPECT_EQ(child<QLabel>(w, "path_lbl")->text(), "photos.2024.varn");
     EXPECT_EQ(w._summary_var.get(), "3 files  \u2022  2.0 KiB");
     EXPECT_TRUE(w.outcome().complete());
-    EXPECT_FALSE(w._error_lbl->isVisible());
+    EXPECT_FALSE(child<QLabel>(w, "index_error")->isVisible());
     EXPECT_EQ(w._dest_var.get(), qpath(tmp.path() / "photos.2024"));
     EXPECT_EQ(w._status_var.get(), "Ready");
-    EXPECT_TRUE(w._extract_btn->isEnabled());
-    EXPECT_FALSE(w._cancel_btn->isEnabled());
-    EXPECT_EQ(widget<QFrame>(w, "header")->height(), 66);
-    EXPECT_NE(widget<QTableView>(w, "entry_list"), nullptr);
+    EXPECT_TRUE(child<QPushButton>(w, "extract_btn")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "cancel_btn")->isEnabled());
+    EXPECT_EQ(child<QFrame>(w, "header")->height(), 66);
+    EXPECT_NE(child<QTableView>(w, "entry_list"), nullptr);
 }
 
 TEST_F(ArchiveWindowTest, DefaultFolderTakesTheNextFreeNumber) {
@@ -168,14 +169,14 @@ TEST_F(ArchiveWindowTest, ExtractsAndShowsTheFolderWhenAsked) {
         (std::vector<FakeDialogs::Box>{{"information", "Success", "Archive extracted:\n" + dest}}));
     EXPECT_EQ(dialogs->shown_in_folder, std::vector<QString>{dest});
     EXPECT_EQ(w._status_var.get(), "Done  \u2192  " + dest);
-    EXPECT_EQ(colour_of(w._status_lbl), QColor(CLR_SUCCESS));
-    EXPECT_EQ(w._pbar->value(), w._pbar->maximum());
-    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract all");
+    EXPECT_EQ(colour_of(child<QLabel>(w, "status_lbl")), QColor(CLR_SUCCESS));
+    EXPECT_EQ(child<QProgressBar>(w, "pbar")->value(), child<QProgressBar>(w, "pbar")->maximum());
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
 
     // Without the button pressed nothing is opened; Browse changes the folder.
     dialogs->show_folder = false;
     dialogs->answers = {qpath(tmp.path() / "picked")};
-    widget<QPushButton>(w, "dest_browse")->click();
+    child<QPushButton>(w, "dest_browse")->click();
     EXPECT_EQ(w._dest_var.get(), qpath(tmp.path() / "picked"));
     extract_and_wait(w);
     EXPECT_EQ(varn::test::tree(tmp.path() / "picked"), THREE);
@@ -237,7 +238,7 @@ TEST_F(ArchiveWindowTest, ExtractingOverChangedFilesAsksFirst) {
         }
         EXPECT_TRUE(w._status_var.get().startsWith(c.status_start))
             << w._status_var.get().toStdString();
-        EXPECT_TRUE(w._extract_btn->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(w, "extract_btn")->isEnabled());
     }
 }
 
@@ -245,7 +246,7 @@ TEST_F(ArchiveWindowTest, AnEmptyDestinationWarns) {
     const fs::path archive = write_archive("a.varn", THREE);
     ArchiveWindow w(qpath(archive), dialogs);
     w._dest_var.set(" ");
-    w._extract_btn->click();
+    child<QPushButton>(w, "extract_btn")->click();
     EXPECT_FALSE(w.extracting());
     EXPECT_EQ(dialogs->boxes,
               (std::vector<FakeDialogs::Box>{
@@ -318,12 +319,13 @@ TEST_F(ArchiveWindowTest, DamagedArchiveShowsItsWholeRecordsAndTheErrorInRed) {
         w.show();
         ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
         EXPECT_EQ(records(w), c.names);
-        EXPECT_TRUE(w._error_lbl->isVisible());
-        EXPECT_TRUE(w._error_lbl->text().contains(c.error)) << w._error_lbl->text().toStdString();
-        EXPECT_TRUE(w._error_lbl->styleSheet().contains(CLR_ERROR));
+        EXPECT_TRUE(child<QLabel>(w, "index_error")->isVisible());
+        EXPECT_TRUE(child<QLabel>(w, "index_error")->text().contains(c.error))
+            << child<QLabel>(w, "index_error")->text().toStdString();
+        EXPECT_TRUE(child<QLabel>(w, "index_error")->styleSheet().contains(CLR_ERROR));
         // The list stands above the error.
-        EXPECT_LT(w._list_view->mapTo(&w, QPoint(0, 0)).y(),
-                  w._error_lbl->mapTo(&w, QPoint(0, 0)).y());
+        EXPECT_LT(child<QTableView>(w, "entry_list")->mapTo(&w, QPoint(0, 0)).y(),
+                  child<QLabel>(w, "index_error")->mapTo(&w, QPoint(0, 0)).y());
 
         // Unpacking it ends in the error, in the status line and a box.
         extract_and_wait(w);
@@ -331,7 +333,7 @@ TEST_F(ArchiveWindowTest, DamagedArchiveShowsItsWholeRecordsAndTheErrorInRed) {
         EXPECT_EQ(boxes->boxes[0].kind, "error");
         EXPECT_TRUE(w._status_var.get().startsWith("Error: " + boxes->boxes[0].message))
             << w._status_var.get().toStdString();
-        EXPECT_EQ(colour_of(w._status_lbl), QColor(CLR_ERROR));
+        EXPECT_EQ(colour_of(child<QLabel>(w, "status_lbl")), QColor(CLR_ERROR));
         fs::remove_all(tmp.path() / "damaged");
     }
 }
@@ -367,20 +369,20 @@ TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
-        auto* dest = widget<QLineEdit>(w, "dest_entry");
-        auto* browse = widget<QPushButton>(w, "dest_browse");
+        auto* dest = child<QLineEdit>(w, "dest_entry");
+        auto* browse = child<QPushButton>(w, "dest_browse");
         SlowWrites slow;
-        w._extract_btn->click();
-        EXPECT_FALSE(w._extract_btn->isEnabled());
-        EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extracting \u2026");
+        child<QPushButton>(w, "extract_btn")->click();
+        EXPECT_FALSE(child<QPushButton>(w, "extract_btn")->isEnabled());
+        EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extracting \u2026");
         EXPECT_TRUE(dest->isReadOnly());
         EXPECT_FALSE(browse->isEnabled());
-        ASSERT_TRUE(w._cancel_btn->isEnabled());
+        ASSERT_TRUE(child<QPushButton>(w, "cancel_btn")->isEnabled());
         ASSERT_TRUE(wait_until([&] { return w._status_var.get().startsWith("Extracting  "); }));
         if (by_key)
             QTest::keyClick(&w, Qt::Key_Escape);
         else
-            w._cancel_btn->click();
+            child<QPushButton>(w, "cancel_btn")->click();
         ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
         QCoreApplication::processEvents();
         // It says how far it came.
@@ -389,8 +391,8 @@ TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
                   "Cancelled: " + QString::number(written) + " of 200 files written");
         EXPECT_TRUE(dialogs->boxes.empty());
         EXPECT_LT(written, 200u);
-        EXPECT_TRUE(w._extract_btn->isEnabled());
-        EXPECT_FALSE(w._cancel_btn->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(w, "extract_btn")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(w, "cancel_btn")->isEnabled());
         EXPECT_FALSE(dest->isReadOnly());
         EXPECT_TRUE(browse->isEnabled());
     }
@@ -398,17 +400,20 @@ TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
 
 TEST_F(ArchiveWindowTest, ClosingMidExtractionCancelsAndJoinsTheWorker) {
     const fs::path archive = write_archive("big.varn", many_files(200));
+    const std::size_t threads_before = count_in_proc("task");
     QPointer<ArchiveWindow> w = open_archive_window(qpath(archive), dialogs);
     ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
     SlowWrites slow;
-    w->_extract_btn->click();
+    child<QPushButton>(*w, "extract_btn")->click();
     ASSERT_TRUE(wait_until([&] { return w->_status_var.get().startsWith("Extracting  "); }));
     w->close();
-    // The worker has ended: nothing more arrives in the folder.
+    // The worker has ended, and every helper of the engine with it: no
+    // thread is left that could write, and nothing more arrives in the folder.
     const std::size_t left = varn::test::names_in(tmp.path() / "big").size();
     EXPECT_LT(left, 200u);
     EXPECT_TRUE(wait_until([&] { return w.isNull(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(wait_until([&] { return count_in_proc("task") <= threads_before; }))
+        << count_in_proc("task") << " threads, " << threads_before << " before";
     EXPECT_EQ(varn::test::names_in(tmp.path() / "big").size(), left);
     EXPECT_TRUE(dialogs->boxes.empty());
 }
@@ -479,10 +484,10 @@ TEST_F(ArchiveWindowTest, FoldersOpenAndBackAndUpReturn) {
     ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
     w.show();
     ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
-    auto* list = widget<QTableView>(w, "entry_list");
-    auto* back = widget<QPushButton>(w, "back_btn");
-    auto* up = widget<QPushButton>(w, "up_btn");
-    auto* place = widget<QLabel>(w, "path_lbl");
+    auto* list = child<QTableView>(w, "entry_list");
+    auto* back = child<QPushButton>(w, "back_btn");
+    auto* up = child<QPushButton>(w, "up_btn");
+    auto* place = child<QLabel>(w, "path_lbl");
     EXPECT_EQ(shown_names(w), (std::vector<QString>{"docs", "photos", "readme.md"}));
     EXPECT_EQ(rows(w)[0].second, "16 bytes \u00b7 3 files");
     EXPECT_FALSE(back->isEnabled());
@@ -526,7 +531,7 @@ TEST_F(ArchiveWindowTest, TheFilterFindsNamesAnywhere) {
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(wait_until([&] { return !w.indexing() && w.isActiveWindow(); }));
-    auto* filter = widget<QLineEdit>(w, "filter_entry");
+    auto* filter = child<QLineEdit>(w, "filter_entry");
     struct Case {
         const char* typed;
         std::vector<QString> found;
@@ -547,7 +552,7 @@ TEST_F(ArchiveWindowTest, TheFilterFindsNamesAnywhere) {
         QTest::keyClicks(filter, c.typed);
         ASSERT_TRUE(wait_until([&] { return w.model().filtering() && w.model().scanned(); }));
         EXPECT_EQ(shown_names(w), c.found);
-        EXPECT_FALSE(widget<QPushButton>(w, "up_btn")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(w, "up_btn")->isEnabled());
     }
     QTest::keyClick(filter, Qt::Key_Escape);
     EXPECT_EQ(filter->text(), "");
@@ -559,16 +564,16 @@ TEST_F(ArchiveWindowTest, ExtractSaysWhatItWillUnpack) {
     ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
     w.show();
     ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
-    auto* list = widget<QTableView>(w, "entry_list");
-    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract all");
+    auto* list = child<QTableView>(w, "entry_list");
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
     list->setFocus();
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract 3 items");
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract 3 items");
     list->clearSelection();
     list->selectRow(2);
-    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract 1 item");
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract 1 item");
     list->clearSelection();
-    EXPECT_EQ(plain_text(w._extract_btn->text()), "  Extract all");
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
 }
 
 // --- the keyboard, in both windows -----------------------------------------------
@@ -601,9 +606,9 @@ TEST_F(ArchiveWindowTest, AltAndALabelsLetterGiveTheKeyboardToItsField) {
         SCOPED_TRACE(c.field);
         ASSERT_TRUE(activate(c.window));
         // Start from a control that is none of them.
-        widget<QPushButton>(*c.window, "dest_browse")->setFocus();
+        child<QPushButton>(*c.window, "dest_browse")->setFocus();
         QTest::keyClick(c.window, c.key, Qt::AltModifier);
-        EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(*c.window, c.field));
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(*c.window, c.field));
     }
     // The buttons' letters press them as a click would, once they have shown
     // themselves down: Single file, Browse (now a file chooser), Convert
@@ -635,14 +640,14 @@ TEST_F(ArchiveWindowTest, TheAccentButtonsShowTheKeyboardWithAWhiteRing) {
         }
         return false;
     };
-    for (auto [window, button] :
-         {std::pair<QWidget*, QPushButton*>{&converter, converter._convert_btn},
-          {&archive, archive._extract_btn}}) {
+    for (auto [window, button] : {std::pair<QWidget*, QPushButton*>{
+                                      &converter, child<QPushButton>(converter, "convert_btn")},
+                                  {&archive, child<QPushButton>(archive, "extract_btn")}}) {
         SCOPED_TRACE(button->objectName().toStdString());
         window->show();
         QApplication::setActiveWindow(window);
         ASSERT_TRUE(wait_until([&] { return window->isActiveWindow(); }));
-        widget<QLineEdit>(*window, "dest_entry")->setFocus(Qt::TabFocusReason);
+        child<QLineEdit>(*window, "dest_entry")->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         EXPECT_FALSE(ring(button));
         const QImage img = button->grab().toImage();
@@ -790,7 +795,7 @@ TEST_F(ArchiveWindowTest, AnArchiveDroppedOnTheConverterOpensItsWindow) {
 
 // Picks the rows named `names` of the list, as Ctrl and a click would.
 void pick(ArchiveWindow& w, const std::vector<QString>& names) {
-    auto* list = widget<QTableView>(w, "entry_list");
+    auto* list = child<QTableView>(w, "entry_list");
     list->clearSelection();
     for (const QString& name : names) {
         const int r = row_named(w, name);
@@ -856,7 +861,7 @@ TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
                 w._open_row(w.model().index(row_named(w, part), 0));
         }
         if (c.picked.empty()) {
-            QTest::keyClicks(widget<QLineEdit>(w, "filter_entry"), "BEACH");
+            QTest::keyClicks(child<QLineEdit>(w, "filter_entry"), "BEACH");
             ASSERT_TRUE(wait_until([&] { return w.model().filtering() && w.model().scanned(); }));
             pick(w, {"photos/beach.jpg"});
         } else {
@@ -864,7 +869,7 @@ TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
         }
         if (c.through_menu) {
             dialogs->answers = {qpath(out)};
-            widget<QAction>(w, "extract_to_action")->trigger();
+            child<QAction>(w, "extract_to_action")->trigger();
             ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
         } else {
             w._dest_var.set(qpath(out));
@@ -878,7 +883,7 @@ TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
 
     w._go_up();
     pick(w, {"docs", "readme.md"});
-    widget<QAction>(w, "copy_path_action")->trigger();
+    child<QAction>(w, "copy_path_action")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "docs\nreadme.md");
 }
 
@@ -889,7 +894,7 @@ TEST_F(ArchiveWindowTest, OpeningAFileUnpacksItAloneForTheDesktop) {
     auto w = std::make_unique<ArchiveWindow>(qpath(write_archive("nested.varn", NESTED)), dialogs);
     w->show();
     ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
-    auto* list = widget<QTableView>(*w, "entry_list");
+    auto* list = child<QTableView>(*w, "entry_list");
     w->_open_row(w->model().index(row_named(*w, "docs"), 0));
     w->_open_row(w->model().index(row_named(*w, "guide"), 0));
     list->setFocus();
@@ -908,7 +913,7 @@ TEST_F(ArchiveWindowTest, OpeningAFileUnpacksItAloneForTheDesktop) {
 
     // The menu's Open does the same.
     list->setCurrentIndex(w->model().index(row_named(*w, "Setup.TXT"), 0));
-    widget<QAction>(*w, "open_action")->trigger();
+    child<QAction>(*w, "open_action")->trigger();
     ASSERT_TRUE(wait_until([&] { return !w->extracting() && dialogs->opened.size() == 2; }));
     EXPECT_EQ(varn::test::read_file(varn::test::u8(dialogs->opened[1].toStdString())),
               "0123456789");
@@ -927,7 +932,7 @@ TEST_F(ArchiveWindowTest, DraggingOutHandsOverThePickedEntriesAsFiles) {
     w.show();
     ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
     pick(w, {"docs", "readme.md"});
-    auto* list = widget<QTableView>(w, "entry_list");
+    auto* list = child<QTableView>(w, "entry_list");
     EXPECT_EQ(list->dragDropMode(), QAbstractItemView::DragOnly);
     EXPECT_TRUE(list->dragEnabled());
     std::unique_ptr<QMimeData> drag(w.model().mimeData(list->selectionModel()->selectedIndexes()));
@@ -965,14 +970,14 @@ TEST_F(ArchiveWindowTest, ComparesWithAFolder) {
     fs::remove(folder / "readme.md");
     varn::test::write_file(folder / "extra.txt", "new");
     dialogs->answers = {qpath(folder)};
-    widget<QPushButton>(w, "compare_btn")->click();
+    child<QPushButton>(w, "compare_btn")->click();
     EXPECT_EQ(dialogs->asked, std::vector<QString>{"Compare with folder"});
     ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
-    auto* box = w.findChild<QDialog*>("compare_dialog");
+    auto* box = child<QDialog>(w, "compare_dialog");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(widget<QLabel>(*box, "compare_summary")->text(),
+    EXPECT_EQ(child<QLabel>(*box, "compare_summary")->text(),
               "3 same  \u2022  1 differ  \u2022  1 missing  \u2022  1 only in the folder");
-    auto* list = widget<QTreeWidget>(*box, "compare_list");
+    auto* list = child<QTreeWidget>(*box, "compare_list");
     std::vector<std::pair<QString, QString>> listed;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         listed.emplace_back(list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(1));

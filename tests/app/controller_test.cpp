@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -59,8 +57,12 @@ protected:
         EXPECT_TRUE(wait_until([&] { return idle(); }));
     }
     fs::path dir(const char* rel = "") const { return fs::path(tmp.path().toStdString()) / rel; }
-    bool idle() const { return !app.controller().running() && app._convert_btn->isEnabled(); }
-    QColor status_colour() const { return app._status_lbl->palette().color(QPalette::WindowText); }
+    bool idle() const {
+        return !app.controller().running() && child<QPushButton>(app, "convert_btn")->isEnabled();
+    }
+    QColor status_colour() const {
+        return child<QLabel>(app, "status_lbl")->palette().color(QPalette::WindowText);
+    }
     // The statuses but the scan counts: a count may be replaced by the first
     // file's report before the window shows it (statuses are drawn at most
     // once a frame), and how many a walk makes depends on how long it takes.
@@ -71,14 +73,14 @@ protected:
         return out;
     }
     void convert_and_wait() {
-        app._convert_btn->click();
+        child<QPushButton>(app, "convert_btn")->click();
         ASSERT_TRUE(wait_until([&] { return idle(); }));
         QCoreApplication::processEvents();
     }
 };
 
 TEST_F(Controller, EmptyFormWarnsMissingSourceAndNamesTheArchive) {
-    app._convert_btn->click();
+    child<QPushButton>(app, "convert_btn")->click();
     EXPECT_EQ(app._name_var.get(), "archive");
     EXPECT_EQ(dialogs->boxes,
               (std::vector<FakeDialogs::Box>{
@@ -90,7 +92,7 @@ TEST_F(Controller, MissingDestinationWarnsAfterWritingTheNameBack) {
     app._source_var.set("/some/photos");
     app._dest_var.set(" \u00a0 ");
     app._name_var.set("photos.varn ");
-    app._convert_btn->click();
+    child<QPushButton>(app, "convert_btn")->click();
     EXPECT_EQ(app._name_var.get(), "photos");
     EXPECT_EQ(dialogs->boxes,
               (std::vector<FakeDialogs::Box>{
@@ -136,7 +138,7 @@ TEST_F(Controller, MissingSourceEndsInTheErrorStatusAndBox) {
     EXPECT_EQ(status_colour(), QColor(CLR_ERROR));
     EXPECT_EQ(dialogs->boxes,
               (std::vector<FakeDialogs::Box>{{"error", "Error", "Source not found: " + missing}}));
-    EXPECT_EQ(plain_text(app._convert_btn->text()), "  Convert to VARN");
+    EXPECT_EQ(plain_text(child<QPushButton>(app, "convert_btn")->text()), "  Convert to VARN");
 }
 
 TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
@@ -147,12 +149,12 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
     app._prog_var.set(0.3);  // a leftover from an earlier run
     bar.clear();
 
-    app._convert_btn->click();
-    EXPECT_FALSE(app._convert_btn->isEnabled());
-    EXPECT_EQ(plain_text(app._convert_btn->text()), "  Converting \u2026");
+    child<QPushButton>(app, "convert_btn")->click();
+    EXPECT_FALSE(child<QPushButton>(app, "convert_btn")->isEnabled());
+    EXPECT_EQ(plain_text(child<QPushButton>(app, "convert_btn")->text()), "  Converting \u2026");
     EXPECT_TRUE(app.controller().running());
-    app._convert_btn->click();  // ignored while running
-    app._start_convert();       // even when the handler runs anyway
+    child<QPushButton>(app, "convert_btn")->click();  // ignored while running
+    app._start_convert();                             // even when the handler runs anyway
     ASSERT_TRUE(wait_until([&] { return idle(); }));
     QCoreApplication::processEvents();
 
@@ -204,8 +206,8 @@ TEST_F(Controller, ALargeFileMovesTheBarWhileItIsWritten) {
 }
 
 TEST_F(Controller, EnterInAnEntryPressesConvert) {
-    widget<QLineEdit>(app, "name_entry")->setFocus();
-    emit widget<QLineEdit>(app, "name_entry")->returnPressed();
+    child<QLineEdit>(app, "name_entry")->setFocus();
+    emit child<QLineEdit>(app, "name_entry")->returnPressed();
     EXPECT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes.front().title, "Missing source");
 }
@@ -230,7 +232,7 @@ TEST_F(Controller, AnExistingArchiveIsReplacedOnlyWhenTheUserSaysSo) {
         app._status_var.set("Done  \u2192  an earlier one");
         app._prog_var.set(0.5);
         app._name_var.set(" notes.varn");
-        app._convert_btn->click();
+        child<QPushButton>(app, "convert_btn")->click();
         EXPECT_EQ(app._name_var.get(), "notes");  // written back first, as always
         ASSERT_TRUE(wait_until([&] { return idle(); }));
         QCoreApplication::processEvents();
@@ -259,7 +261,7 @@ TEST_F(Controller, AFolderInTheWayIsNotOfferedForReplacing) {
     dialogs->replace = true;
     app.show();
     QApplication::setActiveWindow(&app);
-    app._convert_btn->click();
+    child<QPushButton>(app, "convert_btn")->click();
     const QString out = QString::fromStdString((dir("out") / "notes.varn").string());
     EXPECT_EQ(
         dialogs->boxes,
@@ -267,7 +269,7 @@ TEST_F(Controller, AFolderInTheWayIsNotOfferedForReplacing) {
             {"warning", "Folder exists", out + " is a folder. Choose another archive name."}}));
     EXPECT_FALSE(app.controller().running());
     EXPECT_TRUE(fs::exists(dir("out") / "notes.varn" / "inside"));
-    EXPECT_EQ(QApplication::focusWidget(), widget<QLineEdit>(app, "name_entry"));
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(app, "name_entry"));
 }
 
 // --- focus after a warning ---------------------------------------------------------
@@ -294,11 +296,11 @@ TEST_F(Controller, EachWarningPutsTheKeyboardInTheFieldItNames) {
         app._source_var.set(c.source);
         app._dest_var.set(*c.dest == 'o' ? QString::fromStdString(dir("out").string()) : c.dest);
         app._name_var.set("x");
-        widget<QPushButton>(app, "source_browse")->setFocus();
-        app._convert_btn->click();
+        child<QPushButton>(app, "source_browse")->setFocus();
+        child<QPushButton>(app, "convert_btn")->click();
         ASSERT_EQ(dialogs->boxes.size(), 1u);
         EXPECT_EQ(dialogs->boxes.front().title, c.warning);
-        EXPECT_EQ(QApplication::focusWidget(), widget<QLineEdit>(app, c.field));
+        EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(app, c.field));
     }
 }
 
@@ -436,7 +438,7 @@ TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     app.show();
     QApplication::setActiveWindow(&app);
-    auto* cancel = widget<QPushButton>(app, "cancel_btn");
+    auto* cancel = child<QPushButton>(app, "cancel_btn");
     EXPECT_TRUE(cancel->isHidden());
     dialogs->replace = true;  // the old archive may go once the new one is complete
 
@@ -447,11 +449,11 @@ TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
         dialogs->boxes.clear();
         {
             ReadGate gate;
-            app._convert_btn->click();
+            child<QPushButton>(app, "convert_btn")->click();
             EXPECT_FALSE(cancel->isHidden());
             EXPECT_TRUE(cancel->isEnabled());
-            EXPECT_FALSE(app._convert_btn->isEnabled());
-            EXPECT_EQ(plain_text(app._convert_btn->text()), "  Converting …");
+            EXPECT_FALSE(child<QPushButton>(app, "convert_btn")->isEnabled());
+            EXPECT_EQ(plain_text(child<QPushButton>(app, "convert_btn")->text()), "  Converting …");
             ASSERT_TRUE(wait_until([&] { return gate.held(); }));
             if (std::string(how) == "Esc")
                 QTest::keyClick(&app, Qt::Key_Escape);
@@ -465,8 +467,8 @@ TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
         EXPECT_EQ(app._status_var.get(), "Cancelled");
         EXPECT_EQ(status_colour(), QColor(CLR_SUB));
         EXPECT_EQ(app._prog_var.get(), 0.0);
-        EXPECT_EQ(app._pbar->value(), 0);
-        EXPECT_EQ(plain_text(app._convert_btn->text()), "  Convert to VARN");
+        EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(), 0);
+        EXPECT_EQ(plain_text(child<QPushButton>(app, "convert_btn")->text()), "  Convert to VARN");
         EXPECT_TRUE(cancel->isHidden());
         ASSERT_EQ(dialogs->boxes.size(), 1u);  // no box after the question
         EXPECT_EQ(dialogs->boxes.front().kind, "question");
@@ -499,13 +501,16 @@ TEST_F(Controller, TheScanShowsABusyBarAndTheCountUntilTheFirstFile) {
                                std::string(std::size_t{1} << 20, 'x'));
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
-    auto busy = [&] { return app._pbar->minimum() == 0 && app._pbar->maximum() == 0; };
+    auto busy = [&] {
+        return child<QProgressBar>(app, "pbar")->minimum() == 0 &&
+               child<QProgressBar>(app, "pbar")->maximum() == 0;
+    };
     for (bool cancel : {true, false}) {
         SCOPED_TRACE(cancel);
         dialogs->replace = true;
         {
             ReadGate gate;
-            app._convert_btn->click();
+            child<QPushButton>(app, "convert_btn")->click();
             ASSERT_TRUE(wait_until([&] { return gate.held(); }));
             QCoreApplication::processEvents();
             EXPECT_FALSE(busy());
@@ -514,19 +519,19 @@ TEST_F(Controller, TheScanShowsABusyBarAndTheCountUntilTheFirstFile) {
             EXPECT_TRUE(busy());
             EXPECT_EQ(app._status_var.get(), "Scanning \u2026  1,234,567 files");
             EXPECT_EQ(status_colour(), QColor(CLR_SUB));
-            if (cancel) widget<QPushButton>(app, "cancel_btn")->click();
+            if (cancel) child<QPushButton>(app, "cancel_btn")->click();
             gate.open();
             ASSERT_TRUE(wait_until([&] { return idle(); }));
         }
         QCoreApplication::processEvents();
         EXPECT_FALSE(busy());
-        EXPECT_EQ(app._pbar->maximum(), BoundReal::bar_steps);
+        EXPECT_EQ(child<QProgressBar>(app, "pbar")->maximum(), BoundReal::bar_steps);
         if (cancel) {
             EXPECT_EQ(app._status_var.get(), "Cancelled");
-            EXPECT_EQ(app._pbar->value(), 0);
+            EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(), 0);
         } else {
             EXPECT_EQ(app._status_var.get().left(4), "Done");
-            EXPECT_EQ(app._pbar->value(), BoundReal::bar_steps);
+            EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(), BoundReal::bar_steps);
         }
     }
     // A report that comes after the end shows nothing.
@@ -560,35 +565,39 @@ TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
     EXPECT_TRUE(fs::exists(out.toStdString()));
 }
 
-// Resident memory of this process, in KiB.
-long resident_kib() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-TEST_F(Controller, TwoHundredConversionsKeepMemoryFlat) {
+// Runs that end leave nothing behind: no thread (a worker or an engine
+// helper never joined), no descriptor (a file the engine left open) and no
+// object of the window's (a link, a timer) more than after the first run.
+TEST_F(Controller, ConversionsLeaveNoThreadsDescriptorsOrObjectsBehind) {
     for (int i = 0; i < 20; ++i)
         varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".txt"),
                                std::string(4096, 'x'));
     app._source_var.set(QString::fromStdString(dir("src").string()));
     app._dest_var.set(QString::fromStdString(dir("out").string()));
     dialogs->replace = true;
-    convert_and_wait();  // the first run settles what stays allocated
-    dialogs->boxes.clear();
-    const long before = resident_kib();
-    for (int i = 0; i < 200; ++i) {
+    const auto threads = [] { return count_in_proc("task"); };
+    const auto descriptors = [] { return count_in_proc("fd"); };
+    const auto objects = [&] { return app.findChildren<QObject*>().size(); };
+    const auto run = [&] {
         convert_and_wait();
+        EXPECT_EQ(app._status_var.get().left(4), "Done");
         dialogs->boxes.clear();
         statuses.clear();
         bar.clear();
+    };
+    run();  // the first run settles what stays
+    // A worker ends just after it hands over its outcome.
+    const std::size_t threads_before = threads();
+    const std::size_t descriptors_before = descriptors();
+    const auto objects_before = objects();
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        run();
+        EXPECT_TRUE(wait_until([&] { return threads() <= threads_before; }))
+            << threads() << " threads, " << threads_before << " before";
+        EXPECT_EQ(descriptors(), descriptors_before);
+        EXPECT_EQ(objects(), objects_before);
     }
-    const long after = resident_kib();
-    std::printf("resident memory: %ld KiB before, %ld KiB after 200 conversions\n", before, after);
-#ifndef VARN_SANITIZED  // the sanitizer holds freed memory back on purpose
-    EXPECT_LT(after - before, 8 * 1024);
-#endif
 }
 
 // --- drag and drop -------------------------------------------------------------

@@ -61,6 +61,17 @@
 
 namespace {
 
+// The widget of `window` named `name`; a missing one ends the run.
+template <typename Widget>
+Widget* widget(QWidget& window, const char* name) {
+    auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
+    if (found == nullptr) {
+        std::fprintf(stderr, "the window has no widget %s\n", name);
+        std::_Exit(1);
+    }
+    return found;
+}
+
 // Answers every box by closing the window: the run is over.
 class QuitDialogs : public parvello::Dialogs {
 public:
@@ -113,17 +124,16 @@ int archive_timings(const char* file, const char* shot, std::shared_ptr<QuitDial
                     static_cast<unsigned long long>(window.model().entries().size()),
                     static_cast<long long>(clock.elapsed()));
         // Scroll to the end and back, as a person would.
-        window._list_view->scrollToBottom();
+        widget<QTableView>(window, "entry_list")->scrollToBottom();
         window.repaint();
-        window._list_view->scrollToTop();
+        widget<QTableView>(window, "entry_list")->scrollToTop();
         window.repaint();
         if (shot != nullptr && !window.grab().save(QString::fromLocal8Bit(shot))) std::_Exit(1);
         // A name typed into the filter, until the list shows every match
         // (the pause after the keystroke included).
         QElapsedTimer typed;
         typed.start();
-        window.findChild<QLineEdit*>(QStringLiteral("filter_entry"))
-            ->setText(QStringLiteral("FILE-00099"));
+        widget<QLineEdit>(window, "filter_entry")->setText(QStringLiteral("FILE-00099"));
         while (!window.model().filtering() || !window.model().scanned())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         window.repaint();
@@ -186,17 +196,6 @@ private:
         boxes.append(title + QStringLiteral(": ") + message);
     }
 };
-
-// The widget of `window` named `name`; a missing one ends the run.
-template <typename Widget>
-Widget* widget(QWidget& window, const char* name) {
-    auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
-    if (found == nullptr) {
-        std::fprintf(stderr, "the window has no widget %s\n", name);
-        std::_Exit(1);
-    }
-    return found;
-}
 
 // Ends the run: 0 when nothing is in `problems`, else 1 with each on stderr.
 [[noreturn]] void finish(const QStringList& problems) {

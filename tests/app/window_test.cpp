@@ -52,22 +52,22 @@ TEST(Window, StartsIdle) {
     EXPECT_EQ(app._dest_var.get(), "");
     EXPECT_EQ(app._name_var.get(), "");
     EXPECT_EQ(app._type_var.get(), "folder");
-    EXPECT_TRUE(widget<QRadioButton>(app, "folder_radio")->isChecked());
-    EXPECT_FALSE(widget<QRadioButton>(app, "file_radio")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(app, "folder_radio")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(app, "file_radio")->isChecked());
     EXPECT_EQ(app._prog_var.get(), 0.0);
-    EXPECT_EQ(app._pbar->value(), 0);
+    EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(), 0);
     EXPECT_EQ(app._status_var.get(), "Ready");
-    EXPECT_EQ(app._status_lbl->text(), "Ready");
-    EXPECT_EQ(text_colour(app._status_lbl), QColor(CLR_SUB));
-    EXPECT_TRUE(app._convert_btn->isEnabled());
-    EXPECT_EQ(plain_text(app._convert_btn->text()), "  Convert to VARN");
+    EXPECT_EQ(child<QLabel>(app, "status_lbl")->text(), "Ready");
+    EXPECT_EQ(text_colour(child<QLabel>(app, "status_lbl")), QColor(CLR_SUB));
+    EXPECT_TRUE(child<QPushButton>(app, "convert_btn")->isEnabled());
+    EXPECT_EQ(plain_text(child<QPushButton>(app, "convert_btn")->text()), "  Convert to VARN");
     EXPECT_FALSE(app.controller().running());
-    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->placeholderText(),
+    EXPECT_EQ(child<QLineEdit>(app, "source_entry")->placeholderText(),
               "Click Browse or drag a file / folder here");
-    EXPECT_EQ(widget<QLineEdit>(app, "dest_entry")->placeholderText(),
+    EXPECT_EQ(child<QLineEdit>(app, "dest_entry")->placeholderText(),
               "Where to save the .varn archive");
-    EXPECT_EQ(widget<QLineEdit>(app, "name_entry")->placeholderText(), "archive");
-    EXPECT_EQ(plain_text(widget<QPushButton>(app, "source_browse")->text()), "Browse \u2026");
+    EXPECT_EQ(child<QLineEdit>(app, "name_entry")->placeholderText(), "archive");
+    EXPECT_EQ(plain_text(child<QPushButton>(app, "source_browse")->text()), "Browse \u2026");
 }
 
 TEST(Window, HeaderKeepsItsHeightAndBodyScrollsWhenShort) {
@@ -75,16 +75,16 @@ TEST(Window, HeaderKeepsItsHeightAndBodyScrollsWhenShort) {
     for (int h : {490, 560, 900}) {
         SCOPED_TRACE(h);
         show_at(app, 640, h);
-        EXPECT_EQ(widget<QFrame>(app, "header")->height(), 66);
-        EXPECT_EQ(widget<QFrame>(app, "header")->y(), 0);
-        EXPECT_EQ(widget<QFrame>(app, "footer")->geometry().bottom(),
+        EXPECT_EQ(child<QFrame>(app, "header")->height(), 66);
+        EXPECT_EQ(child<QFrame>(app, "header")->y(), 0);
+        EXPECT_EQ(child<QFrame>(app, "footer")->geometry().bottom(),
                   app.height() - 1);  // the footer stays at the bottom
-        EXPECT_GE(widget<QFrame>(app, "footer")->height(), 28);
+        EXPECT_GE(child<QFrame>(app, "footer")->height(), 28);
     }
     show_at(app, 640, 490);
-    EXPECT_GT(widget<QScrollArea>(app, "body")->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(child<QScrollArea>(app, "body")->verticalScrollBar()->maximum(), 0);
     show_at(app, 640, 1000);
-    EXPECT_EQ(widget<QScrollArea>(app, "body")->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(child<QScrollArea>(app, "body")->verticalScrollBar()->maximum(), 0);
     app.resize(100, 100);
     EXPECT_GE(app.width(), 560);
     EXPECT_GE(app.height(), 490);
@@ -94,20 +94,20 @@ TEST(Window, TheWholeFormFitsAtTheDefaultSizeAndKeepsItsSpacingWhenThereIsRoom) 
     ConverterApp app(std::make_shared<FakeDialogs>());
     app.show();
     QCoreApplication::processEvents();
-    auto* body = widget<QScrollArea>(app, "body");
-    auto* button = widget<QPushButton>(app, "convert_btn");
+    auto* body = child<QScrollArea>(app, "body");
+    auto* button = child<QPushButton>(app, "convert_btn");
     EXPECT_EQ(app.width(), 640);
     EXPECT_FALSE(body->verticalScrollBar()->isVisible());
     EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
     const QRect in_viewport(button->mapTo(body->viewport(), QPoint(0, 0)), button->size());
     EXPECT_TRUE(body->viewport()->rect().contains(in_viewport))
         << in_viewport.y() << "+" << in_viewport.height();
-    const QWidget* top_card = body->widget()->findChild<QFrame*>("card");
+    const QWidget* top_card = child<QFrame>(*body->widget(), "card");
     EXPECT_GE(top_card->mapTo(body->viewport(), QPoint(0, 0)).y(), 0);
 
     // At its default size, and with room to spare, the body keeps 18 pixels
     // above the first card and at least 18 between the button and the footer.
-    const QWidget* footer = widget<QFrame>(app, "footer_line");
+    const QWidget* footer = child<QFrame>(app, "footer_line");
     for (int h : {app.height(), 900}) {
         SCOPED_TRACE(h);
         show_at(app, 640, h);
@@ -121,43 +121,44 @@ TEST(Window, TheWholeFormFitsAtTheDefaultSizeAndKeepsItsSpacingWhenThereIsRoom) 
 TEST(Window, EntriesGrowButBrowseButtonsKeepTheirWidth) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     show_at(app, 600, 560);
-    const int narrow = widget<QLineEdit>(app, "source_entry")->width();
+    const int narrow = child<QLineEdit>(app, "source_entry")->width();
     show_at(app, 900, 560);
-    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->width() - narrow, 300);
-    EXPECT_EQ(widget<QLineEdit>(app, "dest_entry")->width() - narrow, 300);
+    EXPECT_EQ(child<QLineEdit>(app, "source_entry")->width() - narrow, 300);
+    EXPECT_EQ(child<QLineEdit>(app, "dest_entry")->width() - narrow, 300);
     for (QPushButton* b :
-         {widget<QPushButton>(app, "source_browse"), widget<QPushButton>(app, "dest_browse")})
+         {child<QPushButton>(app, "source_browse"), child<QPushButton>(app, "dest_browse")})
         EXPECT_EQ(b->width(), 90);
-    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->height(), 36);
-    EXPECT_EQ(app._convert_btn->height(), 46);
-    EXPECT_EQ(app._pbar->height(), 8);
+    EXPECT_EQ(child<QLineEdit>(app, "source_entry")->height(), 36);
+    EXPECT_EQ(child<QPushButton>(app, "convert_btn")->height(), 46);
+    EXPECT_EQ(child<QProgressBar>(app, "pbar")->height(), 8);
 }
 
 TEST(Window, BoundValuesFollowWidgetsAndWidgetsFollowValues) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     app._source_var.set("/some/where");
-    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->text(), "/some/where");
-    widget<QLineEdit>(app, "dest_entry")->setText("/typed");
+    EXPECT_EQ(child<QLineEdit>(app, "source_entry")->text(), "/some/where");
+    child<QLineEdit>(app, "dest_entry")->setText("/typed");
     EXPECT_EQ(app._dest_var.get(), "/typed");
-    widget<QLineEdit>(app, "name_entry")->setText("photos");
+    child<QLineEdit>(app, "name_entry")->setText("photos");
     EXPECT_EQ(app._name_var.get(), "photos");
     app._type_var.set("file");
-    EXPECT_TRUE(widget<QRadioButton>(app, "file_radio")->isChecked());
-    widget<QRadioButton>(app, "folder_radio")->click();
+    EXPECT_TRUE(child<QRadioButton>(app, "file_radio")->isChecked());
+    child<QRadioButton>(app, "folder_radio")->click();
     EXPECT_EQ(app._type_var.get(), "folder");
     app._prog_var.set(0.5);
-    EXPECT_EQ(app._pbar->value(), app._pbar->maximum() / 2);
+    EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(),
+              child<QProgressBar>(app, "pbar")->maximum() / 2);
     app._status_var.set("Working");
-    EXPECT_EQ(app._status_lbl->text(), "Working");
+    EXPECT_EQ(child<QLabel>(app, "status_lbl")->text(), "Working");
 }
 
 TEST(Window, KeyboardReachesEveryControlInFormOrder) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     std::vector<QWidget*> order{
-        widget<QLineEdit>(app, "source_entry"),    widget<QPushButton>(app, "source_browse"),
-        widget<QRadioButton>(app, "folder_radio"), widget<QRadioButton>(app, "file_radio"),
-        widget<QLineEdit>(app, "dest_entry"),      widget<QPushButton>(app, "dest_browse"),
-        widget<QLineEdit>(app, "name_entry"),      app._convert_btn};
+        child<QLineEdit>(app, "source_entry"),    child<QPushButton>(app, "source_browse"),
+        child<QRadioButton>(app, "folder_radio"), child<QRadioButton>(app, "file_radio"),
+        child<QLineEdit>(app, "dest_entry"),      child<QPushButton>(app, "dest_browse"),
+        child<QLineEdit>(app, "name_entry"),      child<QPushButton>(app, "convert_btn")};
     show_at(app, 640, 560);
     // What Tab reaches next: the next widget in the chain that takes focus.
     auto next = [&](QWidget* w) {
@@ -169,9 +170,9 @@ TEST(Window, KeyboardReachesEveryControlInFormOrder) {
     // From the last, Tab comes round to the first, with no stop between.
     EXPECT_EQ(next(order.back()), order.front());
     for (QWidget* w : order) EXPECT_FALSE(w->accessibleName().isEmpty());
-    EXPECT_EQ(widget<QLineEdit>(app, "source_entry")->accessibleName(),
+    EXPECT_EQ(child<QLineEdit>(app, "source_entry")->accessibleName(),
               "File or folder to compress");
-    EXPECT_EQ(widget<QLineEdit>(app, "name_entry")->accessibleName(), "Archive name");
+    EXPECT_EQ(child<QLineEdit>(app, "name_entry")->accessibleName(), "Archive name");
 }
 
 TEST(Window, LongStatusIsElidedInTheMiddleWithTheWholeTextAsTooltip) {
@@ -180,21 +181,24 @@ TEST(Window, LongStatusIsElidedInTheMiddleWithTheWholeTextAsTooltip) {
     const QString end = QStringLiteral("photos.varn");
     const QString whole = "Done  \u2192  /home/" + QString(300, u'x') + "/" + end;
     app._status_var.set(whole);
-    EXPECT_TRUE(app._status_lbl->text().contains(u'\u2026'));
-    EXPECT_TRUE(app._status_lbl->text().startsWith(u"Done"))
-        << app._status_lbl->text().toStdString();
-    EXPECT_TRUE(app._status_lbl->text().endsWith(end)) << app._status_lbl->text().toStdString();
-    EXPECT_LE(app._status_lbl->fontMetrics().horizontalAdvance(app._status_lbl->text()),
-              app._status_lbl->contentsRect().width());
-    EXPECT_EQ(app._status_lbl->toolTip(), whole);
+    EXPECT_TRUE(child<QLabel>(app, "status_lbl")->text().contains(u'\u2026'));
+    EXPECT_TRUE(child<QLabel>(app, "status_lbl")->text().startsWith(u"Done"))
+        << child<QLabel>(app, "status_lbl")->text().toStdString();
+    EXPECT_TRUE(child<QLabel>(app, "status_lbl")->text().endsWith(end))
+        << child<QLabel>(app, "status_lbl")->text().toStdString();
+    EXPECT_LE(child<QLabel>(app, "status_lbl")
+                  ->fontMetrics()
+                  .horizontalAdvance(child<QLabel>(app, "status_lbl")->text()),
+              child<QLabel>(app, "status_lbl")->contentsRect().width());
+    EXPECT_EQ(child<QLabel>(app, "status_lbl")->toolTip(), whole);
     EXPECT_EQ(app._status_var.get(), whole);
     // A wider window shows more of it; a short text shows whole, no tooltip.
-    const int shown = app._status_lbl->text().size();
+    const int shown = child<QLabel>(app, "status_lbl")->text().size();
     show_at(app, 1200, 560);
-    EXPECT_GT(app._status_lbl->text().size(), shown);
+    EXPECT_GT(child<QLabel>(app, "status_lbl")->text().size(), shown);
     app._status_var.set("Packing  a.txt");
-    EXPECT_EQ(app._status_lbl->text(), "Packing  a.txt");
-    EXPECT_EQ(app._status_lbl->toolTip(), "");
+    EXPECT_EQ(child<QLabel>(app, "status_lbl")->text(), "Packing  a.txt");
+    EXPECT_EQ(child<QLabel>(app, "status_lbl")->toolTip(), "");
 }
 
 TEST(Window, TheKeyboardStartsInTheSourceFieldAndEveryControlShowsItsFocus) {
@@ -202,18 +206,19 @@ TEST(Window, TheKeyboardStartsInTheSourceFieldAndEveryControlShowsItsFocus) {
     show_at(app, 640, 560);
     QApplication::setActiveWindow(&app);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), widget<QLineEdit>(app, "source_entry"));
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(app, "source_entry"));
     const std::vector<QWidget*> controls{
-        widget<QLineEdit>(app, "source_entry"),    widget<QPushButton>(app, "source_browse"),
-        widget<QRadioButton>(app, "folder_radio"), widget<QRadioButton>(app, "file_radio"),
-        widget<QLineEdit>(app, "dest_entry"),      widget<QPushButton>(app, "dest_browse"),
-        widget<QLineEdit>(app, "name_entry"),      app._convert_btn};
+        child<QLineEdit>(app, "source_entry"),    child<QPushButton>(app, "source_browse"),
+        child<QRadioButton>(app, "folder_radio"), child<QRadioButton>(app, "file_radio"),
+        child<QLineEdit>(app, "dest_entry"),      child<QPushButton>(app, "dest_browse"),
+        child<QLineEdit>(app, "name_entry"),      child<QPushButton>(app, "convert_btn")};
     // Each control looks different with the focus than without it.
     auto look = [](QWidget* w) { return w->grab().toImage(); };
     for (QWidget* w : controls) {
         SCOPED_TRACE(w->objectName().toStdString());
-        app._convert_btn == w ? widget<QLineEdit>(app, "name_entry")->setFocus(Qt::TabFocusReason)
-                              : app._convert_btn->setFocus(Qt::TabFocusReason);
+        child<QPushButton>(app, "convert_btn") == w
+            ? child<QLineEdit>(app, "name_entry")->setFocus(Qt::TabFocusReason)
+            : child<QPushButton>(app, "convert_btn")->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         const QImage without = look(w);
         w->setFocus(Qt::TabFocusReason);
@@ -227,11 +232,11 @@ TEST(Window, TheBusyConvertButtonLooksDisabledNotHovered) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     show_at(app, 640, 560);
     auto colour_at_edge = [&] {
-        const QImage img = app._convert_btn->grab().toImage();
+        const QImage img = child<QPushButton>(app, "convert_btn")->grab().toImage();
         return img.pixelColor(img.width() / 20, img.height() / 2);
     };
     EXPECT_EQ(colour_at_edge(), QColor(CLR_ACCENT));
-    app._convert_btn->setEnabled(false);
+    child<QPushButton>(app, "convert_btn")->setEnabled(false);
     QCoreApplication::processEvents();
     EXPECT_NE(colour_at_edge(), QColor(CLR_ACCENT_H));
     EXPECT_EQ(colour_at_edge(), QColor(CLR_BORDER));
@@ -249,13 +254,13 @@ TEST(Window, HeaderShowsTheIconAt36Pixels) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     show_at(app, 640, 560);
     ASSERT_NE(widget<QLabel>(app, "header_icon"), nullptr);
-    EXPECT_EQ(widget<QLabel>(app, "header_icon")->size(), QSize(36, 36));
-    EXPECT_EQ(widget<QLabel>(app, "header_icon")->pixmap().deviceIndependentSize(), QSizeF(36, 36));
+    EXPECT_EQ(child<QLabel>(app, "header_icon")->size(), QSize(36, 36));
+    EXPECT_EQ(child<QLabel>(app, "header_icon")->pixmap().deviceIndependentSize(), QSizeF(36, 36));
     // At the screen's own density: here 1.
-    EXPECT_EQ(widget<QLabel>(app, "header_icon")->pixmap().devicePixelRatio(),
+    EXPECT_EQ(child<QLabel>(app, "header_icon")->pixmap().devicePixelRatio(),
               app.devicePixelRatioF());
-    EXPECT_EQ(widget<QLabel>(app, "header_icon")->x(), 18);
-    EXPECT_EQ(widget<QLabel>(app, "header_icon")->y(), (66 - 36) / 2);
+    EXPECT_EQ(child<QLabel>(app, "header_icon")->x(), 18);
+    EXPECT_EQ(child<QLabel>(app, "header_icon")->y(), (66 - 36) / 2);
     EXPECT_FALSE(app.windowIcon().isNull());
 }
 
@@ -351,8 +356,8 @@ TEST(Window, StartsWithoutTheIcon) {
         show_at(app, 640, 560);
         EXPECT_EQ(widget<QLabel>(app, "header_icon"), nullptr);
         EXPECT_TRUE(app.windowIcon().isNull());
-        EXPECT_EQ(widget<QLabel>(app, "title_product")
-                      ->mapTo(widget<QFrame>(app, "header"), QPoint(0, 0))
+        EXPECT_EQ(child<QLabel>(app, "title_product")
+                      ->mapTo(child<QFrame>(app, "header"), QPoint(0, 0))
                       .x(),
                   0);
     }
