@@ -507,9 +507,16 @@ void ArchiveWindow::show_place() {
     place->set_full_text(path);
 }
 
+// Rows picked while the table is still read may be folders whose records
+// have not all come yet: they are extracted once it is read.
+bool ArchiveWindow::picking_too_soon() const {
+    return indexing_ && picked_rows() > 0;
+}
+
 void ArchiveWindow::show_extract_label() {
     if (extracting_) return;
     const std::uint64_t picked = picked_rows();
+    _extract_btn->setEnabled(!picking_too_soon());
     if (picked == 0)
         _extract_btn->setText(EXTRACT_ALL_TEXT);
     else if (picked == 1)
@@ -524,6 +531,7 @@ void ArchiveWindow::index_done(const varn::IndexOutcome& outcome) {
     indexing_ = false;
     model_.finish();
     show_summary();
+    show_extract_label();
     if (!outcome.complete()) {
         _error_lbl->setText(QString::fromStdString(varn::escape_text(outcome.error)));
         _error_lbl->show();
@@ -558,11 +566,12 @@ void ArchiveWindow::_browse_dest() {
 // busy): files that would be replaced are asked about, identical ones are
 // left alone without asking, and only then is anything written.
 void ArchiveWindow::_start_extract() {
+    if (picking_too_soon()) return;
     start_extraction(trim(_dest_var.get()), picked());
 }
 
 void ArchiveWindow::_extract_to() {
-    if (extracting_) return;
+    if (extracting_ || picking_too_soon()) return;
     const QString folder = dialogs_->choose_folder(this, QStringLiteral("Extract to"),
                                                    start_folder(_dest_var.get(), QDir::homePath()));
     if (!folder.isEmpty()) start_extraction(folder, picked());
@@ -856,6 +865,7 @@ QMimeData* ArchiveWindow::drag_data(const QModelIndexList& rows) {
         (item.folder ? folders : selection->records).push_back(item.id);
         names.push_back(model_.entry_name(r));
     }
+    if (indexing_ && !folders.empty()) return nullptr;  // their records are not all known yet
     model_.records_under(folders, selection->records);
     std::sort(selection->records.begin(), selection->records.end());
     selection->records.erase(std::unique(selection->records.begin(), selection->records.end()),
@@ -902,7 +912,7 @@ void ArchiveWindow::_entry_menu_at(const QPoint& where) {
             at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const bool any = _list_view->selectionModel()->hasSelection();
     _open_action->setEnabled(any && !extracting_);
-    _extract_to_action->setEnabled(!extracting_);
+    _extract_to_action->setEnabled(!extracting_ && !picking_too_soon());
     _copy_path_action->setEnabled(any);
     _entry_menu->popup(_list_view->viewport()->mapToGlobal(where));
 }

@@ -129,6 +129,7 @@ private:
     // Shows where the list stands and what Back, Up and Extract would do.
     void show_place();
     void show_extract_label();
+    [[nodiscard]] bool picking_too_soon() const;
     // A filter text was typed: after a pause the list shows what matches.
     void _filter_changed();
     void scan_slice();

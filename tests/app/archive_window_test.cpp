@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -885,6 +886,39 @@ TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
     pick(w, {"docs", "readme.md"});
     child<QAction>(w, "copy_path_action")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "docs\nreadme.md");
+}
+
+// A folder picked while the table is still read may not hold all its
+// records yet: Extract waits for the table, then unpacks all of them.
+TEST_F(ArchiveWindowTest, PickingWhileTheTableIsReadWaitsForIt) {
+    Records records;
+    for (int i = 0; i < 2000; ++i)
+        records.emplace_back("d/f" + std::to_string(1000 + i), std::string(1024, 'z'));
+    const fs::path archive = write_archive("growing.varn", records);
+    // The first block of the archive is read; the next waits for the test.
+    std::atomic<bool> go{false};
+    std::atomic<int> reads{0};
+    varn::test::InjectorGuard guard;
+    varn::os::set_fault_injector([&](varn::os::Call c) {
+        if (c == varn::os::Call::read && reads++ >= 1)
+            for (int i = 0; i < 3000 && !go; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return varn::os::Fault{};
+    });
+    ArchiveWindow w(qpath(archive), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return w.model().rowCount() > 0; }));
+    ASSERT_TRUE(w.indexing());
+    pick(w, {"d"});
+    auto* extract = child<QPushButton>(w, "extract_btn");
+    EXPECT_FALSE(extract->isEnabled());
+    go = true;
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    varn::os::set_fault_injector({});
+    EXPECT_TRUE(extract->isEnabled());
+    w._dest_var.set(qpath(tmp.path() / "out"));
+    extract_and_wait(w);
+    EXPECT_EQ(varn::test::tree(tmp.path() / "out"), records);
 }
 
 // Enter or a double-click on a file unpacks that record alone into the
