@@ -490,13 +490,21 @@ void ExtractionWriter::wait_until(Done done, const std::stop_token* stop) {
     }
 }
 
-void ExtractionWriter::add(const Folder& folder, std::string leaf, std::string entry,
-                           std::string data) {
+// The job of the next file, once there is room for it.
+template <class Kind>
+ExtractionWriter::Job ExtractionWriter::next_job(Kind kind, const Folder& folder, std::string leaf,
+                                                 std::string entry) {
     make_room(folder);
-    Job job(Job::Kind::small, next_index_++);
+    Job job(kind, next_index_++);
     job.dir = folder.handle;
     job.leaf = std::move(leaf);
     job.entry = std::move(entry);
+    return job;
+}
+
+void ExtractionWriter::add(const Folder& folder, std::string leaf, std::string entry,
+                           std::string data) {
+    Job job = next_job(Job::Kind::small, folder, std::move(leaf), std::move(entry));
     job.data = std::move(data);
     if (lanes_.empty()) {
         Written written;
@@ -518,11 +526,7 @@ void ExtractionWriter::add(const Folder& folder, std::string leaf, std::string e
 
 void ExtractionWriter::open_large(const Folder& folder, std::string leaf, std::string entry,
                                   std::uint64_t size) {
-    make_room(folder);
-    Job job(Job::Kind::open_large, next_index_++);
-    job.dir = folder.handle;
-    job.leaf = std::move(leaf);
-    job.entry = std::move(entry);
+    Job job = next_job(Job::Kind::open_large, folder, std::move(leaf), std::move(entry));
     job.size = size;
     large_open_ = true;
     if (lanes_.empty()) {

@@ -135,6 +135,8 @@ private:
 
     Lane& lane_of(const Folder& folder);
     void make_room(const Folder& folder);
+    template <class Kind>
+    Job next_job(Kind kind, const Folder& folder, std::string leaf, std::string entry);
     void enqueue(Lane& lane, Job job, bool hand_over_now);
     void hand_over(Lane& lane);
     void run_job(std::unique_ptr<TargetFile>& large, Job& job, Written& written);
