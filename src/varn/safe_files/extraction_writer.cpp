@@ -333,7 +333,6 @@ constexpr int block_count = tuning::block_count;
 constexpr std::size_t last_sweep = 4096;
 // Files written ahead of the first one not yet in place.
 constexpr std::uint64_t max_ahead = tuning::extract_ahead;
-constexpr std::uint64_t none = ExtractionWriter::none;
 // How often the wait for the last files looks at the caller's stop.
 constexpr auto stop_look = std::chrono::milliseconds(10);
 
