@@ -331,6 +331,22 @@ TEST(Compare, EachRecordAgainstTheFolderThenTheFolderAgainstTheArchive) {
     }
 }
 
+#ifdef _WIN32
+// Where letter case tells no names apart, a file whose name differs from
+// its record's only in case is that record's file, and no extra one.
+TEST(Compare, LetterCaseAsTheFolderSeesIt) {
+    TempDir tmp;
+    write_file(tmp.path() / "a.varn", archive_bytes({{"Docs/Read.TXT", "r"}}));
+    write_file(tmp.path() / "f" / "docs" / "read.txt", "r");
+    Found found;
+    const CompareSummary sum =
+        compare_varn(utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "f"),
+                     [&](const CompareEntry& e) { found.emplace_back(e.kind, e.entry); });
+    EXPECT_EQ(found, (Found{{Comparison::same, "Docs/Read.TXT"}}));
+    EXPECT_TRUE(sum.identical());
+}
+#endif
+
 TEST(Compare, AFolderThatIsNotThereOrAStopEndsIt) {
     TempDir tmp;
     write_file(tmp.path() / "a.varn", archive_bytes({{"a.txt", std::string(3 << 20, 'a')}}));

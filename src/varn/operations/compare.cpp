@@ -23,6 +23,12 @@
 namespace varn {
 namespace {
 
+// The name a file is known by in a folder of this system: under the Windows
+// rule, letter case does not tell two names apart.
+std::string folder_key(std::string_view name) {
+    return native_path_rule == PathRule::windows ? fold_case(name) : std::string(name);
+}
+
 struct Comparer {
     RecordReader& reader;
     const std::string& folder;
@@ -162,7 +168,7 @@ struct Comparer {
                 marks.push_back(prefix.size());
                 prefix = name;
                 levels.push_back(listing(cursor, prefix));
-            } else if (kind == os::Kind::regular && !named.contains(name)) {
+            } else if (kind == os::Kind::regular && !named.contains(folder_key(name))) {
                 tell(Comparison::only_in_folder, name);
             }
         }
@@ -182,13 +188,15 @@ CompareSummary compare_varn(const std::string& archive, const std::string& folde
     Comparer c{reader, folder, each, bytes, stop, {}};
     c.total = !ec && info.kind == os::Kind::regular ? info.size : 0;
     FolderCursor cursor(std::move(root), FolderCursor::Confine::yes);
-    ArchiveIndex names;  // the records' names, for the files no record names
+    // The records' names as the folder knows them (letter case aside under
+    // the Windows rule), for the files that no record names.
+    ArchiveIndex names;
     for (std::uint32_t i = 0; i < reader.count(); ++i) {
         if (stop.stop_requested()) throw CancelledError();
         const RecordHeader rec = reader.next();
         const std::string_view why = unsafe_name_reason(rec.name);
         if (!why.empty()) refuse_entry(rec.name, why);
-        names.add(rec.name, rec.size);
+        names.add(folder_key(rec.name), rec.size);
         c.consumed = false;
         const Comparison kind = c.against_folder(cursor, rec);
         if (!c.consumed) c.skip(rec.size, 0);
