@@ -501,16 +501,21 @@ ExtractionWriter::Job ExtractionWriter::next_job(Kind kind, const Folder& folder
     return job;
 }
 
+// With no lanes: writes the file on this thread and puts it in place.
+void ExtractionWriter::run_inline(Job& job) {
+    Written written;
+    run_job(inline_large_, job, written);
+    written_.hand_back(written);
+    advance();
+    if (failing()) stop_and_throw();
+}
+
 void ExtractionWriter::add(const Folder& folder, std::string leaf, std::string entry,
                            std::string data) {
     Job job = next_job(Job::Kind::small, folder, std::move(leaf), std::move(entry));
     job.data = std::move(data);
     if (lanes_.empty()) {
-        Written written;
-        run_job(inline_large_, job, written);
-        written_.hand_back(written);
-        advance();
-        if (failing()) stop_and_throw();
+        run_inline(job);
         return;
     }
     const std::uint64_t index = job.index;
@@ -562,11 +567,7 @@ void ExtractionWriter::commit_large() {
     large_open_ = false;
     Job job(Job::Kind::commit_large, next_index_ - 1);
     if (lanes_.empty()) {
-        Written written;
-        run_job(inline_large_, job, written);
-        written_.hand_back(written);
-        advance();
-        if (failing()) stop_and_throw();
+        run_inline(job);
         return;
     }
     enqueue(*large_lane_, std::move(job), false);

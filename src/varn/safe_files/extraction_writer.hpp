@@ -140,6 +140,7 @@ private:
     void enqueue(Lane& lane, Job job, bool hand_over_now);
     void hand_over(Lane& lane);
     void run_job(std::unique_ptr<TargetFile>& large, Job& job, Written& written);
+    void run_inline(Job& job);
     std::unique_ptr<TargetFile> write(std::unique_ptr<TargetFile>& large, Job& job);
     void run(Lane& lane);
     // The caller's: puts in place what the lanes have written, in order.
