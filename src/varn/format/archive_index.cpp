@@ -89,12 +89,12 @@ Selection select_entries(const ArchiveIndex& index, const std::vector<std::strin
                          std::vector<std::string>* unmatched) {
     // Each name once, without the slashes that may end it, with whether it
     // has picked anything.
+    const auto key_of = [](std::string_view name) {
+        while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+        return name;
+    };
     std::unordered_map<std::string_view, bool> wanted;
-    for (const std::string& n : names) {
-        std::string_view key(n);
-        while (key.size() > 1 && key.back() == '/') key.remove_suffix(1);
-        wanted.emplace(key, false);
-    }
+    for (const std::string& n : names) wanted.emplace(key_of(n), false);
     Selection picked;
     for (std::size_t i = 0; i < index.size(); ++i) {
         const std::string_view name = index.name(i);
@@ -110,11 +110,8 @@ Selection select_entries(const ArchiveIndex& index, const std::vector<std::strin
         if (hit) picked.records.push_back(static_cast<std::uint32_t>(i));
     }
     if (unmatched != nullptr)
-        for (const std::string& n : names) {
-            std::string_view key(n);
-            while (key.size() > 1 && key.back() == '/') key.remove_suffix(1);
-            if (!wanted.at(key)) unmatched->push_back(n);
-        }
+        for (const std::string& n : names)
+            if (!wanted.at(key_of(n))) unmatched->push_back(n);
     picked.index = &index;
     return picked;
 }
@@ -123,12 +120,8 @@ void read_record(const std::string& archive, const ArchiveIndex& index, std::siz
                  const std::function<void(const char* data, std::size_t n)>& sink,
                  std::stop_token stop) {
     RecordReader reader(archive);
-    if (i >= reader.count())
-        throw InvalidValueError("The archive " + archive + " has changed since it was read");
-    reader.seek_record(static_cast<std::uint32_t>(i), index.head_offset(i));
-    const RecordHeader rec = reader.next();
-    if (rec.name != index.name(i) || rec.size != index.data_size(i))
-        throw InvalidValueError("The archive " + archive + " has changed since it was read");
+    const RecordHeader rec =
+        reader.next_in(index, static_cast<std::uint32_t>(std::min<std::size_t>(i, UINT32_MAX)));
     std::vector<char> block(
         static_cast<std::size_t>(std::min<std::uint64_t>(rec.size, tuning::block_size)));
     for (std::uint64_t left = rec.size; left > 0;) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "format/message.hpp"
 #include "format/record_reader.hpp"
@@ -99,6 +100,35 @@ void RecordReader::seek_record(std::uint32_t record, std::uint64_t offset) {
     pending_ = 0;
     declared_ = 0;
     index_ = record;
+}
+
+RecordHeader RecordReader::next_in(const ArchiveIndex& index, std::uint32_t record) {
+    const auto changed = [&] {
+        return InvalidValueError("The archive " + path_ + " has changed since it was read");
+    };
+    if (record >= count_ || record >= index.size()) throw changed();
+    if (index_ != record) seek_record(record, index.head_offset(record));
+    RecordHeader rec = next();
+    if (rec.name != index.name(record) || rec.size != index.data_size(record)) throw changed();
+    return rec;
+}
+
+bool RecordReader::data_equals(const os::Handle& file, const std::string& path,
+                               const std::function<void(std::uint64_t)>& block_done) {
+    std::vector<char> mine(
+        static_cast<std::size_t>(std::min<std::uint64_t>(pending_, buffer_size)));
+    std::vector<char> theirs(mine.size());
+    while (pending_ > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(pending_, mine.size()));
+        const std::size_t got = io::read_full(file, theirs.data(), n, path);
+        read_chunk(mine.data(), n);
+        if (block_done) block_done(n);
+        if (got != n || std::memcmp(mine.data(), theirs.data(), n) != 0) {
+            skip_data();
+            return false;
+        }
+    }
+    return true;
 }
 
 RecordHeader RecordReader::next() {

@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "system/os.hpp"
 #include "system/tuning.hpp"
+#include "varn/archive_index.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
 
@@ -31,6 +33,19 @@ public:
     void read_data(std::string& out);
     void read_chunk(void* out, std::size_t n);
     void seek_record(std::uint32_t record, std::uint64_t offset);
+
+    // The head of record `record` as the archive's table `index` holds it,
+    // seeking there unless the reader stands there already. Throws
+    // InvalidValueError saying the archive has changed when it holds
+    // another record there.
+    RecordHeader next_in(const ArchiveIndex& index, std::uint32_t record);
+
+    // Reads what is left of the current record's data, comparing it with the
+    // next bytes of `file` (`path` in messages), block by block, calling
+    // `block_done` with each block's length; at the first difference passes
+    // over the rest. Whether all were equal.
+    bool data_equals(const os::Handle& file, const std::string& path,
+                     const std::function<void(std::uint64_t)>& block_done = {});
 
 private:
     static constexpr std::size_t buffer_size = tuning::block_size;

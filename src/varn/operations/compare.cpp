@@ -4,7 +4,6 @@
 #include "varn/compare.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -15,7 +14,6 @@
 #include "system/folder_cursor.hpp"
 #include "system/io.hpp"
 #include "system/os.hpp"
-#include "system/tuning.hpp"
 #include "varn/archive_index.hpp"
 #include "varn/names.hpp"
 #include "varn/reader.hpp"
@@ -24,9 +22,12 @@ namespace varn {
 namespace {
 
 // The name a file is known by in a folder of this system: under the Windows
-// rule, letter case does not tell two names apart.
-std::string folder_key(std::string_view name) {
-    return native_path_rule == PathRule::windows ? fold_case(name) : std::string(name);
+// rule, letter case does not tell two names apart (the folded name is made
+// in `scratch`); otherwise the name itself.
+std::string_view folder_key(std::string_view name, std::string& scratch) {
+    if constexpr (native_path_rule != PathRule::windows) return name;
+    scratch = fold_case(name);
+    return scratch;
 }
 
 struct Comparer {
@@ -38,9 +39,8 @@ struct Comparer {
     CompareSummary summary;
     std::uint64_t done = 0;
     std::uint64_t total = 0;
-    bool consumed = false;  // whether the current record's data has been read
-    std::vector<char> mine = std::vector<char>(tuning::block_size);
-    std::vector<char> theirs = std::vector<char>(tuning::block_size);
+    bool consumed = false;                // whether the current record's data has been read
+    std::string scratch = std::string();  // a folded name
 
     void tell(Comparison kind, std::string entry) {
         switch (kind) {
@@ -65,28 +65,25 @@ struct Comparer {
         if (bytes) bytes({file_done, file_size, done, total});
     }
 
-    // Passes over what is left of the current record's data.
-    void skip(std::uint64_t size, std::uint64_t compared) {
+    // Passes over the current record's data, `size` bytes.
+    void skip(std::uint64_t size) {
         reader.skip_data();
-        passed(size - compared, size, size);
+        passed(size, size, size);
     }
 
     // Whether `file` holds exactly the current record's `size` bytes; reads
     // the record's data to its end either way.
     bool same_bytes(const os::Handle& file, std::uint64_t size, const std::string& path) {
         consumed = true;
-        std::uint64_t left = size;
-        while (left > 0) {
+        std::uint64_t compared = 0;
+        const bool equal = reader.data_equals(file, path, [&](std::uint64_t n) {
+            compared += n;
+            passed(n, compared, size);
             if (stop.stop_requested()) throw CancelledError();
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, mine.size()));
-            const std::size_t got = io::read_full(file, theirs.data(), n, path);
-            reader.read_chunk(mine.data(), n);
-            left -= n;
-            passed(n, size - left, size);
-            if (got != n || std::memcmp(mine.data(), theirs.data(), n) != 0) {
-                skip(size, size - left);
-                return false;
-            }
+        });
+        if (!equal) {
+            passed(size - compared, size, size);  // the rest, passed over
+            return false;
         }
         // A file that has grown since it was looked at holds more.
         char extra;
@@ -168,7 +165,7 @@ struct Comparer {
                 marks.push_back(prefix.size());
                 prefix = name;
                 levels.push_back(listing(cursor, prefix));
-            } else if (kind == os::Kind::regular && !named.contains(folder_key(name))) {
+            } else if (kind == os::Kind::regular && !named.contains(folder_key(name, scratch))) {
                 tell(Comparison::only_in_folder, name);
             }
         }
@@ -196,10 +193,10 @@ CompareSummary compare_varn(const std::string& archive, const std::string& folde
         const RecordHeader rec = reader.next();
         const std::string_view why = unsafe_name_reason(rec.name);
         if (!why.empty()) refuse_entry(rec.name, why);
-        names.add(folder_key(rec.name), rec.size);
+        names.add(folder_key(rec.name, c.scratch), rec.size);
         c.consumed = false;
         const Comparison kind = c.against_folder(cursor, rec);
-        if (!c.consumed) c.skip(rec.size, 0);
+        if (!c.consumed) c.skip(rec.size);
         c.tell(kind, rec.name);
     }
     std::unordered_set<std::string_view> named;

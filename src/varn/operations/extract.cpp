@@ -2,7 +2,6 @@
 // component from a handle on the destination, never following a link, so no
 // name and no link already in the destination can lead a write outside it.
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -130,19 +129,13 @@ public:
     // The head of the `pos`-th record unpacked, the reader at its data.
     RecordHeader next(std::uint32_t pos) {
         const std::uint32_t want = record(pos);
-        const ArchiveIndex* index = selection_ != nullptr ? selection_->index : nullptr;
-        if (reader_->position() != want && index != nullptr && want < index->size())
-            reader_->seek_record(want, index->head_offset(want));
+        if (selection_ != nullptr && selection_->index != nullptr)
+            return reader_->next_in(*selection_->index, want);
         while (reader_->position() < want) {
             reader_->next();
             reader_->skip_data();
         }
-        RecordHeader rec = reader_->next();
-        if (index != nullptr && (want >= index->size() || rec.name != index->name(want) ||
-                                 rec.size != index->data_size(want)))
-            throw InvalidValueError("The archive " + reader_->path() +
-                                    " has changed since it was read");
-        return rec;
+        return reader_->next();
     }
 
 private:
@@ -381,24 +374,6 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
     if (progress) progress(x.count, x.count, "Complete");
 }
 
-// Whether the open file `file` holds exactly the `size` bytes of the
-// reader's current record, which this reads whole.
-bool same_bytes(RecordReader& reader, const os::Handle& file, std::uint64_t size,
-                const std::string& path) {
-    std::vector<char> mine(std::min<std::uint64_t>(size, ExtractionWriter::block_size));
-    std::vector<char> theirs(mine.size());
-    std::uint64_t left = size;
-    bool same = true;
-    while (left > 0) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, mine.size()));
-        reader.read_chunk(mine.data(), n);
-        if (same && io::read_full(file, theirs.data(), n, path) != n) same = false;
-        if (same && std::memcmp(mine.data(), theirs.data(), n) != 0) same = false;
-        left -= n;
-    }
-    return same;
-}
-
 }  // namespace
 
 PreviewSummary extract_preview(const std::string& source, const std::string& dest,
@@ -449,8 +424,7 @@ PreviewSummary extract_preview(const std::string& source, const std::string& des
             const std::string path = os::join_entry(root, rec.name);
             os::Handle file = os::open_read_at(cursor.handle(), leaf, ec);
             const os::Info opened = ec ? os::Info{} : os::fstat(file, ec);
-            if (!ec && opened.same_file(there))
-                identical = same_bytes(reader, file, rec.size, path);
+            if (!ec && opened.same_file(there)) identical = reader.data_equals(file, path);
         }
         ++summary.existing;
         if (!identical) ++summary.differ;
