@@ -26,9 +26,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "display test: $*" >&2; exit 1; }
 
-# Sparse files: reading them costs no disk, and packing them lasts seconds.
+# Sparse files: reading them costs no disk, and packing their 8 GiB lasts
+# seconds even where reading zeros is fast, so the window is taken away while
+# the conversion still writes (it is cancelled within a second of starting).
 mkdir -p "$work/src"
-for i in $(seq 100 227); do truncate -s 16M "$work/src/f$i.bin"; done
+for i in $(seq 100 227); do truncate -s 64M "$work/src/f$i.bin"; done
 outs=("$work/out")
 truncate -s 256M "$work/fat.img"
 if mkfs.fat "$work/fat.img" >/dev/null 2>&1 && mkdir -p "$work/fat" &&
@@ -42,7 +44,7 @@ fi
 # Whether harness process $1 writes into folder $2 yet: a hidden temporary
 # there, or an unnamed file open there.
 writing() {
-  ls -A "$2" | grep -q '^\.' || ls -l "/proc/$1/fd" 2>/dev/null | grep -qF "$2/"
+  ls -A "$2" | grep '^\.' >/dev/null || ls -l "/proc/$1/fd" 2>/dev/null | grep -F "$2/" >/dev/null
 }
 
 # Starts an X server of its own, on the first free display, as $xvfb; prints
@@ -77,12 +79,16 @@ run() {
   fi
   DISPLAY=$display "$harness" convert "$work/src" "$out" >"$work/$how.log" 2>&1 &
   pid=$!
+  local started=
   for _ in $(seq 400); do
-    writing "$pid" "$out" && break
+    if writing "$pid" "$out"; then
+      started=yes
+      break
+    fi
     kill -0 "$pid" 2>/dev/null || { cat "$work/$how.log" >&2; fail "$how: the harness ended early"; }
     sleep 0.05
   done
-  writing "$pid" "$out" || fail "$how: the conversion never started writing"
+  [[ -n $started ]] || fail "$how: the conversion never started writing"
   if [[ $how == closed ]]; then
     wid=$(DISPLAY=$display xdotool search --pid "$pid" --name '^Parvello Converter$' | head -n1)
     [[ -n $wid ]] || fail "closed: no window titled Parvello Converter"
