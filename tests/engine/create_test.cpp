@@ -19,6 +19,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "operations/create.hpp"
@@ -222,6 +223,49 @@ TEST_F(Create, FilesOfEverySizeArePackedWholeAndCounted) {
     create_varn(src().string(), out().string());
     EXPECT_EQ(read_file(out()), expected);
 #endif
+}
+
+// The packing thread reads a small file itself only when the system has all
+// its bytes at hand: a read that would wait hands the file, still open, to
+// the writer's helper, and a short read is finished where it began. Either
+// way the archive is the same. (Files that report no size are read to their
+// end by the packing thread, which waits as it must.)
+TEST_F(Create, SmallFilesPackTheSameWhicheverThreadReadsThem) {
+    Records records;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "d" + std::to_string(i % 3) + "/f" + std::to_string(i);
+        const std::string bytes(1 + static_cast<std::size_t>(i) * 997 % 5000,
+                                static_cast<char>('a' + i % 26));
+        write_file(src() / name, bytes);
+        records.emplace_back(name, bytes);
+    }
+    std::sort(records.begin(), records.end());
+    const std::string expected = archive_bytes(records);
+
+    const auto caller = std::this_thread::get_id();
+    struct Case {
+        const char* what;
+        os::Fault fault;
+        int every;  // the fault hits every so many of the caller's reads
+    };
+    const Case cases[] = {
+        {"every read would wait", os::Fault{EWOULDBLOCK}, 1},
+        {"every third read would wait", os::Fault{EWOULDBLOCK}, 3},
+        {"reads come 100 bytes at a time", os::Fault{0, 100}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InjectorGuard guard;
+        int reads = 0;
+        os::set_fault_injector([&](os::Call call) {
+            if (call != os::Call::read || std::this_thread::get_id() != caller) return os::Fault{};
+            return ++reads % c.every == 0 ? c.fault : os::Fault{};
+        });
+        create_varn(src().string(), out().string());
+        os::set_fault_injector({});
+        EXPECT_GT(reads, 0);
+        EXPECT_EQ(read_file(out()), expected);
+    }
 }
 
 // --- errors -----------------------------------------------------------------

@@ -191,8 +191,8 @@ private:
 // is no helper); a large file's data travels in blocks of a pool.
 class ArchiveWriter::Impl {
 public:
-    Impl(const os::Handle& out, std::string path, bool stream)
-        : output_(out, std::move(path), stream) {
+    Impl(const os::Handle& out, std::string path, bool stream, SourcePath source_path)
+        : output_(out, std::move(path), stream), source_path_(std::move(source_path)) {
         // Each small file waiting is open: up to three batches (the caller's,
         // the queued one, the helper's) within the descriptors to spare.
         batch_files_ = std::clamp<std::size_t>(pipeline::spare_descriptors() / 3, 1,
@@ -213,20 +213,76 @@ public:
         push(std::move(job));
     }
 
-    void put_small_file(std::string head, os::Handle in, const std::string& path,
-                        std::uint64_t size) {
+    // The path of the file of the record `name`, for messages.
+    [[nodiscard]] std::string source_path(std::string_view name) const {
+        return source_path_ ? source_path_(name) : std::string(name);
+    }
+
+    // A small file whose bytes are to be read by whichever thread writes.
+    void put_small_file(std::string_view name, os::Handle in, std::uint64_t size) {
         Job job(Job::Kind::file);
-        job.bytes = std::move(head);
+        job.bytes = wire::record_head(name, size);
         job.file = std::move(in);
-        job.path = path;
+        job.path = source_path(name);
         job.size = size;
         job.seq = small_added_++;
         push(std::move(job));
     }
 
-    // Whether the next small file should be read ahead: the helper, which
-    // reads small files a few dozen after they are added, lately found some
-    // not in the system's cache. Warm, that call would be wasted.
+    // Reads a small file here, on the caller's thread, when the system has
+    // its bytes at hand, and adds its record to the records gathered for
+    // the helper; false, with nothing read, when they are not all at hand
+    // (or there is no helper): the file is then read by put_small_file's
+    // way, where waiting on the disk does not hold up the caller. Warm,
+    // each file is opened, read and closed by one thread, which costs the
+    // system less than a file opened on one thread and read on another.
+    bool gather(std::string_view name, const os::Handle& in, std::uint64_t size) {
+        if (!threaded_ || wants_read_ahead()) return false;
+        const std::size_t at = gathered_.size();
+        const auto head = static_cast<std::size_t>(wire::record_head_size(name.size()));
+        const auto n = static_cast<std::size_t>(size);
+        gathered_.resize(at + head + n);
+        auto* p = reinterpret_cast<unsigned char*>(gathered_.data() + at);
+        std::error_code ec;
+        const std::ptrdiff_t r = os::read_cached(in, p + head, n, ec);
+        if (r < 0) {
+            gathered_.resize(at);
+            if (ec != std::errc::operation_would_block)
+                io::fail(ec, "Cannot read " + source_path(name));
+            // Not in the cache: the next files are asked for ahead, and this
+            // one is read by the helper.
+            read_ahead_until_.store(small_added_ + tuning::read_ahead_files,
+                                    std::memory_order_relaxed);
+            return false;
+        }
+        std::size_t got = static_cast<std::size_t>(r);
+        // A short read is a file partly in the cache, or one that shrank.
+        if (got < n) {
+            got += io::read_full(in, reinterpret_cast<char*>(p + head + got), n - got,
+                                 source_path(name));
+            gathered_.resize(at + head + got);
+            p = reinterpret_cast<unsigned char*>(gathered_.data() + at);
+        }
+        wire::put_record_head(p, name, got);
+        ++small_added_;
+        if (gathered_.size() >= tuning::create_gather_bytes) hand_gathered();
+        return true;
+    }
+
+    // Adds bytes read already (whole records) to the records gathered.
+    void gather_bytes(std::string_view bytes) {
+        if (!threaded_) {
+            put_bytes(std::string(bytes), false);
+            return;
+        }
+        gathered_.append(bytes);
+        if (gathered_.size() >= tuning::create_gather_bytes) hand_gathered();
+    }
+
+    // Whether the next small file should be read ahead: small files lately
+    // found not in the system's cache (by the caller, or by the helper,
+    // which reads such files a few dozen after they are added). Warm, that
+    // call would be wasted.
     [[nodiscard]] bool wants_read_ahead() const {
         return threaded_ && small_added_ < read_ahead_until_.load(std::memory_order_relaxed);
     }
@@ -254,6 +310,7 @@ public:
 
     std::uint64_t finish() {
         if (threaded_) {
+            take_gathered();
             queue_.close(batch_);
             helper_.join();
         } else {
@@ -282,16 +339,33 @@ private:
     };
 
     // Small files are handed over in batches, so that the threads wake each
-    // other rarely; anything else goes at once, with the batch before it.
+    // other rarely; anything else goes at once, with the batch before it
+    // (the records gathered so far included).
     void push(Job job) {
         if (!threaded_) {
             write(job);
             blocks_.give(std::move(job.block));
             return;
         }
+        take_gathered();
         const bool batched = job.kind == Job::Kind::file;
         batch_.push_back(std::move(job));
         if (batched && batch_.size() < batch_files_) return;
+        if (!queue_.put(batch_)) stopped();
+    }
+
+    // Puts the records gathered so far at the end of the batch.
+    void take_gathered() {
+        if (gathered_.empty()) return;
+        Job job(Job::Kind::raw);
+        job.bytes = std::move(gathered_);
+        gathered_.clear();
+        batch_.push_back(std::move(job));
+    }
+
+    // Hands the batch over with the records gathered so far.
+    void hand_gathered() {
+        take_gathered();
         if (!queue_.put(batch_)) stopped();
     }
 
@@ -358,6 +432,10 @@ private:
     }
 
     ArchiveOutput output_;  // the helper's, or the caller's without one
+    SourcePath source_path_;
+    // Whole records of small files read on the caller's thread, not yet in
+    // the batch.
+    std::string gathered_;
     std::size_t batch_files_ = tuning::create_batch_files;
     std::vector<Job> batch_;  // the caller's, not yet handed over
     pipeline::Failure failure_;
@@ -370,8 +448,10 @@ private:
     std::atomic<std::uint64_t> read_ahead_until_{0};
 };
 
-ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path, Output kind)
-    : impl_(std::make_unique<Impl>(out, std::move(path), kind == Output::stream)) {}
+ArchiveWriter::ArchiveWriter(const os::Handle& out, std::string path, Output kind,
+                             SourcePath source_path)
+    : impl_(std::make_unique<Impl>(out, std::move(path), kind == Output::stream,
+                                   std::move(source_path))) {}
 
 ArchiveWriter::~ArchiveWriter() = default;
 
@@ -383,15 +463,15 @@ void ArchiveWriter::begin(std::uint32_t count) {
     impl_->put_bytes(wire::header(count), false);
 }
 
-void ArchiveWriter::add_record(const std::string& name, os::Handle source,
-                               const std::string& source_path, std::uint64_t size,
+void ArchiveWriter::add_record(const std::string& name, os::Handle source, std::uint64_t size,
                                const ChunkObserver& on_chunk, const std::stop_token& stop) {
-    std::string header = wire::record_head(name, size);
     if (size <= Impl::small_file) {
-        impl_->put_small_file(std::move(header), std::move(source), source_path, size);
+        if (!impl_->gather(name, source, size))
+            impl_->put_small_file(name, std::move(source), size);
         return;
     }
-    impl_->put_bytes(std::move(header), true);
+    impl_->put_bytes(wire::record_head(name, size), true);
+    const std::string source_path = impl_->source_path(name);
     std::uint64_t done = 0;
     while (done < size) {
         if (stop.stop_requested()) throw CancelledError();
@@ -408,13 +488,9 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source,
 }
 
 void ArchiveWriter::add_record_data(const std::string& name, std::string_view data) {
-    std::string record(4 + name.size() + 8, '\0');
-    auto* p = reinterpret_cast<unsigned char*>(record.data());
-    wire::put_u32(p, static_cast<std::uint32_t>(name.size()));
-    std::memcpy(p + 4, name.data(), name.size());
-    wire::put_u64(p + 4 + name.size(), data.size());
+    std::string record = wire::record_head(name, data.size());
     record.append(data);
-    impl_->put_bytes(std::move(record), false);
+    impl_->gather_bytes(record);
 }
 
 std::uint64_t ArchiveWriter::finish() {

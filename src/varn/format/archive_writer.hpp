@@ -2,13 +2,17 @@
 // file. The reading half is ArchiveReader.
 //
 // Records are written on a helper thread while the caller opens the next
-// files: the caller opens each file (after its progress report) and hands it
-// over; the helper reads small files itself and closes them, while the data
-// of large files is read by the caller into a few reused blocks, so that the
-// caller can report the bytes as they go. Memory and open descriptors stay
-// bounded: small files are handed over in batches of 16 (fewer under a low
-// descriptor limit), and at most three batches are open at a time. Without
-// a helper thread (serial mode, or none to be had) the caller writes.
+// files: the caller opens each file (after its progress report). A small file
+// whose bytes the system has at hand is read and closed by the caller, its
+// record gathered with others into one piece handed over at a time; one
+// that would wait on the disk is handed over open, for the helper to read
+// and close while the caller goes on (and asks for the next ones ahead). The
+// data of large files is read by the caller into a few reused blocks, so
+// that the caller can report the bytes as they go. Memory and open
+// descriptors stay bounded: small files are handed over in pieces of about
+// 128 KiB or batches of 16 open files (fewer under a low descriptor limit),
+// and at most three batches are out at a time. Without a helper thread
+// (serial mode, or none to be had) the caller writes.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +34,13 @@ public:
     // output), written front to back only.
     enum class Output { file, stream };
 
-    // Writes to `out`, whose path `path` names it in messages.
-    ArchiveWriter(const os::Handle& out, std::string path, Output kind = Output::file);
+    // Names the file of the record `name` in messages.
+    using SourcePath = std::function<std::string(std::string_view name)>;
+
+    // Writes to `out`, whose path `path` names it in messages; the records'
+    // files are named by `source_path` (by the records' names without it).
+    ArchiveWriter(const os::Handle& out, std::string path, Output kind = Output::file,
+                  SourcePath source_path = {});
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
@@ -44,7 +53,7 @@ public:
     using ChunkObserver = std::function<void(std::uint64_t file_done)>;
 
     // Appends the record of `name` with up to `size` bytes read from
-    // `source` (named `source_path` in messages), which it takes over. The
+    // `source`, which it takes over. The
     // data length stored is what was actually read: a file that shrank since
     // `size` was taken still gives a record that tells the truth (on a
     // stream, a large file that shrank fails with InvalidValueError once its
@@ -56,9 +65,8 @@ public:
     // ahead (os::read_ahead): files read lately were not in the cache.
     [[nodiscard]] bool wants_read_ahead() const;
 
-    void add_record(const std::string& name, os::Handle source, const std::string& source_path,
-                    std::uint64_t size, const ChunkObserver& on_chunk = {},
-                    const std::stop_token& stop = {});
+    void add_record(const std::string& name, os::Handle source, std::uint64_t size,
+                    const ChunkObserver& on_chunk = {}, const std::stop_token& stop = {});
 
     // Appends the record of `name` holding `data`, read already.
     void add_record_data(const std::string& name, std::string_view data);

@@ -59,12 +59,17 @@ inline std::string header(std::uint32_t count) {
 
 // A record's head: everything before its data. The data length is its last
 // field (data_length_bytes before the data), where a writer may patch it.
-inline std::string record_head(std::string_view name, std::uint64_t size) {
-    std::string head(record_head_size(name.size()), '\0');
-    auto* p = reinterpret_cast<unsigned char*>(head.data());
+// put_record_head lays it down at `p`, which has room for
+// record_head_size(name.size()) bytes.
+inline void put_record_head(unsigned char* p, std::string_view name, std::uint64_t size) {
     put_u32(p, static_cast<std::uint32_t>(name.size()));
     std::memcpy(p + name_length_bytes, name.data(), name.size());
     put_u64(p + name_length_bytes + name.size(), size);
+}
+
+inline std::string record_head(std::string_view name, std::uint64_t size) {
+    std::string head(record_head_size(name.size()), '\0');
+    put_record_head(reinterpret_cast<unsigned char*>(head.data()), name, size);
     return head;
 }
 

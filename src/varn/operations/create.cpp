@@ -39,9 +39,10 @@ struct Source {
         : entries(2, budget),
           kept(std::min(tuning::deep_folders_kept, pipeline::spare_descriptors() / 8)) {}
 
-    // The path of an entry's file, for messages.
-    [[nodiscard]] std::string path_of(const Entry& e, const std::string& source) const {
-        return single_file ? source : os::join_entry(folder_path, e.name);
+    // The path of the file of the entry `name`, for messages, `source` as
+    // the person gave it.
+    [[nodiscard]] std::string path_of(std::string_view name, const std::string& source) const {
+        return single_file ? source : os::join_entry(folder_path, name);
     }
 };
 
@@ -100,37 +101,68 @@ std::unique_ptr<Source> collect(const std::string& source, const os::Info& exist
     return s;
 }
 
-// Opens an entry's file, relative to its folder, without blocking on a file
-// swapped for a pipe since the walk; refuses anything but a regular file. A
-// deep folder the walk kept open is not opened again on the way down.
-os::Handle open_entry(FolderCursor& cursor, const KeptFolders& kept, const Entry& e,
-                      const std::string& path, os::Info& info) {
-    const std::string_view name(e.name);
-    const std::size_t slash = name.rfind('/');
-    const std::string leaf(slash == std::string_view::npos ? name : name.substr(slash + 1));
-    const std::string_view folder = name.substr(0, slash == std::string_view::npos ? 0 : slash);
-    std::error_code ec;
-    const KeptFolders::Folder deep = folder.empty() ? KeptFolders::Folder{} : kept.find(folder);
-    if (!deep.handle && !cursor.move_to(name_components(folder, PathRule::posix), ec))
-        io::fail(ec, "Cannot open " + path);
-    os::Handle in = os::open_read_at(deep.handle ? *deep.handle : cursor.handle(), leaf, ec);
-    if (ec) io::fail(ec, "Cannot open " + path);
-    // Only its kind and size are asked, so the device is taken from the
-    // folder's (past wine's path limit, no volume can be asked).
-    const std::uint64_t dev = deep.handle ? deep.dev : cursor.device(ec);
-    if (!ec) info = os::fstat_beneath(in, dev, ec);
-    if (ec) io::fail(ec, "Cannot read " + path);
-    if (info.kind == os::Kind::directory)
-        io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path);
-    if (info.kind != os::Kind::regular)
-        throw InvalidValueError("Cannot read " + path + ": not a regular file");
-    return in;
-}
+// Opens the entries' files, each relative to its folder, without blocking
+// on a file swapped for a pipe since the walk; refuses anything but a
+// regular file. The cursor moves only when the folder changes, and a deep
+// folder the walk kept open is not opened again on the way down.
+class EntryOpener {
+public:
+    EntryOpener(os::Handle folder, const KeptFolders& kept)
+        : cursor_(std::move(folder), FolderCursor::Confine::no, FolderCursor::Junctions::walk),
+          kept_(kept) {}
+
+    // `path` names the file in messages (called only for one).
+    template <class Path>
+    os::Handle open(const std::string& name, const Path& path, os::Info& info) {
+        const std::size_t slash = name.rfind('/');
+        const std::string_view leaf_view = slash == std::string::npos
+                                               ? std::string_view(name)
+                                               : std::string_view(name).substr(slash + 1);
+        const std::string_view folder =
+            std::string_view(name).substr(0, slash == std::string::npos ? 0 : slash);
+        std::error_code ec;
+        if (!at_ || folder != folder_) {
+            at_ = false;
+            deep_ = folder.empty() ? KeptFolders::Folder{} : kept_.find(folder);
+            if (!deep_.handle && !cursor_.move_to(name_components(folder, PathRule::posix), ec))
+                io::fail(ec, "Cannot open " + path());
+            // Only its kind and size are asked of a file, so the device is
+            // taken from the folder's (past wine's path limit, no volume can
+            // be asked).
+            dev_ = deep_.handle ? deep_.dev : cursor_.device(ec);
+            if (ec) io::fail(ec, "Cannot read " + path());
+            folder_.assign(folder);
+            at_ = true;
+        }
+        leaf_.assign(leaf_view);
+        os::Handle in =
+            os::open_read_at(deep_.handle ? *deep_.handle : cursor_.handle(), leaf_, ec);
+        if (ec) io::fail(ec, "Cannot open " + path());
+        info = os::fstat_beneath(in, dev_, ec);
+        if (ec) io::fail(ec, "Cannot read " + path());
+        if (info.kind == os::Kind::directory)
+            io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path());
+        if (info.kind != os::Kind::regular)
+            throw InvalidValueError("Cannot read " + path() + ": not a regular file");
+        return in;
+    }
+
+private:
+    FolderCursor cursor_;
+    const KeptFolders& kept_;
+    bool at_ = false;     // the cursor (or deep_) stands in folder_
+    std::string folder_;  // the folder of the last file opened
+    KeptFolders::Folder deep_;
+    std::uint64_t dev_ = 0;
+    std::string leaf_;
+};
 
 // Reads a file that reports no size to its end: refused past
 // MAX_UNSIZED_FILE bytes. Reads go in blocks of powers of two, which the
 // files of /proc that hold records of fixed size require.
-std::string read_unsized(const os::Handle& in, const std::string& path) {
+template <class Path>
+std::string read_unsized(const os::Handle& in, const Path& path_of) {
+    const std::string path = path_of();
     std::string data;
     std::size_t want = 4096;
     for (;;) {
@@ -157,19 +189,22 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
                    const std::stop_token& stop) {
     const auto total = static_cast<std::uint32_t>(src.entries.count());
     const std::uint64_t total_bytes = src.entries.bytes();
-    ArchiveWriter writer(out, dest, kind);
+    const std::string shown = source.empty() ? std::string(".") : source;
+    // A file's path is made only for a message about it.
+    ArchiveWriter writer(out, dest, kind, [&src, &shown](std::string_view name) {
+        return src.path_of(name, shown);
+    });
     writer.begin(total);
-    FolderCursor cursor(std::move(src.folder), FolderCursor::Confine::no,
-                        FolderCursor::Junctions::walk);
+    EntryOpener opener(std::move(src.folder), src.kept);
     Entry e;
+    const auto path = [&] { return src.path_of(e.name, shown); };
     std::uint64_t done_bytes = 0;
     for (std::uint32_t i = 0; i < total; ++i) {
         if (!src.entries.next(e)) throw std::logic_error("entry list ended early");
         if (stop.stop_requested()) throw CancelledError();
         if (progress) progress(i, total, e.name);
-        const std::string path = src.path_of(e, source.empty() ? "." : source);
         os::Info info;
-        os::Handle in = open_entry(cursor, src.kept, e, path, info);
+        os::Handle in = opener.open(e.name, path, info);
         // The writer's helper reads small files a few dozen behind
         // their opening: when they are not in the cache, their reads
         // start now, side by side.
@@ -193,7 +228,7 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
                 bytes({file_done, size, done_bytes + file_done, total_bytes});
             };
         }
-        writer.add_record(e.name, std::move(in), path, info.size, on_chunk, stop);
+        writer.add_record(e.name, std::move(in), info.size, on_chunk, stop);
         if (on_chunk && reported != info.size) on_chunk(info.size);
         done_bytes += info.size;
     }

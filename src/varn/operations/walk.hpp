@@ -35,8 +35,9 @@ public:
             any_.store(true, std::memory_order_release);
     }
 
-    // The folder `rel`, or none (a null handle). Asked for every file packed:
-    // costs no lock while none is kept, as in a tree of ordinary depth.
+    // The folder `rel`, or none (a null handle). Asked for every folder whose
+    // files are packed: costs no lock while none is kept, as in a tree of
+    // ordinary depth.
     [[nodiscard]] Folder find(std::string_view rel) const {
         if (!any_.load(std::memory_order_acquire)) return {};
         std::lock_guard lock(mutex_);
