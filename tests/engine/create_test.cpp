@@ -231,6 +231,7 @@ TEST_F(Create, FilesOfEverySizeArePackedWholeAndCounted) {
 // way the archive is the same. (Files that report no size are read to their
 // end by the packing thread, which waits as it must.)
 TEST_F(Create, SmallFilesPackTheSameWhicheverThreadReadsThem) {
+    if (!os::reads_tell_waiting()) GTEST_SKIP() << "this system cannot tell a read that would wait";
     Records records;
     for (int i = 0; i < 40; ++i) {
         const std::string name = "d" + std::to_string(i % 3) + "/f" + std::to_string(i);

@@ -231,13 +231,14 @@ public:
 
     // Reads a small file here, on the caller's thread, when the system has
     // its bytes at hand, and adds its record to the records gathered for
-    // the helper; false, with nothing read, when they are not all at hand
-    // (or there is no helper): the file is then read by put_small_file's
-    // way, where waiting on the disk does not hold up the caller. Warm,
-    // each file is opened, read and closed by one thread, which costs the
-    // system less than a file opened on one thread and read on another.
+    // the helper; false, with nothing read, when they are not all at hand,
+    // when the system cannot tell (Windows) or when there is no helper: the
+    // file is then read by put_small_file's way, where waiting on the disk
+    // does not hold up the caller. Warm, each file is opened, read and
+    // closed by one thread, which costs the system less than a file opened
+    // on one thread and read on another.
     bool gather(std::string_view name, const os::Handle& in, std::uint64_t size) {
-        if (!threaded_ || wants_read_ahead()) return false;
+        if (!threaded_ || wants_read_ahead() || !os::reads_tell_waiting()) return false;
         const std::size_t at = gathered_.size();
         const auto head = static_cast<std::size_t>(wire::record_head_size(name.size()));
         const auto n = static_cast<std::size_t>(size);

@@ -201,6 +201,9 @@ std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& 
 // the disk: -1 with `ec` set to errc::operation_would_block when it holds
 // none of it. Where the system cannot tell, it reads as read does.
 std::ptrdiff_t read_cached(const Handle& h, void* buf, std::size_t n, std::error_code& ec);
+// Whether read_cached can tell a read that would wait (Linux, where the file
+// systems met so far could); false where it reads as read does.
+bool reads_tell_waiting();
 std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec);
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                       std::error_code& ec);

@@ -461,10 +461,22 @@ std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& 
     return sys(Call::read, ec, &n, [&] { return ::read(h.get(), buf, n); });
 }
 
+namespace {
+// A file system that cannot read without waiting says so once.
+std::atomic<bool> nowait_unsupported{false};
+}  // namespace
+
+bool reads_tell_waiting() {
+#if defined(__linux__) && defined(RWF_NOWAIT)
+    return !nowait_unsupported.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
 std::ptrdiff_t read_cached(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
 #if defined(__linux__) && defined(RWF_NOWAIT)
-    // A file system that cannot read without waiting says so once.
-    static std::atomic<bool> unsupported{false};
+    std::atomic<bool>& unsupported = nowait_unsupported;
     if (!unsupported.load(std::memory_order_relaxed)) {
         const std::ptrdiff_t r = sys(Call::read, ec, &n, [&] {
             iovec v{buf, n};

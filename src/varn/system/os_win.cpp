@@ -934,6 +934,10 @@ std::ptrdiff_t read_cached(const Handle& h, void* buf, std::size_t n, std::error
     return read(h, buf, n, ec);
 }
 
+bool reads_tell_waiting() {
+    return false;
+}
+
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec) {
     if (!admit_call(Call::read, ec, &n)) return -1;
     DWORD got = 0;
