@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <sys/stat.h>
 #ifdef _WIN32
@@ -16,10 +17,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "operations/create.hpp"
@@ -225,15 +228,14 @@ TEST_F(Create, FilesOfEverySizeArePackedWholeAndCounted) {
 #endif
 }
 
-// The packing thread reads a small file itself only when the system has all
-// its bytes at hand: a read that would wait hands the file, still open, to
-// the writer's helper, and a short read is finished where it began. Either
-// way the archive is the same. (Files that report no size are read to their
-// end by the packing thread, which waits as it must.)
+// Small files are opened, read and closed by one thread: runs of them by
+// the packing thread and a second one in turn, where the system can tell a
+// read that would wait. A read that would wait is finished by waiting (or
+// the file handed to the writer's helper, open), and a short read is
+// finished where it began. Whichever way, the archive is the same.
 TEST_F(Create, SmallFilesPackTheSameWhicheverThreadReadsThem) {
-    if (!os::reads_tell_waiting()) GTEST_SKIP() << "this system cannot tell a read that would wait";
     Records records;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 300; ++i) {
         const std::string name = "d" + std::to_string(i % 3) + "/f" + std::to_string(i);
         const std::string bytes(1 + static_cast<std::size_t>(i) * 997 % 5000,
                                 static_cast<char>('a' + i % 26));
@@ -243,29 +245,96 @@ TEST_F(Create, SmallFilesPackTheSameWhicheverThreadReadsThem) {
     std::sort(records.begin(), records.end());
     const std::string expected = archive_bytes(records);
 
-    const auto caller = std::this_thread::get_id();
     struct Case {
         const char* what;
         os::Fault fault;
-        int every;  // the fault hits every so many of the caller's reads
+        int every;  // the fault hits every so many files' first reads
     };
     const Case cases[] = {
-        {"every read would wait", os::Fault{EWOULDBLOCK}, 1},
-        {"every third read would wait", os::Fault{EWOULDBLOCK}, 3},
-        {"reads come 100 bytes at a time", os::Fault{0, 100}, 1},
+        {"every first read would wait", os::Fault{EWOULDBLOCK}, 1},
+        {"every third first read would wait", os::Fault{EWOULDBLOCK}, 3},
+        {"reads come 100 bytes at a time", os::Fault{0, 100}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         InjectorGuard guard;
-        int reads = 0;
+        std::atomic<int> files{0};
         os::set_fault_injector([&](os::Call call) {
-            if (call != os::Call::read || std::this_thread::get_id() != caller) return os::Fault{};
-            return ++reads % c.every == 0 ? c.fault : os::Fault{};
+            // Only the first read after an open (on that thread) can be one
+            // that would wait: the read that follows it waits.
+            thread_local bool opened = false;
+            if (call == os::Call::open) opened = true;
+            if (call != os::Call::read) return os::Fault{};
+            if (c.every == 0) return c.fault;
+            const bool first = std::exchange(opened, false);
+            return first && ++files % c.every == 0 ? c.fault : os::Fault{};
         });
         create_varn(src().string(), out().string());
         os::set_fault_injector({});
-        EXPECT_GT(reads, 0);
         EXPECT_EQ(read_file(out()), expected);
+    }
+}
+
+// A file that changes after the walk, before it is read in a run of small
+// files (the first run, read by the second thread where there is one, or a
+// later one): packed as it is when read, or the failure named as for a
+// file packed on its own, with the old archive kept.
+TEST_F(Create, SmallFileChangedBeforeItsRunIsReadIsPackedAsItIsOrNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        std::string stored;  // the record's bytes, when packed
+        std::string error;   // what the failure says after the path
+    };
+    const Case cases[] = {
+        {"grown past a small file",
+         [](const fs::path& f) { write_file(f, std::string(300 << 10, 'g')); },
+         std::string(300 << 10, 'g'), ""},
+        {"emptied", [](const fs::path& f) { write_file(f, ""); }, "", ""},
+        {"removed", [](const fs::path& f) { fs::remove(f); }, "", ": No such file or directory"},
+        {"replaced by a folder",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         },
+         "", ": Is a directory"},
+    };
+    // (the reported file, the changed one)
+    const std::pair<int, int> points[] = {{5, 20}, {120, 150}};
+    for (const Case& c : cases) {
+        for (const auto& [reported, changed] : points) {
+            SCOPED_TRACE(std::string(c.what) + " at file " + std::to_string(changed));
+            fs::remove_all(src());
+            fs::remove_all(out().parent_path());
+            Records records;
+            char name[16];
+            for (int i = 0; i < 200; ++i) {
+                std::snprintf(name, sizeof name, "f%03d", i);
+                const std::string bytes(100 + i, 'x');
+                write_file(src() / name, bytes);
+                records.emplace_back(name, i == changed ? c.stored : bytes);
+            }
+            std::snprintf(name, sizeof name, "f%03d", changed);
+            const fs::path file = src() / name;
+            write_file(out(), "old archive");
+            const auto progress = [&](std::uint64_t d, std::uint64_t, const std::string&) {
+                if (d == static_cast<std::uint64_t>(reported)) c.change(file);
+            };
+            if (c.error.empty()) {
+                create_varn(src().string(), out().string(), progress);
+                EXPECT_EQ(read_file(out()), archive_bytes(records));
+                continue;
+            }
+            try {
+                create_varn(src().string(), out().string(), progress);
+                ADD_FAILURE() << "no error";
+            } catch (const std::system_error& e) {
+                const std::string what = e.what();
+                EXPECT_NE(what.find(file.string() + c.error), std::string::npos) << what;
+            }
+            EXPECT_EQ(read_file(out()), "old archive");
+            EXPECT_EQ(names_in(out().parent_path()), std::vector<std::string>{"a.varn"});
+        }
     }
 }
 

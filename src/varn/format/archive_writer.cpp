@@ -270,6 +270,10 @@ public:
         return true;
     }
 
+    void note_uncached() {
+        read_ahead_until_.store(small_added_ + tuning::read_ahead_files, std::memory_order_relaxed);
+    }
+
     // Adds bytes read already (whole records) to the records gathered.
     void gather_bytes(std::string_view bytes) {
         if (!threaded_) {
@@ -492,6 +496,14 @@ void ArchiveWriter::add_record_data(const std::string& name, std::string_view da
     std::string record = wire::record_head(name, data.size());
     record.append(data);
     impl_->gather_bytes(record);
+}
+
+void ArchiveWriter::add_records(std::string_view records) {
+    if (!records.empty()) impl_->gather_bytes(records);
+}
+
+void ArchiveWriter::note_uncached() {
+    impl_->note_uncached();
 }
 
 std::uint64_t ArchiveWriter::finish() {

@@ -71,6 +71,13 @@ public:
     // Appends the record of `name` holding `data`, read already.
     void add_record_data(const std::string& name, std::string_view data);
 
+    // Appends whole records read already, one after another.
+    void add_records(std::string_view records);
+
+    // Small files just read were not in the system's cache: the next ones
+    // are to be read ahead (see wants_read_ahead).
+    void note_uncached();
+
     // Writes everything still queued and waits for the writeback started so
     // far; throws the first failure of any record. Returns the archive's size.
     std::uint64_t finish();

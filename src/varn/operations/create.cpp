@@ -1,8 +1,11 @@
 // Packing a file or folder into an archive.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -181,6 +184,154 @@ std::string read_unsized(const os::Handle& in, const Path& path_of) {
                            std::to_string(MAX_UNSIZED_FILE >> 20) + " MiB");
 }
 
+// A run of small files (by the walk's sizes) read whole into one piece of
+// records, their heads and bytes one after another, by one thread: each
+// file opened, read and closed by the same thread, which costs the system
+// less than a file opened on one thread and read on another.
+struct Run {
+    std::string names;                 // the names, one after another
+    std::vector<std::size_t> ends;     // where each name ends in `names`
+    std::vector<std::uint64_t> sizes;  // the bytes stored of each file read
+    std::string piece;                 // the records of the files read
+    std::size_t read = 0;              // the files read into `piece`, from the first
+    bool uncached = false;             // some were not in the system's cache
+    std::exception_ptr error;          // why file `read` could not be read
+
+    [[nodiscard]] std::size_t size() const { return ends.size(); }
+    [[nodiscard]] std::string_view name(std::size_t k) const {
+        const std::size_t from = k == 0 ? 0 : ends[k - 1];
+        return std::string_view(names).substr(from, ends[k] - from);
+    }
+    void clear() {
+        names.clear();
+        ends.clear();
+        sizes.clear();
+        piece.clear();
+        read = 0;
+        uncached = false;
+        error = nullptr;
+    }
+};
+
+// The most files and bytes (by the walk's sizes) in a run, and the most
+// bytes its piece may take when its files grew since.
+constexpr std::size_t run_files = 64;
+constexpr std::uint64_t run_bytes = std::uint64_t{128} << 10;
+constexpr std::size_t run_piece_limit = std::size_t{512} << 10;
+
+// Reads the files of `run` into its piece, stopping before a file that is no
+// longer small (or reports no size), which the caller packs on its own, or
+// at the first failure, kept in the run.
+template <class PathOf>
+void read_run(EntryOpener& opener, Run& run, const PathOf& path_of, const std::stop_token& stop) {
+    std::string name;
+    try {
+        for (; run.read < run.size(); ++run.read) {
+            if (stop.stop_requested()) throw CancelledError();
+            if (run.piece.size() >= run_piece_limit) return;
+            name.assign(run.name(run.read));
+            os::Info info;
+            const os::Handle in = opener.open(
+                name, [&] { return path_of(name); }, info);
+            if (info.size == 0 || info.size > tuning::small_file) return;
+            const auto n = static_cast<std::size_t>(info.size);
+            const std::size_t at = run.piece.size();
+            const auto head = static_cast<std::size_t>(wire::record_head_size(name.size()));
+            run.piece.resize(at + head + n);
+            char* data = run.piece.data() + at + head;
+            std::error_code ec;
+            const std::ptrdiff_t r = os::read_cached(in, data, n, ec);
+            std::size_t got = 0;
+            if (r < 0 && ec != std::errc::operation_would_block)
+                io::fail(ec, "Cannot read " + path_of(name));
+            if (r < 0) run.uncached = true;
+            if (r > 0) got = static_cast<std::size_t>(r);
+            // Not in the cache, partly, or a file that shrank.
+            if (got < n) got += io::read_full(in, data + got, n - got, path_of(name));
+            run.piece.resize(at + head + got);
+            wire::put_record_head(reinterpret_cast<unsigned char*>(run.piece.data() + at), name,
+                                  got);
+            run.sizes.push_back(got);
+        }
+    } catch (...) {
+        run.error = std::current_exception();
+    }
+}
+
+// A second thread that reads runs while the caller reads the run after
+// each, so that both share the work on small files.
+class RunReader {
+public:
+    template <class PathOf>
+    RunReader(os::Handle folder, const KeptFolders& kept, PathOf path_of,
+              const std::stop_token& stop)
+        : opener_(std::move(folder), kept) {
+        started_ = helper_.start(1, [this, path_of, stop](std::size_t) {
+            std::unique_lock lock(mutex_);
+            for (;;) {
+                changed_.wait(lock, [&] { return closed_ || given_; });
+                if (closed_) return;
+                lock.unlock();
+                read_run(opener_, run_, path_of, stop);
+                lock.lock();
+                given_ = false;
+                changed_.notify_all();
+            }
+        }) == 1;
+    }
+    RunReader(const RunReader&) = delete;
+    RunReader& operator=(const RunReader&) = delete;
+    ~RunReader() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            changed_.notify_all();
+        }
+        helper_.join();
+    }
+
+    [[nodiscard]] bool started() const { return started_; }
+
+    // Hands `run` over to be read, leaving it empty; the caller takes it back
+    // with take() before giving another.
+    void give(Run& run) {
+        std::lock_guard lock(mutex_);
+        std::swap(run_, run);
+        given_ = true;
+        changed_.notify_all();
+    }
+
+    // Waits for the run given, read, and swaps it into `run`.
+    void take(Run& run) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !given_; });
+        std::swap(run_, run);
+    }
+
+private:
+    EntryOpener opener_;
+    Run run_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool given_ = false;  // run_ is the helper's to read
+    bool closed_ = false;
+    bool started_ = false;
+    pipeline::Workers helper_;
+};
+
+// A second handle on the source folder `path` for a second thread, when the
+// path still names the folder `first`; none otherwise.
+os::Handle second_folder(const os::Handle& first, const std::string& path) {
+    std::error_code ec;
+    const os::Info a = os::fstat(first, ec);
+    if (ec) return {};
+    os::Handle again = os::open_dir(path, ec);
+    if (ec) return {};
+    const os::Info b = os::fstat(again, ec);
+    if (ec || !b.same_file(a)) return {};
+    return again;
+}
+
 // Writes the archive of `src` to `out`, named `dest` in messages; returns
 // the archive's size.
 std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out,
@@ -195,16 +346,30 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
         return src.path_of(name, shown);
     });
     writer.begin(total);
+    // Where the system can tell a read that would wait, a second thread
+    // reads every other run of small files.
+    std::unique_ptr<RunReader> second;
+    if (!src.single_file && os::reads_tell_waiting() && total > run_files) {
+        os::Handle folder = second_folder(src.folder, src.folder_path);
+        if (folder.valid()) {
+            second = std::make_unique<RunReader>(
+                std::move(folder), src.kept,
+                [&src, &shown](std::string_view name) { return src.path_of(name, shown); }, stop);
+            if (!second->started()) second.reset();
+        }
+    }
     EntryOpener opener(std::move(src.folder), src.kept);
     Entry e;
-    const auto path = [&] { return src.path_of(e.name, shown); };
+    std::string name;  // the name of the file packed on its own
+    const auto path = [&] { return src.path_of(name, shown); };
     std::uint64_t done_bytes = 0;
-    for (std::uint32_t i = 0; i < total; ++i) {
-        if (!src.entries.next(e)) throw std::logic_error("entry list ended early");
-        if (stop.stop_requested()) throw CancelledError();
-        if (progress) progress(i, total, e.name);
+    std::uint32_t i = 0;
+    bool have = total > 0 && src.entries.next(e);
+
+    // Packs the file `name` on its own.
+    const auto pack_one = [&] {
         os::Info info;
-        os::Handle in = opener.open(e.name, path, info);
+        os::Handle in = opener.open(name, path, info);
         // The writer's helper reads small files a few dozen behind
         // their opening: when they are not in the cache, their reads
         // start now, side by side.
@@ -215,10 +380,10 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
             // read to the end, and store what was read.
             const std::string data = read_unsized(in, path);
             in.reset();
-            writer.add_record_data(e.name, data);
+            writer.add_record_data(name, data);
             done_bytes += data.size();
             if (bytes && !data.empty()) bytes({data.size(), data.size(), done_bytes, total_bytes});
-            continue;
+            return;
         }
         std::uint64_t reported = 0;
         ArchiveWriter::ChunkObserver on_chunk;
@@ -228,10 +393,66 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
                 bytes({file_done, size, done_bytes + file_done, total_bytes});
             };
         }
-        writer.add_record(e.name, std::move(in), info.size, on_chunk, stop);
+        writer.add_record(name, std::move(in), info.size, on_chunk, stop);
         if (on_chunk && reported != info.size) on_chunk(info.size);
         done_bytes += info.size;
+    };
+
+    // Takes the next entries into `run` while they are small by the walk,
+    // reporting each.
+    const auto take_run = [&](Run& run) {
+        run.clear();
+        std::uint64_t run_size = 0;
+        while (have && e.size > 0 && e.size <= tuning::small_file && run.size() < run_files &&
+               run_size < run_bytes) {
+            if (progress) progress(i, total, e.name);
+            run.names += e.name;
+            run.ends.push_back(run.names.size());
+            run_size += e.size;
+            ++i;
+            have = i < total && src.entries.next(e);
+        }
+    };
+
+    // Writes what was read of `run`, packs on its own what was not, and
+    // throws its failure.
+    const auto put_run = [&](Run& run) {
+        if (run.uncached) writer.note_uncached();
+        writer.add_records(run.piece);
+        for (std::size_t k = 0; k < run.read; ++k) {
+            done_bytes += run.sizes[k];
+            if (bytes) bytes({run.sizes[k], run.sizes[k], done_bytes, total_bytes});
+        }
+        if (run.error) std::rethrow_exception(run.error);
+        for (std::size_t k = run.read; k < run.size(); ++k) {
+            if (stop.stop_requested()) throw CancelledError();
+            name.assign(run.name(k));
+            pack_one();
+        }
+    };
+
+    Run first, then;
+    while (have) {
+        if (stop.stop_requested()) throw CancelledError();
+        if (second && !writer.wants_read_ahead() && e.size > 0 && e.size <= tuning::small_file) {
+            // The second thread reads one run while this one reads the next.
+            take_run(first);
+            second->give(first);
+            take_run(then);
+            read_run(
+                opener, then, [&](std::string_view n) { return src.path_of(n, shown); }, stop);
+            second->take(first);
+            put_run(first);
+            put_run(then);
+            continue;
+        }
+        if (progress) progress(i, total, e.name);
+        name.assign(e.name);
+        pack_one();
+        ++i;
+        have = i < total && src.entries.next(e);
     }
+    if (i != total) throw std::logic_error("entry list ended early");
     return writer.finish();
 }
 
