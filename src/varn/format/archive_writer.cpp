@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -270,6 +271,16 @@ public:
         return true;
     }
 
+    // A buffer of records written already, emptied, or a fresh one.
+    std::string spare() {
+        std::lock_guard lock(spare_mutex_);
+        if (spares_.empty()) return {};
+        std::string s = std::move(spares_.back());
+        spares_.pop_back();
+        s.clear();
+        return s;
+    }
+
     void note_uncached() {
         read_ahead_until_.store(small_added_ + tuning::read_ahead_files, std::memory_order_relaxed);
     }
@@ -395,6 +406,7 @@ private:
                 }
                 job.file.reset();
                 blocks_.give(std::move(job.block));
+                keep_spare(job);
             }
             const std::size_t n = jobs.size();
             jobs.clear();
@@ -406,6 +418,13 @@ private:
         } catch (...) {
             failure_.fail(0, std::current_exception());
         }
+    }
+
+    // Keeps the room of a large raw job's bytes for spare().
+    void keep_spare(Job& job) {
+        if (job.kind != Job::Kind::raw || job.bytes.capacity() < spare_least) return;
+        std::lock_guard lock(spare_mutex_);
+        if (spares_.size() < spare_most) spares_.push_back(std::move(job.bytes));
     }
 
     // One job, on whichever thread writes.
@@ -441,6 +460,11 @@ private:
     // Whole records of small files read on the caller's thread, not yet in
     // the batch.
     std::string gathered_;
+    // Buffers of records written, for spare(): a few, of some size.
+    static constexpr std::size_t spare_least = std::size_t{16} << 10;
+    static constexpr std::size_t spare_most = 4;
+    std::mutex spare_mutex_;
+    std::vector<std::string> spares_;
     std::size_t batch_files_ = tuning::create_batch_files;
     std::vector<Job> batch_;  // the caller's, not yet handed over
     pipeline::Failure failure_;
@@ -498,8 +522,12 @@ void ArchiveWriter::add_record_data(const std::string& name, std::string_view da
     impl_->gather_bytes(record);
 }
 
-void ArchiveWriter::add_records(std::string_view records) {
-    if (!records.empty()) impl_->gather_bytes(records);
+void ArchiveWriter::add_records(std::string records) {
+    if (!records.empty()) impl_->put_bytes(std::move(records), false);
+}
+
+std::string ArchiveWriter::spare() {
+    return impl_->spare();
 }
 
 void ArchiveWriter::note_uncached() {

@@ -71,8 +71,14 @@ public:
     // Appends the record of `name` holding `data`, read already.
     void add_record_data(const std::string& name, std::string_view data);
 
-    // Appends whole records read already, one after another.
-    void add_records(std::string_view records);
+    // Appends whole records read already, one after another, taking them
+    // over.
+    void add_records(std::string records);
+
+    // An empty string whose room once held records given to add_records and
+    // now written, to be filled again (a fresh one when none is spare): the
+    // same few buffers serve a whole archive.
+    std::string spare();
 
     // Small files just read were not in the system's cache: the next ones
     // are to be read ahead (see wants_read_ahead).

@@ -192,6 +192,7 @@ struct Run {
     std::string names;                 // the names, one after another
     std::vector<std::size_t> ends;     // where each name ends in `names`
     std::vector<std::uint64_t> sizes;  // the bytes stored of each file read
+    std::size_t expected = 0;          // the bytes of their records, by the walk
     std::string piece;                 // the records of the files read
     std::size_t read = 0;              // the files read into `piece`, from the first
     bool uncached = false;             // some were not in the system's cache
@@ -206,6 +207,7 @@ struct Run {
         names.clear();
         ends.clear();
         sizes.clear();
+        expected = 0;
         piece.clear();
         read = 0;
         uncached = false;
@@ -225,6 +227,7 @@ constexpr std::size_t run_piece_limit = std::size_t{512} << 10;
 template <class PathOf>
 void read_run(EntryOpener& opener, Run& run, const PathOf& path_of, const std::stop_token& stop) {
     std::string name;
+    run.piece.reserve(run.expected);
     try {
         for (; run.read < run.size(); ++run.read) {
             if (stop.stop_requested()) throw CancelledError();
@@ -408,6 +411,7 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
             if (progress) progress(i, total, e.name);
             run.names += e.name;
             run.ends.push_back(run.names.size());
+            run.expected += static_cast<std::size_t>(wire::record_size(e.name, e.size));
             run_size += e.size;
             ++i;
             have = i < total && src.entries.next(e);
@@ -418,7 +422,8 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
     // throws its failure.
     const auto put_run = [&](Run& run) {
         if (run.uncached) writer.note_uncached();
-        writer.add_records(run.piece);
+        writer.add_records(std::move(run.piece));
+        run.piece = writer.spare();
         for (std::size_t k = 0; k < run.read; ++k) {
             done_bytes += run.sizes[k];
             if (bytes) bytes({run.sizes[k], run.sizes[k], done_bytes, total_bytes});
