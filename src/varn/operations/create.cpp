@@ -195,7 +195,7 @@ struct Run {
     std::size_t expected = 0;          // the bytes of their records, by the walk
     std::string piece;                 // the records of the files read
     std::size_t read = 0;              // the files read into `piece`, from the first
-    bool uncached = false;             // some were not in the system's cache
+    bool uncached = false;             // file `read` was not in the system's cache
     std::exception_ptr error;          // why file `read` could not be read
 
     [[nodiscard]] std::size_t size() const { return ends.size(); }
@@ -222,8 +222,9 @@ constexpr std::uint64_t run_bytes = std::uint64_t{128} << 10;
 constexpr std::size_t run_piece_limit = std::size_t{512} << 10;
 
 // Reads the files of `run` into its piece, stopping before a file that is no
-// longer small (or reports no size), which the caller packs on its own, or
-// at the first failure, kept in the run.
+// longer small (or reports no size) or not in the system's cache, which the
+// caller packs on its own with those after it, or at the first failure,
+// kept in the run.
 template <class PathOf>
 void read_run(EntryOpener& opener, Run& run, const PathOf& path_of, const std::stop_token& stop) {
     std::string name;
@@ -244,12 +245,18 @@ void read_run(EntryOpener& opener, Run& run, const PathOf& path_of, const std::s
             char* data = run.piece.data() + at + head;
             std::error_code ec;
             const std::ptrdiff_t r = os::read_cached(in, data, n, ec);
-            std::size_t got = 0;
             if (r < 0 && ec != std::errc::operation_would_block)
                 io::fail(ec, "Cannot read " + path_of(name));
-            if (r < 0) run.uncached = true;
-            if (r > 0) got = static_cast<std::size_t>(r);
-            // Not in the cache, partly, or a file that shrank.
+            if (r < 0) {
+                // Not in the system's cache: this file and the rest of the run
+                // are packed on their own, read ahead while the writer's
+                // helper waits for them.
+                run.piece.resize(at);
+                run.uncached = true;
+                return;
+            }
+            auto got = static_cast<std::size_t>(r);
+            // Partly in the cache, or a file that shrank.
             if (got < n) got += io::read_full(in, data + got, n - got, path_of(name));
             run.piece.resize(at + head + got);
             wire::put_record_head(reinterpret_cast<unsigned char*>(run.piece.data() + at), name,
