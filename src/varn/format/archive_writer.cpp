@@ -230,47 +230,6 @@ public:
         push(std::move(job));
     }
 
-    // Reads a small file here, on the caller's thread, when the system has
-    // its bytes at hand, and adds its record to the records gathered for
-    // the helper; false, with nothing read, when they are not all at hand,
-    // when the system cannot tell (Windows) or when there is no helper: the
-    // file is then read by put_small_file's way, where waiting on the disk
-    // does not hold up the caller. Warm, each file is opened, read and
-    // closed by one thread, which costs the system less than a file opened
-    // on one thread and read on another.
-    bool gather(std::string_view name, const os::Handle& in, std::uint64_t size) {
-        if (!threaded_ || wants_read_ahead() || !os::reads_tell_waiting()) return false;
-        const std::size_t at = gathered_.size();
-        const auto head = static_cast<std::size_t>(wire::record_head_size(name.size()));
-        const auto n = static_cast<std::size_t>(size);
-        gathered_.resize(at + head + n);
-        auto* p = reinterpret_cast<unsigned char*>(gathered_.data() + at);
-        std::error_code ec;
-        const std::ptrdiff_t r = os::read_cached(in, p + head, n, ec);
-        if (r < 0) {
-            gathered_.resize(at);
-            if (ec != std::errc::operation_would_block)
-                io::fail(ec, "Cannot read " + source_path(name));
-            // Not in the cache: the next files are asked for ahead, and this
-            // one is read by the helper.
-            read_ahead_until_.store(small_added_ + tuning::read_ahead_files,
-                                    std::memory_order_relaxed);
-            return false;
-        }
-        std::size_t got = static_cast<std::size_t>(r);
-        // A short read is a file partly in the cache, or one that shrank.
-        if (got < n) {
-            got += io::read_full(in, reinterpret_cast<char*>(p + head + got), n - got,
-                                 source_path(name));
-            gathered_.resize(at + head + got);
-            p = reinterpret_cast<unsigned char*>(gathered_.data() + at);
-        }
-        wire::put_record_head(p, name, got);
-        ++small_added_;
-        if (gathered_.size() >= tuning::create_gather_bytes) hand_gathered();
-        return true;
-    }
-
     // A buffer of records written already, emptied, or a fresh one.
     std::string spare() {
         std::lock_guard lock(spare_mutex_);
@@ -457,8 +416,8 @@ private:
 
     ArchiveOutput output_;  // the helper's, or the caller's without one
     SourcePath source_path_;
-    // Whole records of small files read on the caller's thread, not yet in
-    // the batch.
+    // Whole records read already (of files that report no size), not yet
+    // in the batch.
     std::string gathered_;
     // Buffers of records written, for spare(): a few, of some size.
     static constexpr std::size_t spare_least = std::size_t{16} << 10;
@@ -495,8 +454,7 @@ void ArchiveWriter::begin(std::uint32_t count) {
 void ArchiveWriter::add_record(const std::string& name, os::Handle source, std::uint64_t size,
                                const ChunkObserver& on_chunk, const std::stop_token& stop) {
     if (size <= Impl::small_file) {
-        if (!impl_->gather(name, source, size))
-            impl_->put_small_file(name, std::move(source), size);
+        impl_->put_small_file(name, std::move(source), size);
         return;
     }
     impl_->put_bytes(wire::record_head(name, size), true);

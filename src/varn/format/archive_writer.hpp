@@ -2,17 +2,15 @@
 // file. The reading half is ArchiveReader.
 //
 // Records are written on a helper thread while the caller opens the next
-// files: the caller opens each file (after its progress report). A small file
-// whose bytes the system has at hand is read and closed by the caller, its
-// record gathered with others into one piece handed over at a time; one
-// that would wait on the disk is handed over open, for the helper to read
-// and close while the caller goes on (and asks for the next ones ahead). The
-// data of large files is read by the caller into a few reused blocks, so
-// that the caller can report the bytes as they go. Memory and open
-// descriptors stay bounded: small files are handed over in pieces of about
-// 128 KiB or batches of 16 open files (fewer under a low descriptor limit),
-// and at most three batches are out at a time. Without a helper thread
-// (serial mode, or none to be had) the caller writes.
+// files. A small file comes either open (after the caller's progress report),
+// for the helper to read and close while the caller goes on, or among whole
+// records the caller has read already (add_records), whose buffers the
+// helper hands back once written (spare). The data of large files is read by
+// the caller into a few reused blocks, so that the caller can report the
+// bytes as they go. Memory and open descriptors stay bounded: small files
+// are handed over in batches of 16 (fewer under a low descriptor limit), and
+// at most three batches are out at a time. Without a helper thread (serial
+// mode, or none to be had) the caller writes.
 #pragma once
 
 #include <cstdint>

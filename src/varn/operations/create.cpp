@@ -329,19 +329,6 @@ private:
     pipeline::Workers helper_;
 };
 
-// A second handle on the source folder `path` for a second thread, when the
-// path still names the folder `first`; none otherwise.
-os::Handle second_folder(const os::Handle& first, const std::string& path) {
-    std::error_code ec;
-    const os::Info a = os::fstat(first, ec);
-    if (ec) return {};
-    os::Handle again = os::open_dir(path, ec);
-    if (ec) return {};
-    const os::Info b = os::fstat(again, ec);
-    if (ec || !b.same_file(a)) return {};
-    return again;
-}
-
 // Writes the archive of `src` to `out`, named `dest` in messages; returns
 // the archive's size.
 std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out,
@@ -360,7 +347,7 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
     // reads every other run of small files.
     std::unique_ptr<RunReader> second;
     if (!src.single_file && os::reads_tell_waiting() && total > run_files) {
-        os::Handle folder = second_folder(src.folder, src.folder_path);
+        os::Handle folder = second_handle(src.folder, src.folder_path);
         if (folder.valid()) {
             second = std::make_unique<RunReader>(
                 std::move(folder), src.kept,

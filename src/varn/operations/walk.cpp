@@ -184,25 +184,23 @@ private:
     pipeline::WorkStack<std::string> todo_{failure_.token()};  // the folders to list
 };
 
-// A second handle on the root for a second thread, when the path still
-// names the same folder.
-os::Handle second_root(const os::Handle& root, const std::string& root_path) {
+}  // namespace
+
+os::Handle second_handle(const os::Handle& folder, const std::string& path) {
     std::error_code ec;
-    const os::Info first = os::fstat(root, ec);
+    const os::Info first = os::fstat(folder, ec);
     if (ec) return {};
-    os::Handle again = os::open_dir(root_path, ec);
+    os::Handle again = os::open_dir(path, ec);
     if (ec) return {};
     const os::Info second = os::fstat(again, ec);
     if (ec || !second.same_file(first)) return {};
     return again;
 }
 
-}  // namespace
-
 void walk(os::Handle root, const std::string& root_path, const os::Info& excluded, EntryList& list,
           std::stop_token stop, const ScanCallback& scan, KeptFolders* kept) {
     Walk w(root_path, excluded, std::move(stop), scan, kept);
-    os::Handle other_root = second_root(root, root_path);
+    os::Handle other_root = second_handle(root, root_path);
     FolderCursor cursor(std::move(root), FolderCursor::Confine::no, FolderCursor::Junctions::walk);
     std::vector<os::DirEntry> listing;
     if (!w.list(cursor, std::string(), list.part(0), listing, true)) {

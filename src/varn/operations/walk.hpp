@@ -52,6 +52,10 @@ private:
     std::map<std::string, Folder, std::less<>> kept_;
 };
 
+// A second handle on the folder `folder`, opened by its path `path`, for a
+// second thread, when the path still names that folder; none otherwise.
+os::Handle second_handle(const os::Handle& folder, const std::string& path);
+
 // Adds to `list` every regular file beneath the folder `root` (whose path,
 // for messages, is `root_path`), refusing a name that cannot be packed (see
 // check_entry_name); links to files count, under their own names. Links to

@@ -21,8 +21,8 @@ inline constexpr std::uint64_t small_file = std::uint64_t{256} << 10;
 // packing (fewer under a low descriptor limit), files with their data when
 // unpacking, up to extract_batch_bytes.
 inline constexpr std::size_t create_batch_files = 16;
-// Small files read by the caller when packing are handed over as their
-// records, in pieces of about this many bytes.
+// Records read already when packing (of files that report no size) are
+// handed over in pieces of about this many bytes.
 inline constexpr std::size_t create_gather_bytes = std::size_t{128} << 10;
 inline constexpr std::size_t extract_batch_files = 32;
 inline constexpr std::size_t extract_batch_bytes = std::size_t{1} << 20;
