@@ -580,7 +580,11 @@ void ExtractionWriter::settle(const Folder& folder) {
     const Last last = it->second;
     last_.erase(it);
     if (written_.next() > last.file) return;
-    hand_over(*last.lane);
+    // Files are put in place in record order, so every file before the last
+    // one queued in this folder must reach its lane too, whichever lane that
+    // is: one left waiting in another lane's batch would stop the order
+    // there, and this wait with it.
+    for (auto& lane : lanes_) hand_over(*lane);
     wait_until([&] { return written_.next() > last.file; });
 }
 
