@@ -244,16 +244,6 @@ public:
         read_ahead_until_.store(small_added_ + tuning::read_ahead_files, std::memory_order_relaxed);
     }
 
-    // Adds bytes read already (whole records) to the records gathered.
-    void gather_bytes(std::string_view bytes) {
-        if (!threaded_) {
-            put_bytes(std::string(bytes), false);
-            return;
-        }
-        gathered_.append(bytes);
-        if (gathered_.size() >= tuning::create_gather_bytes) hand_gathered();
-    }
-
     // Whether the next small file should be read ahead: small files lately
     // found not in the system's cache (by the caller, or by the helper,
     // which reads such files a few dozen after they are added). Warm, that
@@ -285,7 +275,6 @@ public:
 
     std::uint64_t finish() {
         if (threaded_) {
-            take_gathered();
             queue_.close(batch_);
             helper_.join();
         } else {
@@ -314,33 +303,16 @@ private:
     };
 
     // Small files are handed over in batches, so that the threads wake each
-    // other rarely; anything else goes at once, with the batch before it
-    // (the records gathered so far included).
+    // other rarely; anything else goes at once, with the batch before it.
     void push(Job job) {
         if (!threaded_) {
             write(job);
             blocks_.give(std::move(job.block));
             return;
         }
-        take_gathered();
         const bool batched = job.kind == Job::Kind::file;
         batch_.push_back(std::move(job));
         if (batched && batch_.size() < batch_files_) return;
-        if (!queue_.put(batch_)) stopped();
-    }
-
-    // Puts the records gathered so far at the end of the batch.
-    void take_gathered() {
-        if (gathered_.empty()) return;
-        Job job(Job::Kind::raw);
-        job.bytes = std::move(gathered_);
-        gathered_.clear();
-        batch_.push_back(std::move(job));
-    }
-
-    // Hands the batch over with the records gathered so far.
-    void hand_gathered() {
-        take_gathered();
         if (!queue_.put(batch_)) stopped();
     }
 
@@ -416,9 +388,6 @@ private:
 
     ArchiveOutput output_;  // the helper's, or the caller's without one
     SourcePath source_path_;
-    // Whole records read already (of files that report no size), not yet
-    // in the batch.
-    std::string gathered_;
     // Buffers of records written, for spare(): a few, of some size.
     static constexpr std::size_t spare_least = std::size_t{16} << 10;
     static constexpr std::size_t spare_most = 4;
@@ -477,7 +446,7 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source, std::
 void ArchiveWriter::add_record_data(const std::string& name, std::string_view data) {
     std::string record = wire::record_head(name, data.size());
     record.append(data);
-    impl_->gather_bytes(record);
+    impl_->put_bytes(std::move(record), false);
 }
 
 void ArchiveWriter::add_records(std::string records) {

@@ -215,12 +215,6 @@ struct Run {
     }
 };
 
-// The most files and bytes (by the walk's sizes) in a run, and the most
-// bytes its piece may take when its files grew since.
-constexpr std::size_t run_files = 64;
-constexpr std::uint64_t run_bytes = std::uint64_t{128} << 10;
-constexpr std::size_t run_piece_limit = std::size_t{512} << 10;
-
 // Reads the files of `run` into its piece, stopping before a file that is no
 // longer small (or reports no size) or not in the system's cache, which the
 // caller packs on its own with those after it, or at the first failure,
@@ -232,7 +226,7 @@ void read_run(EntryOpener& opener, Run& run, const PathOf& path_of, const std::s
     try {
         for (; run.read < run.size(); ++run.read) {
             if (stop.stop_requested()) throw CancelledError();
-            if (run.piece.size() >= run_piece_limit) return;
+            if (run.piece.size() >= tuning::run_piece_limit) return;
             name.assign(run.name(run.read));
             os::Info info;
             const os::Handle in = opener.open(
@@ -339,26 +333,23 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
     const std::uint64_t total_bytes = src.entries.bytes();
     const std::string shown = source.empty() ? std::string(".") : source;
     // A file's path is made only for a message about it.
-    ArchiveWriter writer(out, dest, kind, [&src, &shown](std::string_view name) {
-        return src.path_of(name, shown);
-    });
+    const auto path_of = [&src, &shown](std::string_view name) { return src.path_of(name, shown); };
+    ArchiveWriter writer(out, dest, kind, path_of);
     writer.begin(total);
     // Where the system can tell a read that would wait, a second thread
     // reads every other run of small files.
     std::unique_ptr<RunReader> second;
-    if (!src.single_file && os::reads_tell_waiting() && total > run_files) {
+    if (!src.single_file && os::reads_tell_waiting() && total > tuning::run_files) {
         os::Handle folder = second_handle(src.folder, src.folder_path);
         if (folder.valid()) {
-            second = std::make_unique<RunReader>(
-                std::move(folder), src.kept,
-                [&src, &shown](std::string_view name) { return src.path_of(name, shown); }, stop);
+            second = std::make_unique<RunReader>(std::move(folder), src.kept, path_of, stop);
             if (!second->started()) second.reset();
         }
     }
     EntryOpener opener(std::move(src.folder), src.kept);
     Entry e;
     std::string name;  // the name of the file packed on its own
-    const auto path = [&] { return src.path_of(name, shown); };
+    const auto path = [&] { return path_of(name); };
     std::uint64_t done_bytes = 0;
     std::uint32_t i = 0;
     bool have = total > 0 && src.entries.next(e);
@@ -400,8 +391,8 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
     const auto take_run = [&](Run& run) {
         run.clear();
         std::uint64_t run_size = 0;
-        while (have && e.size > 0 && e.size <= tuning::small_file && run.size() < run_files &&
-               run_size < run_bytes) {
+        while (have && e.size > 0 && e.size <= tuning::small_file &&
+               run.size() < tuning::run_files && run_size < tuning::run_bytes) {
             if (progress) progress(i, total, e.name);
             run.names += e.name;
             run.ends.push_back(run.names.size());
@@ -438,8 +429,7 @@ std::uint64_t pack(Source& src, const std::string& source, const os::Handle& out
             take_run(first);
             second->give(first);
             take_run(then);
-            read_run(
-                opener, then, [&](std::string_view n) { return src.path_of(n, shown); }, stop);
+            read_run(opener, then, path_of, stop);
             second->take(first);
             put_run(first);
             put_run(then);

@@ -21,9 +21,13 @@ inline constexpr std::uint64_t small_file = std::uint64_t{256} << 10;
 // packing (fewer under a low descriptor limit), files with their data when
 // unpacking, up to extract_batch_bytes.
 inline constexpr std::size_t create_batch_files = 16;
-// Records read already when packing (of files that report no size) are
-// handed over in pieces of about this many bytes.
-inline constexpr std::size_t create_gather_bytes = std::size_t{128} << 10;
+// Where the system can tell a read that would wait, packing reads runs of
+// small files on two threads in turn: at most run_files files and run_bytes
+// bytes (by the walk's sizes) a run, whose records may take up to
+// run_piece_limit bytes when its files grew since.
+inline constexpr std::size_t run_files = 64;
+inline constexpr std::uint64_t run_bytes = std::uint64_t{128} << 10;
+inline constexpr std::size_t run_piece_limit = std::size_t{512} << 10;
 inline constexpr std::size_t extract_batch_files = 32;
 inline constexpr std::size_t extract_batch_bytes = std::size_t{1} << 20;
 // Batches that may wait for one extraction lane. The files of a folder go to
