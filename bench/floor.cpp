@@ -3,8 +3,10 @@
 // first, then THREADS threads taking a folder at a time and writing its
 // files with openat, write and close, nothing checked. With "unnamed" each
 // file is written unnamed (O_TMPFILE) in its folder and linked in once
-// whole, as a safe extraction must: the safe floor. Linux only.
-//   floor ARCHIVE DEST [THREADS] [named|unnamed]
+// whole, as a safe extraction must: the safe floor. With "renamed" each file
+// is written under a hidden name and renamed into place once whole, the
+// other safe way. Linux only.
+//   floor ARCHIVE DEST [THREADS] [named|unnamed|renamed]
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
     const std::string dest = argv[2];
     const int threads = argc > 3 ? std::atoi(argv[3]) : 3;
     const bool unnamed = argc > 4 && std::strcmp(argv[4], "unnamed") == 0;
+    const bool renamed = argc > 4 && std::strcmp(argv[4], "renamed") == 0;
     const int in = open(argv[1], O_RDONLY);
     struct stat st;
     if (in < 0 || fstat(in, &st) != 0) die("open", argv[1]);
@@ -81,14 +84,16 @@ int main(int argc, char** argv) {
     std::atomic<std::size_t> next{0};
     auto unpack = [&] {
         char proc[64];
+        char hidden[64];
         for (std::size_t f; (f = next.fetch_add(1)) < work.size();) {
             const int dir = open(work[f].first.c_str(), O_RDONLY | O_DIRECTORY);
             if (dir < 0) die("open", work[f].first);
             for (const Record& r : *work[f].second) {
                 const std::string leaf(r.leaf);
-                const int out = unnamed
-                                    ? openat(dir, ".", O_TMPFILE | O_WRONLY, 0644)
-                                    : openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                std::snprintf(hidden, sizeof hidden, ".floor-%zu.tmp", f);
+                const int out = unnamed   ? openat(dir, ".", O_TMPFILE | O_WRONLY, 0644)
+                                : renamed ? openat(dir, hidden, O_WRONLY | O_CREAT | O_EXCL, 0644)
+                                          : openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 if (out < 0) die("open", leaf);
                 for (std::uint64_t done = 0; done < r.size;) {
                     const ssize_t n = write(out, r.data + done, r.size - done);
@@ -99,6 +104,8 @@ int main(int argc, char** argv) {
                     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", out);
                     if (linkat(AT_FDCWD, proc, dir, leaf.c_str(), AT_SYMLINK_FOLLOW) != 0)
                         die("link", leaf);
+                } else if (renamed && renameat(dir, hidden, dir, leaf.c_str()) != 0) {
+                    die("rename", leaf);
                 }
                 close(out);
             }
