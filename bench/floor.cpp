@@ -91,9 +91,10 @@ int main(int argc, char** argv) {
             for (const Record& r : *work[f].second) {
                 const std::string leaf(r.leaf);
                 std::snprintf(hidden, sizeof hidden, ".floor-%zu.tmp", f);
-                const int out = unnamed   ? openat(dir, ".", O_TMPFILE | O_WRONLY, 0644)
-                                : renamed ? openat(dir, hidden, O_WRONLY | O_CREAT | O_EXCL, 0644)
-                                          : openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int out = unnamed ? openat(dir, ".", O_TMPFILE | O_WRONLY, 0644)
+                                : renamed
+                                    ? openat(dir, hidden, O_WRONLY | O_CREAT | O_EXCL, 0644)
+                                    : openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 if (out < 0) die("open", leaf);
                 for (std::uint64_t done = 0; done < r.size;) {
                     const ssize_t n = write(out, r.data + done, r.size - done);
