@@ -5,8 +5,11 @@
 // file is written unnamed (O_TMPFILE) in its folder and linked in once
 // whole, as a safe extraction must: the safe floor. With "renamed" each file
 // is written under a hidden name and renamed into place once whole, the
-// other safe way. Linux only.
-//   floor ARCHIVE DEST [THREADS] [named|unnamed|renamed]
+// other safe way. With "staged" each top folder is made under a hidden name,
+// its files written there under their names, and it is renamed into place
+// once all of them are whole: safe by the folder instead of by the file.
+// Linux only.
+//   floor ARCHIVE DEST [THREADS] [named|unnamed|renamed|staged]
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     const int threads = argc > 3 ? std::atoi(argv[3]) : 3;
     const bool unnamed = argc > 4 && std::strcmp(argv[4], "unnamed") == 0;
     const bool renamed = argc > 4 && std::strcmp(argv[4], "renamed") == 0;
+    const bool staged = argc > 4 && std::strcmp(argv[4], "staged") == 0;
     const int in = open(argv[1], O_RDONLY);
     struct stat st;
     if (in < 0 || fstat(in, &st) != 0) die("open", argv[1]);
@@ -74,26 +78,48 @@ int main(int argc, char** argv) {
     }
     // The folders, each after its parents (the map's order puts "a" before "a/b").
     mkdir(dest.c_str(), 0777);
-    std::vector<std::pair<std::string, const std::vector<Record>*>> work;
+    struct Work {
+        std::string path;
+        const std::vector<Record>* records;
+        std::size_t top;  // staged: the top folder it lies in
+    };
+    std::vector<Work> work;
+    // Staged: each top folder's hidden and final paths, and its folders left.
+    std::vector<std::pair<std::string, std::string>> tops;
+    std::map<std::string_view, std::size_t> top_of;
     for (const auto& [dir, records] : folders) {
-        const std::string path = dir.empty() ? dest : dest + "/" + std::string(dir);
+        std::string path = dir.empty() ? dest : dest + "/" + std::string(dir);
+        std::size_t top = 0;
+        if (staged && !dir.empty()) {
+            const std::string_view first = dir.substr(0, dir.find('/'));
+            const auto [it, fresh] = top_of.emplace(first, tops.size());
+            if (fresh)
+                tops.emplace_back(dest + "/.floor-stage-" + std::to_string(tops.size()),
+                                  dest + "/" + std::string(first));
+            top = it->second;
+            path = tops[top].first + path.substr(dest.size() + 1 + first.size());
+        }
         for (std::size_t s = dest.size() + 1; s <= path.size(); ++s)
             if (s == path.size() || path[s] == '/') mkdir(path.substr(0, s).c_str(), 0777);
-        work.emplace_back(path, &records);
+        work.push_back({path, &records, top});
     }
+    std::vector<std::atomic<std::size_t>> left(tops.size());
+    for (const Work& w : work)
+        if (staged && w.path != dest) ++left[w.top];
     std::atomic<std::size_t> next{0};
     auto unpack = [&] {
         char proc[64];
         char hidden[64];
         for (std::size_t f; (f = next.fetch_add(1)) < work.size();) {
-            const int dir = open(work[f].first.c_str(), O_RDONLY | O_DIRECTORY);
-            if (dir < 0) die("open", work[f].first);
-            for (const Record& r : *work[f].second) {
+            const int dir = open(work[f].path.c_str(), O_RDONLY | O_DIRECTORY);
+            if (dir < 0) die("open", work[f].path);
+            for (const Record& r : *work[f].records) {
                 const std::string leaf(r.leaf);
                 std::snprintf(hidden, sizeof hidden, ".floor-%zu.tmp", f);
-                const int out = unnamed ? openat(dir, ".", O_TMPFILE | O_WRONLY, 0644)
-                                : renamed
-                                    ? openat(dir, hidden, O_WRONLY | O_CREAT | O_EXCL, 0644)
+                const int out = unnamed   ? openat(dir, ".", O_TMPFILE | O_WRONLY, 0644)
+                                : renamed ? openat(dir, hidden, O_WRONLY | O_CREAT | O_EXCL, 0644)
+                                : staged
+                                    ? openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644)
                                     : openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 if (out < 0) die("open", leaf);
                 for (std::uint64_t done = 0; done < r.size;) {
@@ -111,6 +137,10 @@ int main(int argc, char** argv) {
                 close(out);
             }
             close(dir);
+            if (staged && work[f].path != dest && --left[work[f].top] == 0) {
+                const auto& [hidden_path, final_path] = tops[work[f].top];
+                if (rename(hidden_path.c_str(), final_path.c_str()) != 0) die("rename", final_path);
+            }
         }
     };
     std::vector<std::thread> pool;
