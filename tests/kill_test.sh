@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Kills `varn create` with SIGKILL at random moments while it replaces an
 # existing archive; every time the archive must be the old one or the whole
-# new one, and nothing else may be left in its folder.
+# new one, and nothing else may be left in its folder but the hidden
+# temporary of the killed run (a kill between naming the new archive and
+# its rename over the old one), which the next run must remove.
 #   tests/kill_test.sh VARN [KILLS] [MIB]
 set -euo pipefail
 varn=$1
@@ -28,7 +30,7 @@ cp "$work/old.varn" "$work/out/a.varn"
 "$varn" -q create "$work/src" "$work/out/a.varn"
 span_us=$((($(date +%s%N) - start) / 1000))
 
-olds=0 news=0
+olds=0 news=0 temps=0
 for ((k = 0; k < kills; k++)); do
   cp "$work/old.varn" "$work/out/a.varn"
   "$varn" -q create "$work/src" "$work/out/a.varn" &
@@ -45,10 +47,25 @@ for ((k = 0; k < kills; k++)); do
     echo "kill $k: the archive is neither the old nor the new one" >&2
     exit 1
   fi
-  left=$(ls -A "$work/out")
-  if [[ $left != "a.varn" ]]; then
-    echo "kill $k: left behind: $left" >&2
+  for f in "$work/out"/.[!.]* "$work/out"/*; do
+    [[ -e $f ]] || continue
+    name=${f##*/}
+    [[ $name == a.varn ]] && continue
+    # A killed run's (this one's, or an earlier one's killed before it
+    # could remove it).
+    if [[ $name == .a.varn.*-*.tmp ]]; then
+      [[ $name != .a.varn.$pid-*.tmp ]] || temps=$((temps + 1))
+      continue
+    fi
+    echo "kill $k: left behind: $name" >&2
     exit 1
-  fi
+  done
 done
-echo "kills: $kills over ${span_us} us runs of $mib MiB; old archive $olds times, new archive $news times, nothing else left"
+# The next whole run removes what killed ones left.
+"$varn" -q create "$work/src" "$work/out/a.varn"
+left=$(ls -A "$work/out")
+if [[ $left != "a.varn" ]]; then
+  echo "after the kills, a whole run left behind: $left" >&2
+  exit 1
+fi
+echo "kills: $kills over ${span_us} us runs of $mib MiB; old archive $olds times, new archive $news times, a killed run's temporary $temps times (removed by the next run), nothing else left"

@@ -4,6 +4,7 @@
 // system's unnamed files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -165,6 +166,33 @@ TEST(Cancel, LeavesOldFilesAndNoTemporaryFile) {
 
 TEST(Cancel, LeavesOldFilesAndNoTemporaryFileWithoutUnnamedFiles) {
     run_table(false);
+}
+
+// A run killed while its archive had a temporary name (always, without
+// unnamed files; with them, between naming the archive and its rename over
+// the old one) leaves that name behind: the next packing into the archive
+// removes it, and nothing of a run still going or of another archive.
+TEST(Cancel, NextRunRemovesTheTemporariesOfKilledRuns) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "no unnamed files");
+        os::set_unnamed_files(unnamed);
+        TempDir tmp;
+        write_file(tmp.path() / "src" / "a.txt", "a");
+        const fs::path out = tmp.path() / "out";
+        write_file(out / "a.varn", "old archive");
+        const std::string dead = ".a.varn.4000000000-abcdefghij.tmp";  // no such process
+        const std::string running =
+            ".a.varn." + std::to_string(os::process_id()) + "-abcdefghij.tmp";
+        const std::string other = ".b.varn.4000000000-abcdefghij.tmp";
+        for (const std::string& name : {dead, running, other}) write_file(out / name, "left");
+        create_varn((tmp.path() / "src").string(), (out / "a.varn").string());
+        std::vector<std::string> left = names_in(out);
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> want = {running, other, "a.varn"};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(left, want);
+    }
+    os::set_unnamed_files(true);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ std::string temp_head(const std::string& dest) {
 }
 
 // Removes the temporaries of `dest` that runs which no longer run (killed)
-// left beside it, where the system has no unnamed files.
+// left beside it: where the system has no unnamed files, and where a kill
+// fell between naming an unnamed archive and its rename over the old one.
 void remove_leftovers(const std::string& dir, const std::string& dest) {
     std::error_code ec;
     const os::Handle d = os::open_dir(dir, ec);
@@ -39,10 +40,10 @@ std::string PendingArchive::try_temp_names(Attempt attempt, std::error_code& ec)
 
 PendingArchive::PendingArchive(std::string dest, const os::Info& existing)
     : dest_(std::move(dest)), dir_(os::parent_path(dest_)), existing_(existing) {
+    remove_leftovers(dir_, dest_);
     std::error_code ec;
     handle_ = os::open_unnamed(dir_, ec);
     if (ec == std::errc::not_supported) {
-        remove_leftovers(dir_, dest_);
         std::string temp = try_temp_names(
             [&](const std::string& name) { handle_ = os::create_exclusive(name, ec); }, ec);
         if (!ec) temp_ = std::move(temp);
