@@ -113,9 +113,10 @@ int main(int argc, char** argv) {
         for (std::size_t f; (f = next.fetch_add(1)) < work.size();) {
             const int dir = open(work[f].path.c_str(), O_RDONLY | O_DIRECTORY);
             if (dir < 0) die("open", work[f].path);
+            // Renamed: the hidden name of the folder's file being written.
+            if (renamed) std::snprintf(hidden, sizeof hidden, ".floor-%zu.tmp", f);
             for (const Record& r : *work[f].records) {
                 const std::string leaf(r.leaf);
-                std::snprintf(hidden, sizeof hidden, ".floor-%zu.tmp", f);
                 const int out = unnamed   ? openat(dir, ".", O_TMPFILE | O_WRONLY, 0644)
                                 : renamed ? openat(dir, hidden, O_WRONLY | O_CREAT | O_EXCL, 0644)
                                 : staged
