@@ -106,7 +106,9 @@ check_prefix() {
   extra=$(cd "$dest" && { find . -type f 2>/dev/null || true; } | sed 's|^\./||' | LC_ALL=C sort |
     LC_ALL=C comm -23 - <(LC_ALL=C sort "$names"))
   if [[ $temps == yes ]]; then
-    extra=$(grep -v '\(^\|/\)\.varn-[0-9]*-[0-9a-z]\{10\}\.tmp$' <<<"$extra" || true)
+    # A killed run's temporaries and the locks that held them.
+    extra=$(grep -v '\(^\|/\)\.varn-[0-9]*-\([0-9a-z]\{10\}-\)\{0,1\}[0-9a-z]\{10\}\.tmp$' <<<"$extra" |
+      grep -v '\(^\|/\)\.varn-[0-9]*-[0-9a-z]\{10\}\.lock$' || true)
   fi
   if [[ $temps == report ]]; then
     [[ -z $extra ]] || echo "$what: left beside the records: $(tr '\n' ' ' <<<"$extra")"
@@ -158,7 +160,7 @@ run_table() {
             # temporary; the next creation of that archive removes it.
             "$varn" -q create "$src" "$dest/a.varn" || fail "$what: the next creation failed"
             left=$(ls -A "$dest" | grep -v '^a\.varn$' || true)
-            if grep -q '^\.a\.varn\.[0-9]*-[0-9a-z]\{10\}\.tmp$' <<<"$left"; then
+            if grep -q '^\.a\.varn\.[0-9]*-[0-9a-z-]*\.tmp$\|^\.varn-[0-9]*-[0-9a-z]\{10\}\.lock$' <<<"$left"; then
               fail "$what: the next creation left the killed one's temporary: $left"
             fi
             # fusefat may keep an entry of its own making from the killed request.

@@ -57,6 +57,8 @@ for ((k = 0; k < kills; k++)); do
       [[ $name != .a.varn.$pid-*.tmp ]] || temps=$((temps + 1))
       continue
     fi
+    # The lock that held a killed run's temporary.
+    [[ $name == .varn-*-*.lock ]] && continue
     echo "kill $k: left behind: $name" >&2
     exit 1
   done

@@ -9,6 +9,7 @@
 
 #include "format/message.hpp"
 #include "pipeline/pipeline.hpp"
+#include "safe_files/run_lock.hpp"
 #include "system/io.hpp"
 #include "system/text.hpp"
 #include "system/tuning.hpp"
@@ -20,8 +21,9 @@ namespace varn {
 // The file one record is written to, beside its target: an unnamed file
 // where the system has them (nothing stays behind even after a kill; and
 // linking one in costs less than renaming a named one), otherwise under a
-// hidden temporary name (the next extraction into the folder removes one a
-// killed run left). It is put under its own name
+// hidden temporary name, held by the run's lock in that folder (the next
+// extraction into the folder removes one that no live run holds). It is put
+// under its own name
 // only when every record before it is in place, never over anything there
 // unless asked to replace it (and then by renaming over it, replacing a link
 // there, never following it). Unless placed, whatever was created is removed
@@ -31,8 +33,12 @@ public:
     // `unnamed` says whether the system had unnamed files so far; it is
     // cleared when it has none, so that later files do not ask again.
     TargetFile(std::shared_ptr<const os::Handle> dir, std::string name, const std::string& root,
-               std::string entry, std::atomic<bool>& unnamed)
-        : dir_(std::move(dir)), name_(std::move(name)), root_(root), entry_(std::move(entry)) {
+               std::string entry, std::atomic<bool>& unnamed, RunLocks& locks)
+        : locks_(locks),
+          dir_(std::move(dir)),
+          name_(std::move(name)),
+          root_(root),
+          entry_(std::move(entry)) {
         std::error_code ec;
         if (unnamed.load(std::memory_order_relaxed)) {
             handle_ = os::open_unnamed_at(*dir_, ec);
@@ -43,14 +49,14 @@ public:
             if (ec != std::errc::not_supported) fail(ec);
             unnamed.store(false, std::memory_order_relaxed);
         }
-        std::string temp = try_fresh_names(
-            temp_name,
-            [&](const std::string& n) {
-                std::error_code e;
-                handle_ = os::create_at(*dir_, n, e);
-                return e;
-            },
-            ec);
+        hold_lock();
+        std::string temp = try_fresh_names([this] { return lock_->temp_name(temp_head); },
+                                           [&](const std::string& n) {
+                                               std::error_code e;
+                                               handle_ = os::create_at(*dir_, n, e);
+                                               return e;
+                                           },
+                                           ec);
         if (ec) fail(ec);
         temp_ = std::move(temp);
         state_ = State::temp;
@@ -100,15 +106,15 @@ public:
     // Gives an unnamed file a hidden temporary name and closes it.
     void name_temporary() {
         if (state_ != State::unnamed) return;
+        hold_lock();
         std::error_code ec;
-        std::string temp = try_fresh_names(
-            temp_name,
-            [&](const std::string& n) {
-                std::error_code e;
-                os::link_unnamed_at(handle_, *dir_, n, e);
-                return e;
-            },
-            ec);
+        std::string temp = try_fresh_names([this] { return lock_->temp_name(temp_head); },
+                                           [&](const std::string& n) {
+                                               std::error_code e;
+                                               os::link_unnamed_at(handle_, *dir_, n, e);
+                                               return e;
+                                           },
+                                           ec);
         if (ec) fail(ec);
         temp_ = std::move(temp);
         state_ = State::temp;
@@ -210,9 +216,9 @@ public:
 private:
     enum class State { unnamed, temp, done };
 
-    static std::string temp_name() {
-        static const std::uint64_t pid = os::process_id();  // a system call each time otherwise
-        return varn::temp_name(temp_head, pid);
+    // The run's lock in the folder, before a temporary is named there.
+    void hold_lock() {
+        if (!lock_) lock_ = locks_.hold(dir_, "Cannot write " + os::join_entry(root_, entry_));
     }
 
     void close() {
@@ -228,6 +234,10 @@ private:
         open_count_ = nullptr;
     }
 
+    RunLocks& locks_;
+    // Let go after the temporary is gone (members go after the destructor's
+    // body has removed it).
+    std::shared_ptr<RunLock> lock_;
     std::shared_ptr<const os::Handle> dir_;
     std::string name_;
     const std::string& root_;
@@ -321,7 +331,7 @@ std::string numbered_name(std::string_view leaf, std::uint64_t n) {
 }
 
 void remove_leftovers(const os::Handle& dir) {
-    io::remove_dead_temporaries(dir, TargetFile::temp_head);
+    remove_dead_temporaries(dir, TargetFile::temp_head);
 }
 
 namespace {
@@ -626,14 +636,14 @@ std::unique_ptr<TargetFile> ExtractionWriter::write(std::unique_ptr<TargetFile>&
     switch (job.kind) {
         case Job::Kind::small: {
             auto file = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                                     std::move(job.entry), unnamed_);
+                                                     std::move(job.entry), unnamed_, locks_);
             file->write(job.data.data(), job.data.size());
             file->finish();
             return file;
         }
         case Job::Kind::open_large:
             large = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                                 std::move(job.entry), unnamed_);
+                                                 std::move(job.entry), unnamed_, locks_);
             // No more than the archive holds: a declared length may lie.
             os::preallocate(large->handle(), std::min(job.size, total_bytes_));
             break;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pipeline/pipeline.hpp"
+#include "safe_files/run_lock.hpp"
 #include "system/folder_cursor.hpp"
 #include "system/os.hpp"
 #include "system/tuning.hpp"
@@ -203,6 +204,10 @@ private:
     std::deque<std::pair<std::uint64_t, std::uint64_t>> marks_;  // (first file, folder number)
 
     pipeline::BlockPool blocks_;
+
+    // The run's locks on its temporaries, one per folder that has any; the
+    // files below hold theirs.
+    RunLocks locks_;
 
     // The files written, handed back by the lanes and put in place in
     // record order on the caller's thread. Unnamed files waiting there hold

@@ -1,5 +1,6 @@
 #include "safe_files/pending_archive.hpp"
 
+#include "safe_files/run_lock.hpp"
 #include "system/io.hpp"
 #include "system/text.hpp"
 
@@ -22,20 +23,25 @@ std::string temp_head(const std::string& dest) {
 void remove_leftovers(const std::string& dir, const std::string& dest) {
     std::error_code ec;
     const os::Handle d = os::open_dir(dir, ec);
-    if (!ec) io::remove_dead_temporaries(d, temp_head(dest));
+    if (!ec) remove_dead_temporaries(d, temp_head(dest));
 }
 
 }  // namespace
 
 template <class Attempt>
 std::string PendingArchive::try_temp_names(Attempt attempt, std::error_code& ec) {
-    return try_fresh_names(
-        [this] { return os::join(dir_, temp_name(temp_head(dest_), os::process_id())); },
-        [&](const std::string& name) {
-            attempt(name);
-            return ec;
-        },
-        ec);
+    if (!lock_) {
+        os::Handle d = os::open_dir(dir_, ec);
+        if (ec) return {};
+        lock_ = std::make_unique<RunLock>(std::make_shared<const os::Handle>(std::move(d)),
+                                          "Cannot write " + dest_);
+    }
+    return try_fresh_names([this] { return os::join(dir_, lock_->temp_name(temp_head(dest_))); },
+                           [&](const std::string& name) {
+                               attempt(name);
+                               return ec;
+                           },
+                           ec);
 }
 
 PendingArchive::PendingArchive(std::string dest, const os::Info& existing)

@@ -4,8 +4,10 @@
 // destination nor destroys the file that was there.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "safe_files/run_lock.hpp"
 #include "system/os.hpp"
 
 namespace varn {
@@ -24,8 +26,9 @@ public:
     void commit();
 
 private:
-    // Calls `attempt(name)` with fresh hidden names beside `dest` until it
-    // does not fail with "file exists"; returns the name of the last try.
+    // Calls `attempt(name)` with fresh hidden names beside `dest`, which the
+    // run's lock holds, until it does not fail with "file exists"; returns
+    // the name of the last try.
     template <class Attempt>
     std::string try_temp_names(Attempt attempt, std::error_code& ec);
     void sync_dir();
@@ -39,6 +42,9 @@ private:
     os::Info existing_;
     os::Handle handle_;
     std::string temp_;  // the named temporary file, while there is one
+    // Holds the temporary name against other runs' clean-up; made with the
+    // first temporary name, let go after its file is gone.
+    std::unique_ptr<RunLock> lock_;
 };
 
 }  // namespace varn

@@ -11,19 +11,6 @@ void fail(std::error_code ec, const std::string& what) {
     throw std::system_error(ec, what);
 }
 
-void remove_dead_temporaries(const os::Handle& dir, std::string_view head) {
-    std::vector<os::DirEntry> entries;
-    std::error_code ec;
-    if (!os::list_dir_at(dir, entries, ec)) return;
-    const std::uint64_t self = os::process_id();
-    for (const os::DirEntry& e : entries) {
-        std::uint64_t pid = 0;
-        if (!parse_temp_name(e.name, head, pid) || pid == self || os::process_running(pid))
-            continue;
-        os::unlink_at(dir, e.name, ec);
-    }
-}
-
 std::error_code try_write_all(const os::Handle& h, const void* buf, std::size_t n) {
     const char* p = static_cast<const char*>(buf);
     std::error_code ec;

@@ -23,11 +23,6 @@ void write_all(const os::Handle& h, const void* buf, std::size_t n, const std::s
 // Writes all `n` bytes at `offset` without moving the file offset.
 void pwrite_all(const os::Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                 const std::string& path);
-// Removes from the open folder `dir` the temporaries named after `head`
-// (see temp_name) that processes no longer running left there (a kill, a
-// crash); those of this process and of running ones stay.
-void remove_dead_temporaries(const os::Handle& dir, std::string_view head);
-
 // Reads until `n` bytes are in or the file ends; returns the bytes read.
 std::size_t read_full(const os::Handle& h, void* buf, std::size_t n, const std::string& path);
 

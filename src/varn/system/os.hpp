@@ -225,6 +225,12 @@ void truncate(const Handle& h, std::uint64_t size, std::error_code& ec);
 // returns the new offset, or -1 with `ec` set.
 std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code& ec);
 void set_mode(const Handle& h, unsigned mode, std::error_code& ec);
+// Takes an exclusive lock on the open file `h` without waiting: true when
+// taken, false when another open of the file holds it (another process, or
+// another open in this one). The lock lasts until `h` is closed, and the
+// system releases it however the process ends, a kill included. Where the
+// file system keeps no locks, `ec` says so.
+bool try_lock(const Handle& h, std::error_code& ec);
 
 // The path's parent folder ("." for a bare name) and last component, and
 // `dir` and `name` joined with the platform's separator: the path grammar

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -541,6 +542,17 @@ std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code&
 
 void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
     sys(Call::mode, ec, nullptr, [&] { return ::fchmod(h.get(), static_cast<mode_t>(mode)); });
+}
+
+// flock: held by the open file description, so another open in this process
+// is refused too; NFS clients carry it to the server as a lock on the whole
+// file, so other machines see it.
+bool try_lock(const Handle& h, std::error_code& ec) {
+    if (sys(Call::mode, ec, nullptr, [&] { return ::flock(h.get(), LOCK_EX | LOCK_NB); }) == 0)
+        return true;
+    if (ec == std::errc::operation_would_block || ec == std::errc::resource_unavailable_try_again)
+        ec.clear();
+    return false;
 }
 
 std::uint64_t open_file_limit() {

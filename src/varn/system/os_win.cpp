@@ -1042,6 +1042,19 @@ void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
         ec = last_error();
 }
 
+// A lock on the file's first byte (a range past the end of the file may be
+// locked), held by the handle: another handle on the file, in this process
+// or another, is refused it until this one is closed or the process ends.
+bool try_lock(const Handle& h, std::error_code& ec) {
+    if (!admit_call(Call::mode, ec)) return false;
+    OVERLAPPED at{};
+    if (::LockFileEx(h.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return true;
+    const DWORD e = ::GetLastError();
+    if (e != ERROR_LOCK_VIOLATION && e != ERROR_IO_PENDING) ec = last_error();
+    return false;
+}
+
 // Windows sets no small limit on handles.
 std::uint64_t open_file_limit() {
     return std::uint64_t{1} << 20;

@@ -39,38 +39,99 @@ inline std::string random_suffix(std::size_t n) {
 }
 
 // The temporary files the engine makes are named `head`, the number of the
-// process that made them, "-", ten random letters and digits, and ".tmp", so
-// that a later run can tell one a killed process left behind.
+// process that made them, "-", the ten letters and digits of the lock that
+// holds them while their run lives (see lock_name), "-", ten random letters
+// and digits, and ".tmp". The process number only helps a person: whether a
+// temporary is a dead run's is told by its lock alone. Runs before locks
+// named them without a lock: `head`, the process number, "-", ten random
+// letters and digits, ".tmp".
 inline constexpr std::size_t temp_suffix_length = 10;
 
-inline std::string temp_name(std::string_view head, std::uint64_t pid) {
+inline std::string temp_name(std::string_view head, std::uint64_t pid, std::string_view lock) {
     std::string name(head);
     name += std::to_string(pid);
+    name += '-';
+    name += lock;
     name += '-';
     name += random_suffix(temp_suffix_length);
     name += ".tmp";
     return name;
 }
 
-// Whether `name` is a temporary named after `head` (see temp_name), and the
-// number of the process that made it.
-inline bool parse_temp_name(std::string_view name, std::string_view head, std::uint64_t& pid) {
+// The lock file of the lock `lock`, held by process `pid`, in the folder
+// that holds its temporaries.
+inline std::string lock_name(std::uint64_t pid, std::string_view lock) {
+    std::string name = ".varn-";
+    name += std::to_string(pid);
+    name += '-';
+    name += lock;
+    name += ".lock";
+    return name;
+}
+
+namespace text_detail {
+
+inline bool is_suffix_char(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+}
+
+inline bool is_suffix(std::string_view s) {
+    if (s.size() != temp_suffix_length) return false;
+    for (char c : s)
+        if (!is_suffix_char(c)) return false;
+    return true;
+}
+
+// `digits` as a process number.
+inline bool parse_pid(std::string_view digits, std::uint64_t& pid) {
+    if (digits.empty()) return false;
+    pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || pid > UINT64_MAX / 10 - 1) return false;
+        pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+}  // namespace text_detail
+
+// Whether `name` is a temporary named after `head` (see temp_name), with the
+// number of the process that made it and its lock (empty for a temporary of
+// a run before locks).
+inline bool parse_temp_name(std::string_view name, std::string_view head, std::uint64_t& pid,
+                            std::string& lock) {
     constexpr std::string_view tail = ".tmp";
     if (name.size() < head.size() + 2 + temp_suffix_length + tail.size() ||
         name.substr(0, head.size()) != head || name.substr(name.size() - tail.size()) != tail)
         return false;
     name = name.substr(head.size(), name.size() - head.size() - tail.size());
     const std::size_t dash = name.find('-');
-    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != temp_suffix_length)
+    if (dash == std::string_view::npos || !text_detail::parse_pid(name.substr(0, dash), pid))
         return false;
-    pid = 0;
-    for (char c : name.substr(0, dash)) {
-        if (c < '0' || c > '9' || pid > UINT64_MAX / 10 - 1) return false;
-        pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
+    name = name.substr(dash + 1);
+    if (text_detail::is_suffix(name)) {
+        lock.clear();
+        return true;
     }
-    for (char c : name.substr(dash + 1))
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+    if (name.size() != 2 * temp_suffix_length + 1 || name[temp_suffix_length] != '-' ||
+        !text_detail::is_suffix(name.substr(0, temp_suffix_length)) ||
+        !text_detail::is_suffix(name.substr(temp_suffix_length + 1)))
+        return false;
+    lock.assign(name.substr(0, temp_suffix_length));
     return true;
+}
+
+// Whether `name` is a lock file (see lock_name).
+inline bool is_lock_name(std::string_view name) {
+    constexpr std::string_view head = ".varn-", tail = ".lock";
+    if (name.size() < head.size() + tail.size() || name.substr(0, head.size()) != head ||
+        name.substr(name.size() - tail.size()) != tail)
+        return false;
+    name = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const std::size_t dash = name.find('-');
+    std::uint64_t pid = 0;
+    return dash != std::string_view::npos && text_detail::parse_pid(name.substr(0, dash), pid) &&
+           text_detail::is_suffix(name.substr(dash + 1));
 }
 
 // Tries `attempt(name)` with fresh names from `make_name()` while it fails
