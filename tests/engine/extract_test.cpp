@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "system/os.hpp"
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
 
@@ -579,25 +580,39 @@ TEST_F(Attack, HardLinkAtTheFinalNameIsReplacedNotWrittenThrough) {
 TEST_F(Attack, FolderSwappedBetweenEntriesIsNotFollowed) {
     write_archive({{"sub/a.txt", "a"}, {"sub/b.txt", "b"}});
     const bool link = can_make_symlinks();
-    const auto before = outside();
-    extract([&](std::uint64_t done, std::uint64_t, const std::string&) {
-        if (done != 1) return;
-        fs::rename(dest() / "sub", dest() / "moved");
-        if (link)
-            fs::create_directory_symlink(tmp.path() / "outside", dest() / "sub");
-        else
-            fs::create_directory(dest() / "sub");
-    });
-    EXPECT_EQ(outside(), before);
-    Records moved = tree(dest() / "moved");
+    // A new folder is made under a hidden name, and the attacker finds it
+    // there; the same where folders are made as they are.
+    for (bool staged : {true, false}) {
+        SCOPED_TRACE(staged ? "staged folders" : "folders made as they are");
+        os::set_staged_folders(staged);
+        remove_tree(dest());
+        const auto before = outside();
+        extract([&](std::uint64_t done, std::uint64_t, const std::string&) {
+            if (done != 1) return;
+            fs::path sub;
+            for (auto it = fs::recursive_directory_iterator(tmp.path());
+                 it != fs::recursive_directory_iterator(); ++it)
+                if (it->is_directory() && it->path().filename() == "sub") sub = it->path();
+            ASSERT_FALSE(sub.empty());
+            fs::rename(sub, sub.parent_path() / "moved");
+            if (link)
+                fs::create_directory_symlink(tmp.path() / "outside", sub);
+            else
+                fs::create_directory(sub);
+        });
+        os::set_staged_folders(true);
+        EXPECT_EQ(outside(), before);
+        Records moved = tree(dest() / "moved");
 #ifdef _WIN32
-    // Wine resolves a folder's handle by the path it had when opened: in the
-    // moved folder a file is copied into place by handle, and its hidden
-    // temporary, which wine cannot remove there either, stays beside it.
-    std::erase_if(moved, [](const auto& r) { return r.first.rfind(".varn-", 0) == 0; });
+        // Wine resolves a folder's handle by the path it had when opened: in
+        // the moved folder a file is copied into place by handle, and its
+        // hidden temporary, which wine cannot remove there either, stays
+        // beside it.
+        std::erase_if(moved, [](const auto& r) { return r.first.rfind(".varn-", 0) == 0; });
 #endif
-    EXPECT_EQ(moved, (Records{{"a.txt", "a"}, {"b.txt", "b"}}));
-    EXPECT_FALSE(fs::exists(dest() / "sub" / "b.txt"));
+        EXPECT_EQ(moved, (Records{{"a.txt", "a"}, {"b.txt", "b"}}));
+        EXPECT_FALSE(fs::exists(dest() / "sub" / "b.txt"));
+    }
 }
 
 TEST_F(Attack, ArchiveThatPlantsALinkCannotUseIt) {

@@ -95,7 +95,10 @@ TEST(RunLock, ARunsTemporariesOutliveAnotherRunsCleanUp) {
                              std::string(5000, 'a' + i % 26));
     write_file(tmp.path() / "a.varn", archive_bytes(records));
     write_file(tmp.path() / "b.varn", archive_bytes({{"other.txt", "other"}}));
+    // A folder that exists: a new one would be made whole under a hidden
+    // name, without temporaries in it.
     const fs::path out = tmp.path() / "out";
+    fs::create_directories(out);
     int seconds = 0;
     extract_varn((tmp.path() / "a.varn").string(), out.string(),
                  [&](std::uint64_t done, std::uint64_t, const std::string&) {

@@ -3,6 +3,7 @@
 // name and no link already in the destination can lead a write outside it.
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "format/message.hpp"
 #include "format/record_reader.hpp"
 #include "safe_files/extraction_writer.hpp"
+#include "safe_files/run_lock.hpp"
 #include "system/folder_cursor.hpp"
 #include "system/io.hpp"
 #include "system/os.hpp"
@@ -33,8 +35,181 @@ std::string path_of(const std::string& root, const std::vector<std::string_view>
     return p;
 }
 
-Folder folder_of(const FolderCursor& cursor) {
-    return {cursor.shared(), cursor.id()};
+// The folders an extraction makes where nothing of their name was: each is
+// made under a hidden name in its parent (held by the run's lock there, so
+// that no other run's clean-up takes it), filled with its records under
+// their own names, and renamed to its own name once the records beneath it
+// have ended and all their files are in place. A new folder thus appears
+// whole, with all its records; after a failure or a cancel, with the records
+// before it. Folders made inside one are made plainly: nobody else sees
+// them. The destination itself is one when it is new.
+class StagedFolders {
+public:
+    struct Staged {
+        std::shared_ptr<const os::Handle> parent;
+        FolderId parent_id;
+        std::shared_ptr<RunLock> lock;
+        std::string hidden, name;
+        std::string path;        // for messages
+        std::size_t depth;       // the cursor's depth inside it (0: the destination)
+        std::uint64_t first;     // the record it was made for
+        std::uint64_t end = no;  // past its records, once they have ended
+    };
+    static constexpr std::uint64_t no = UINT64_MAX;
+
+    // Whether the cursor stands in a staged folder still being filled.
+    [[nodiscard]] bool inside(const FolderCursor& cursor) const {
+        return !pending_.empty() && pending_.back().end == no &&
+               cursor.depth() >= pending_.back().depth;
+    }
+
+    // Makes the folder `name` in the cursor's folder under a hidden name and
+    // enters it, for record `record`; false (with `ec`) when it cannot.
+    bool make(FolderCursor& cursor, const std::string& name, const std::string& path,
+              RunLocks& locks, std::uint64_t record, std::error_code& ec) {
+        const std::shared_ptr<const os::Handle> parent = cursor.shared();
+        const FolderId parent_id = cursor.id();
+        std::shared_ptr<RunLock> lock = locks.hold(parent, "Cannot create folder " + path);
+        std::string hidden;
+        for (int tries = 0; tries < 16; ++tries) {
+            hidden = lock->temp_name(hidden_head);
+            if (cursor.make_as(name, hidden, ec)) break;
+            if (ec != std::errc::file_exists) {
+                // Made, perhaps, but not opened.
+                std::error_code ignored;
+                os::remove_dir_at(*parent, hidden, ignored);
+                return false;
+            }
+        }
+        if (ec) return false;
+        pending_.push_back(
+            {parent, parent_id, std::move(lock), hidden, name, path, cursor.depth(), record});
+        return true;
+    }
+
+    // The destination `root`, new, made under a hidden name beside it where
+    // its file system can rename it in whole; otherwise (an invalid handle,
+    // `ec` clear) made as it is by the caller.
+    os::Handle make_root(const std::string& root, RunLocks& locks, std::error_code& ec) {
+        const std::string parent_path = os::parent_path(root);
+        os::create_directories(parent_path, ec);
+        if (ec) return {};
+        auto parent = std::make_shared<const os::Handle>(os::open_dir(parent_path, ec));
+        if (ec || !os::renames_folders_whole(*parent)) return {};
+        remove_leftovers(*parent);
+        std::shared_ptr<RunLock> lock = locks.hold(parent, "Cannot create folder " + root);
+        os::Handle h;
+        std::string hidden;
+        for (int tries = 0; tries < 16; ++tries) {
+            hidden = lock->temp_name(hidden_head);
+            h = os::make_dir_at(*parent, hidden, ec);
+            if (ec != std::errc::file_exists) break;
+        }
+        if (ec) {
+            std::error_code ignored;
+            os::remove_dir_at(*parent, hidden, ignored);
+            return {};
+        }
+        pending_.push_back({parent, {}, std::move(lock), hidden, os::file_name(root), root, 0, 0});
+        return h;
+    }
+
+    // The cursor has moved on to the folders of record `record`: a staged
+    // folder it has left has no more records coming.
+    void moved(const FolderCursor& cursor, std::uint64_t record) {
+        if (!pending_.empty() && pending_.back().end == no && pending_.back().depth > 0 &&
+            cursor.depth() < pending_.back().depth)
+            pending_.back().end = record;
+    }
+
+    // Whether the folder `name` in the cursor's folder is a staged one not
+    // yet renamed, or one the file system may take for it.
+    [[nodiscard]] bool awaited(const FolderCursor& cursor, const std::string& name) const {
+        const std::string folded = fold_case(name);
+        for (const Staged& s : pending_)
+            if (s.end != no && s.depth > 0 && s.parent_id == cursor.id() &&
+                fold_case(s.name) == folded)
+                return true;
+        return false;
+    }
+    [[nodiscard]] bool any_awaited() const {
+        return !pending_.empty() && pending_.front().end != no;
+    }
+
+    // Renames in the staged folders whose records have ended and are all in
+    // place (every record below `committed`).
+    void commit_ready(std::uint64_t committed) {
+        while (!pending_.empty() && pending_.front().end != no &&
+               pending_.front().end <= committed) {
+            const Staged s = std::move(pending_.front());
+            pending_.pop_front();
+            rename_in(s);
+        }
+    }
+
+    // At the end of the extraction, whole or not, with no file in flight:
+    // the staged folders made for records up to `last` are renamed in with
+    // what they hold; those made for later records go with whatever they
+    // hold. With `throwing`, a folder that cannot be renamed is an error.
+    void finish(std::uint64_t last, FolderCursor& cursor, bool throwing) {
+        bool removed = false;
+        std::exception_ptr first_failure;
+        while (!pending_.empty()) {
+            Staged s = std::move(pending_.front());
+            pending_.pop_front();
+            const bool inside = s.end == no && s.depth > 0 && cursor.depth() >= s.depth;
+            if (s.first > last) {
+                remove_tree_at(*s.parent, s.hidden);
+                removed = removed || inside;
+                continue;
+            }
+            try {
+                rename_in(s);
+                if (inside) cursor.renamed(s.depth - 1);
+            } catch (...) {
+                if (!first_failure) first_failure = std::current_exception();
+            }
+        }
+        if (removed) {
+            std::error_code ignored;
+            cursor.move_to({}, ignored);
+        }
+        if (throwing && first_failure) std::rethrow_exception(first_failure);
+    }
+
+private:
+    static constexpr std::string_view hidden_head = ".varn-";
+
+    // A name taken meanwhile (another program, or another run, made
+    // something of that name) is a failure, and the folder is put beside it
+    // under the next free numbered name ("docs (2)"), so that nothing
+    // unpacked is lost; a folder that cannot be renamed at all goes with
+    // what it holds.
+    static void rename_in(const Staged& s) {
+        std::error_code ec;
+        os::rename_at(*s.parent, s.hidden, s.name, ec, false);
+        if (!ec) return;
+        if (ec == std::errc::file_exists) {
+            std::error_code nec;
+            for (std::uint64_t n = 2; n <= 9999; ++n) {
+                const std::string beside = numbered_name(s.name, n);
+                os::rename_at(*s.parent, s.hidden, beside, nec, false);
+                if (!nec)
+                    throw std::system_error(
+                        ec, "Cannot create folder " + s.path + " (its records are in " +
+                                os::join(os::parent_path(s.path), beside) + ")");
+                if (nec != std::errc::file_exists) break;
+            }
+        }
+        remove_tree_at(*s.parent, s.hidden);
+        io::fail(ec, "Cannot create folder " + s.path);
+    }
+
+    std::deque<Staged> pending_;
+};
+
+Folder folder_of(const FolderCursor& cursor, const StagedFolders& staged) {
+    return {cursor.shared(), cursor.id(), staged.inside(cursor)};
 }
 
 // The folders an extraction made, each with the number of the record it
@@ -144,28 +319,41 @@ private:
 };
 
 // Moves `cursor` to the folders `parts` beneath the destination, creating
-// those that are missing. A link where a folder is needed is refused. A
+// those that are missing (a new folder outside any made by this run is
+// staged, see StagedFolders). A link where a folder is needed is refused. A
 // folder is made only once the files queued beside it are written, so that
-// the order of records holds (a file "docs" before a folder "docs").
+// the order of records holds (a file "docs" before a folder "docs"); and
+// only once a staged folder of that name (or one the file system may take
+// for it) is renamed in, so that its later records join it.
+template <class Settle>
 void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& parts,
                    const std::string& root, const std::string& entry, ExtractionWriter& files,
-                   MadeFolders& made, Leftovers& leftovers, std::uint64_t record) {
+                   MadeFolders& made, Leftovers& leftovers, StagedFolders& staged,
+                   std::uint64_t record, Settle settle_staged) {
     std::error_code ec;
     std::size_t i = cursor.common_prefix(parts, ec);
     if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
+    staged.moved(cursor, record);
     for (; i < parts.size(); ++i) {
         const std::string name(parts[i]);
+        const bool fresh = staged.inside(cursor);
         bool there = cursor.down(name, ec);
         if (!there && ec == std::errc::no_such_file_or_directory) {
-            files.settle(folder_of(cursor));
+            files.settle(folder_of(cursor, staged));
+            if (!fresh && staged.awaited(cursor, name)) settle_staged();
             there = cursor.down(name, ec);
         }
         if (there) {
-            leftovers.visit(cursor);
+            if (!fresh) leftovers.visit(cursor);
             continue;
         }
         if (ec == std::errc::no_such_file_or_directory) {
-            if (cursor.make(name, ec)) {
+            const bool ok =
+                !fresh && os::staged_folders() && os::renames_folders_whole(cursor.handle())
+                    ? staged.make(cursor, name, path_of(root, parts, i + 1), *files.locks(), record,
+                                  ec)
+                    : cursor.make(name, ec);
+            if (ok) {
                 made.add(record, parts, i + 1);
                 continue;
             }
@@ -212,11 +400,21 @@ struct Extraction {
     std::uint64_t done_bytes = 0;
     MadeFolders made;
     Leftovers leftovers;
+    StagedFolders staged;
+    std::uint32_t current = 0;  // the record being unpacked
 
     // Unpacks the records from `first` on, each handed to `files`.
     void unpack(FolderCursor& cursor, std::uint32_t first, ExtractionWriter& files) {
+        // Waits until the staged folders whose records have ended are in
+        // place.
+        auto settle_staged = [&] {
+            files.drain(stop);
+            staged.commit_ready(files.committed());
+        };
         for (std::uint32_t i = first; i < count; ++i) {
+            current = i;
             if (stop.stop_requested()) throw CancelledError();
+            if (staged.any_awaited()) staged.commit_ready(files.committed());
             RecordHeader rec = picker->next(i);
             const bool report = i >= reported;
             if (report) reported = i + 1;
@@ -229,18 +427,21 @@ struct Extraction {
             std::string leaf(parts.back());
             parts.pop_back();
             if ((i & 1023) == 0) made.keep_before(files.committed());
-            enter_folders(cursor, parts, root, rec.name, files, made, leftovers, i);
+            enter_folders(cursor, parts, root, rec.name, files, made, leftovers, staged, i,
+                          settle_staged);
             if (rec.size <= ExtractionWriter::small_record) {
                 std::string data;
                 reader->read_data(data);
-                files.add(folder_of(cursor), std::move(leaf), std::move(rec.name), std::move(data));
+                files.add(folder_of(cursor, staged), std::move(leaf), std::move(rec.name),
+                          std::move(data));
                 if (report) done_bytes += rec.size;
                 if (bytes && report) bytes({rec.size, rec.size, done_bytes, total_bytes});
                 continue;
             }
             // A large record: the caller reads its blocks while the helper
             // writes them.
-            files.open_large(folder_of(cursor), std::move(leaf), std::move(rec.name), rec.size);
+            files.open_large(folder_of(cursor, staged), std::move(leaf), std::move(rec.name),
+                             rec.size);
             std::uint64_t file_done = 0;
             while (file_done < rec.size) {
                 if (stop.stop_requested()) throw CancelledError();
@@ -302,19 +503,39 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
                   const std::stop_token& stop, const ExtractOptions& options) {
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
-    os::create_directories(root, ec);
-    if (ec) io::fail(ec, "Cannot create folder " + root);
-
-    Extraction x{source, root, progress, bytes, stop, options, {}, 0, nullptr, {}, 0, 0, 0, {}, {}};
+    Extraction x{source, root, progress, bytes, stop, options, {}, 0, nullptr,
+                 {},     0,    0,        0,     {},   {},      {}, 0};
+    // A new destination is staged as the folders in it are; it appears
+    // (renamed in) whatever happens next, as one made at once would.
+    auto locks = std::make_shared<RunLocks>();
+    os::Handle root_handle = os::open_dir(root, ec);
+    if (ec == std::errc::no_such_file_or_directory && os::staged_folders()) {
+        root_handle = x.staged.make_root(root, *locks, ec);
+        if (ec) io::fail(ec, "Cannot create folder " + root);
+    }
+    if (!root_handle.valid()) {
+        os::create_directories(root, ec);
+        if (ec) io::fail(ec, "Cannot create folder " + root);
+        root_handle = os::open_dir(root, ec);
+        if (ec) io::fail(ec, "Cannot open folder " + root);
+    }
+    FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
+    // However the extraction ends, with no file in flight then, the staged
+    // folders are renamed in with the records up to the one it ended at.
+    struct Finish {
+        Extraction& x;
+        FolderCursor& cursor;
+        bool done = false;
+        ~Finish() {
+            if (!done) x.staged.finish(x.current, cursor, false);
+        }
+    } finish{x, cursor};
     {
         x.reader = open();
         x.picker.emplace(*x.reader, options.selection);
         x.count = x.picker->count();
-        os::Handle root_handle = os::open_dir(root, ec);
-        if (ec) io::fail(ec, "Cannot open folder " + root);
         x.archive = os::fstat(x.reader->handle(), ec);
         if (ec) io::fail(ec, "Cannot read " + source);
-        FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
         x.leftovers.visit(cursor);
         if (options.tally != nullptr) options.tally->records = x.count;
         // The data of all records is at most what the archive holds beyond
@@ -327,7 +548,7 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
         std::shared_ptr<PlacedFiles> placed;
         for (;;) {
             ExtractionWriter files(root, x.archive, x.total_bytes, lanes, first, options,
-                                   options.tally, placed);
+                                   options.tally, placed, locks);
             placed = files.placed();
             try {
                 try {
@@ -340,7 +561,13 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
                 files.drain(stop);
                 break;
             } catch (...) {
+                // Nothing is in flight now: the records after the failed one
+                // are undone. The staged folders go in place with the
+                // records before it, then the folders of the records undone
+                // are removed.
                 const std::uint64_t at = files.failed_file();
+                finish.done = true;
+                x.staged.finish(at == ExtractionWriter::none ? x.current : at, cursor, false);
                 if (at == ExtractionWriter::none) throw;
                 try {
                     throw;
@@ -352,11 +579,10 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
                         " and " + escape_name(c.later) + " are the same file in " + root);
                 } catch (...) {
                 }
-                // The records after the failed one are undone, their folders
-                // too. Written side by side, later records may have taken
-                // the space the failed one needed: it is tried once more
-                // alone, and the rest follow one at a time, so that a full
-                // disk ends where writing one record at a time ends.
+                // Written side by side, later records may have taken the
+                // space the failed one needed: it is tried once more alone,
+                // and the rest follow one at a time, so that a full disk ends
+                // where writing one record at a time ends.
                 x.made.undo_after(at, cursor);
                 if (!reopenable || lanes == 0 || x.archive.kind != os::Kind::regular) throw;
                 try {
@@ -364,12 +590,15 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
                 } catch (const std::system_error& e) {
                     if (!no_space(e.code())) throw;
                 }
+                finish.done = false;
                 first = static_cast<std::uint32_t>(at);
                 x.reopen_at(x.picker->record(first));
                 lanes = 0;
             }
         }
     }
+    finish.done = true;
+    x.staged.finish(StagedFolders::no, cursor, true);
 
     if (progress) progress(x.count, x.count, "Complete");
 }

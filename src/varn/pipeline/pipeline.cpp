@@ -12,9 +12,10 @@ std::atomic<bool> serial_mode{false};
 std::atomic<long> threads_left{-1};  // negative: no limit
 
 // Held by any stage: the three standard streams, the archive, a cursor's
-// two, a folder opened to be made durable or listed, and a margin for the
-// caller's own.
-constexpr std::uint64_t reserved = 10;
+// two, a folder opened to be made durable or listed, a new destination's
+// parent, the run's locks beside its temporaries (see RunLocks), and a
+// margin for the caller's own.
+constexpr std::uint64_t reserved = 14;
 
 }  // namespace
 

@@ -32,14 +32,25 @@ class TargetFile {
 public:
     // `unnamed` says whether the system had unnamed files so far; it is
     // cleared when it has none, so that later files do not ask again.
+    // In a `fresh` folder (see Folder) the file is made under its own name
+    // at once, unless that name is taken (a name the archive repeats, or two
+    // that the file system takes for one): then as anywhere else.
     TargetFile(std::shared_ptr<const os::Handle> dir, std::string name, const std::string& root,
-               std::string entry, std::atomic<bool>& unnamed, RunLocks& locks)
+               std::string entry, std::atomic<bool>& unnamed, RunLocks& locks, bool fresh)
         : locks_(locks),
           dir_(std::move(dir)),
           name_(std::move(name)),
           root_(root),
           entry_(std::move(entry)) {
         std::error_code ec;
+        if (fresh) {
+            handle_ = os::create_at(*dir_, name_, ec);
+            if (!ec) {
+                state_ = State::direct;
+                return;
+            }
+            if (ec != std::errc::file_exists) fail(ec);
+        }
         if (unnamed.load(std::memory_order_relaxed)) {
             handle_ = os::open_unnamed_at(*dir_, ec);
             if (!ec) {
@@ -69,6 +80,7 @@ public:
         uncount();
         std::error_code ec;
         if (state_ == State::temp) os::unlink_at(*dir_, temp_, ec);
+        if (state_ == State::direct) os::unlink_at(*dir_, name_, ec);
     }
 
     // Counts the open unnamed file in `open` until it is closed.
@@ -124,6 +136,10 @@ public:
     // Puts the file under `as` in its folder unless anything is there;
     // false when something is.
     bool place(const std::string& as) {
+        if (state_ == State::direct) {  // there already
+            state_ = State::done;
+            return true;
+        }
         std::error_code ec;
         if (state_ == State::unnamed)
             os::link_unnamed_at(handle_, *dir_, as, ec);
@@ -214,7 +230,9 @@ public:
     static constexpr std::string_view temp_head = ".varn-";
 
 private:
-    enum class State { unnamed, temp, done };
+    // direct: made under its own name in a fresh folder, removed unless
+    // placed.
+    enum class State { unnamed, temp, direct, done };
 
     // The run's lock in the folder, before a temporary is named there.
     void hold_lock() {
@@ -354,6 +372,7 @@ struct ExtractionWriter::Job {
     Kind kind;
     std::uint64_t index;  // the file's number
     std::shared_ptr<const os::Handle> dir;
+    bool fresh = false;
     std::string leaf, entry, data;
     std::uint64_t size = 0;
     std::unique_ptr<char[]> block;
@@ -389,7 +408,8 @@ std::size_t ExtractionWriter::default_lanes() {
 ExtractionWriter::ExtractionWriter(std::string root, const os::Info& archive,
                                    std::uint64_t total_bytes, std::size_t lanes,
                                    std::uint64_t first, const ExtractOptions& options,
-                                   ExtractTally* tally, std::shared_ptr<PlacedFiles> placed)
+                                   ExtractTally* tally, std::shared_ptr<PlacedFiles> placed,
+                                   std::shared_ptr<RunLocks> locks)
     : root_(std::move(root)),
       archive_(archive),
       total_bytes_(total_bytes),
@@ -397,6 +417,7 @@ ExtractionWriter::ExtractionWriter(std::string root, const os::Info& archive,
       leave_identical_(options.leave_identical),
       tally_(tally),
       placed_(placed ? std::move(placed) : std::make_shared<PlacedFiles>()),
+      locks_(locks ? std::move(locks) : std::make_shared<RunLocks>()),
       next_index_(first),
       blocks_(block_count, block_size, failure_.token()),
       written_(first, max_ahead, failure_.token()) {
@@ -405,7 +426,10 @@ ExtractionWriter::ExtractionWriter(std::string root, const os::Info& archive,
     // Every file written waits unnamed, holding its descriptor, until it is
     // placed; past the cap the lanes name them (a link and a rename more).
     open_cap_ = std::clamp<std::size_t>(left / 3, 1, 1024);
-    folder_budget_ = std::clamp<std::size_t>(left > open_cap_ ? left - open_cap_ : 1, 1, 1024);
+    // A folder queued holds its handle, and the run's lock there while a
+    // file in it has a hidden name.
+    folder_budget_ =
+        std::clamp<std::size_t>(left > open_cap_ ? (left - open_cap_) / 2 : 1, 1, 1024);
     std::vector<Lane*> each;
     for (std::size_t i = 0; i < lanes; ++i) {
         lanes_.push_back(std::make_unique<Lane>(failure_.token()));
@@ -506,6 +530,7 @@ ExtractionWriter::Job ExtractionWriter::next_job(Kind kind, const Folder& folder
     make_room(folder);
     Job job(kind, next_index_++);
     job.dir = folder.handle;
+    job.fresh = folder.fresh;
     job.leaf = std::move(leaf);
     job.entry = std::move(entry);
     return job;
@@ -635,15 +660,17 @@ void ExtractionWriter::hand_over(Lane& lane) {
 std::unique_ptr<TargetFile> ExtractionWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
     switch (job.kind) {
         case Job::Kind::small: {
-            auto file = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                                     std::move(job.entry), unnamed_, locks_);
+            auto file =
+                std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
+                                             std::move(job.entry), unnamed_, *locks_, job.fresh);
             file->write(job.data.data(), job.data.size());
             file->finish();
             return file;
         }
         case Job::Kind::open_large:
-            large = std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                                 std::move(job.entry), unnamed_, locks_);
+            large =
+                std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
+                                             std::move(job.entry), unnamed_, *locks_, job.fresh);
             // No more than the archive holds: a declared length may lie.
             os::preallocate(large->handle(), std::min(job.size, total_bytes_));
             break;

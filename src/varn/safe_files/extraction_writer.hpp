@@ -27,10 +27,13 @@ namespace varn {
 
 // A folder files are written into: its open handle and its identity, so
 // that two spellings of one folder (letter case on Windows) are known to be
-// the same folder.
+// the same folder; `fresh` when this run made it under a hidden name that
+// nobody else looks in, so that its files are made there under their own
+// names at once, each removed again unless put in place.
 struct Folder {
     std::shared_ptr<const os::Handle> handle;
     FolderId id;
+    bool fresh = false;
 };
 
 class TargetFile;
@@ -93,7 +96,8 @@ public:
     // thread).
     ExtractionWriter(std::string root, const os::Info& archive, std::uint64_t total_bytes,
                      std::size_t lanes, std::uint64_t first = 0, const ExtractOptions& options = {},
-                     ExtractTally* tally = nullptr, std::shared_ptr<PlacedFiles> placed = {});
+                     ExtractTally* tally = nullptr, std::shared_ptr<PlacedFiles> placed = {},
+                     std::shared_ptr<RunLocks> locks = {});
     ExtractionWriter(const ExtractionWriter&) = delete;
     ExtractionWriter& operator=(const ExtractionWriter&) = delete;
     // Writes what is queued, then stops; what is not yet in place is undone.
@@ -128,6 +132,8 @@ public:
     [[nodiscard]] std::uint64_t committed();
     // The files this writer placed, for a writer that carries on after it.
     [[nodiscard]] std::shared_ptr<PlacedFiles> placed() const { return placed_; }
+    // The run's locks on its temporaries, which hold its hidden folders too.
+    [[nodiscard]] const std::shared_ptr<RunLocks>& locks() const { return locks_; }
 
 private:
     struct Job;
@@ -171,6 +177,9 @@ private:
     const bool leave_identical_;
     ExtractTally* const tally_;
     std::shared_ptr<PlacedFiles> placed_;
+    // The run's locks on its temporaries, one per folder that has any; the
+    // files written hold theirs.
+    std::shared_ptr<RunLocks> locks_;
     std::vector<std::unique_ptr<Lane>> lanes_;  // none: the caller writes
     std::uint64_t next_index_;                  // the number of the next file added
     Lane* large_lane_ = nullptr;
@@ -204,10 +213,6 @@ private:
     std::deque<std::pair<std::uint64_t, std::uint64_t>> marks_;  // (first file, folder number)
 
     pipeline::BlockPool blocks_;
-
-    // The run's locks on its temporaries, one per folder that has any; the
-    // files below hold theirs.
-    RunLocks locks_;
 
     // The files written, handed back by the lanes and put in place in
     // record order on the caller's thread. Unnamed files waiting there hold

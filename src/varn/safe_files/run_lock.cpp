@@ -17,6 +17,43 @@ std::uint64_t this_process() {
 
 }  // namespace
 
+// Holds a handle or two at any depth: the way back up is "..".
+void remove_tree_at(const os::Handle& dir, const std::string& name) {
+    std::error_code ec;
+    std::vector<std::string> path{name};
+    os::Handle cur = os::open_dir_at(dir, name, ec);
+    if (ec) return;
+    std::vector<os::DirEntry> entries;
+    for (;;) {
+        entries.clear();
+        if (!os::list_dir_at(cur, entries, ec)) return;
+        bool down = false;
+        for (const os::DirEntry& e : entries) {
+            os::unlink_at(cur, e.name, ec);
+            if (!ec || ec == std::errc::no_such_file_or_directory) continue;
+            os::Handle sub = os::open_dir_at(cur, e.name, ec);
+            if (ec) return;
+            path.push_back(e.name);
+            cur = std::move(sub);
+            down = true;
+            break;
+        }
+        if (down) continue;
+        const std::string leaf = std::move(path.back());
+        path.pop_back();
+        if (path.empty()) {
+            cur.reset();
+            os::remove_dir_at(dir, leaf, ec);
+            return;
+        }
+        os::Handle parent = os::open_parent(cur, ec);
+        if (ec) return;
+        cur = std::move(parent);
+        os::remove_dir_at(cur, leaf, ec);
+        if (ec) return;
+    }
+}
+
 // The lock file is made exclusively under a fresh name, then locked. A
 // clean-up of another run may meet it in between, find it free and remove
 // it: then the lock taken is on a file without a name, or is refused, and
@@ -121,7 +158,10 @@ void remove_dead_temporaries(const os::Handle& dir, std::string_view head) {
         if (!parse_temp_name(e.name, head, pid, lock)) continue;
         const bool dead = lock.empty() ? pid != this_process() && !os::process_running(pid)
                                        : judge(lock_name(pid, lock)).dead;
-        if (dead) os::unlink_at(dir, e.name, ec);
+        if (!dead) continue;
+        // A folder made under a hidden name goes with what it holds.
+        os::unlink_at(dir, e.name, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) remove_tree_at(dir, e.name);
     }
     // Lock files of dead runs, once their temporaries are gone; the lock is
     // held while its file is removed.

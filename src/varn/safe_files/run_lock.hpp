@@ -51,15 +51,21 @@ public:
                                   const std::string& message);
 
 private:
-    static constexpr std::size_t kept = 8;
+    static constexpr std::size_t kept = 2;  // each holds a descriptor
     std::mutex mutex_;
     std::unordered_map<const os::Handle*, std::weak_ptr<RunLock>> held_;
     std::deque<std::shared_ptr<RunLock>> recent_;
 };
 
+// Removes the folder `name` in `dir` with everything in it, never following
+// a link (one inside goes as the link); stops at the first thing it cannot
+// remove.
+void remove_tree_at(const os::Handle& dir, const std::string& name);
+
 // Removes from the open folder `dir` the temporaries named after `head` (see
-// temp_name) that no live run holds, and lock files that no live run holds;
-// those of a run before locks go when their process no longer runs.
+// temp_name) that no live run holds, files or folders with all they hold,
+// and lock files that no live run holds; those of a run before locks go when
+// their process no longer runs.
 void remove_dead_temporaries(const os::Handle& dir, std::string_view head);
 
 }  // namespace varn

@@ -33,6 +33,13 @@ bool FolderCursor::make(const std::string& name, std::error_code& ec) {
     return enter(std::move(h), name, ec);
 }
 
+bool FolderCursor::make_as(const std::string& name, const std::string& on_disk,
+                           std::error_code& ec) {
+    os::Handle h = os::make_dir_at(handle(), on_disk, ec);
+    if (ec) return false;
+    return enter(std::move(h), name, ec, nullptr, on_disk);
+}
+
 // A junction may lead to another volume, and to a folder above it: the
 // folder it leads to is asked for its device, and refused as a link when
 // the cursor already stands in it, which would make the walk go round for
@@ -56,14 +63,14 @@ bool FolderCursor::through_junction(const std::string& name, std::error_code& ec
 }
 
 bool FolderCursor::enter(os::Handle h, const std::string& name, std::error_code& ec,
-                         const os::Info* known) {
+                         const os::Info* known, std::string on_disk) {
     // Reached by name, never through a link, a folder lies on its parent's
     // device, which was asked at the root or at a junction.
     const std::uint64_t dev = device(ec);
     if (ec) return false;
     const os::Info info = known != nullptr ? *known : os::fstat_beneath(h, dev, ec);
     if (ec) return false;
-    levels_.push_back({name, info.dev, info.ino});
+    levels_.push_back({name, info.dev, info.ino, std::move(on_disk)});
     current_ = std::make_shared<const os::Handle>(std::move(h));
     return true;
 }
@@ -131,7 +138,12 @@ bool FolderCursor::reopen(std::error_code& ec) {
     levels_.clear();
     current_.reset();
     for (const Level& l : path) {
-        if (!down(l.name, ec)) {
+        const bool there = down(l.on_disk.empty() ? l.name : l.on_disk, ec);
+        if (there && !l.on_disk.empty()) {
+            levels_.back().name = l.name;
+            levels_.back().on_disk = l.on_disk;
+        }
+        if (!there) {
             levels_.clear();
             current_.reset();
             return false;

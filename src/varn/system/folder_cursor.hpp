@@ -60,6 +60,12 @@ public:
     // Creates the folder `name` in the current one and enters it. On failure
     // (also when something of that name exists, EEXIST) the cursor stays put.
     bool make(const std::string& name, std::error_code& ec);
+    // Creates the folder `on_disk` in the current one and enters it as
+    // `name`: a folder made under a hidden name, to be renamed `name` once
+    // whole (see renamed). On failure the cursor stays put.
+    bool make_as(const std::string& name, const std::string& on_disk, std::error_code& ec);
+    // The folder at `level` now has the name the cursor knows it by.
+    void renamed(std::size_t level) { levels_[level].on_disk.clear(); }
     // Returns to the folder above. On failure the cursor is left at the root.
     bool up(std::error_code& ec);
     // Whether the cursor stands in exactly the folders `parts`.
@@ -82,6 +88,7 @@ private:
         std::string name;
         std::uint64_t dev;
         std::uint64_t ino;
+        std::string on_disk;  // its name on disk where that is not `name`
     };
     bool reopen(std::error_code& ec);
     // Learns the root's device and number and, when confined, its final path.
@@ -92,7 +99,7 @@ private:
     // Enters the folder `h` named `name`, just opened in the current one;
     // `known` describes it where the caller has asked already.
     bool enter(os::Handle h, const std::string& name, std::error_code& ec,
-               const os::Info* known = nullptr);
+               const os::Info* known = nullptr, std::string on_disk = {});
     // Whether the folder `h`, just opened by `name` in the current one, lies
     // beneath the root, where that can be told.
     bool beneath_root(const os::Handle& h, const std::string& name, std::error_code& ec);

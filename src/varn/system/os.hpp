@@ -34,6 +34,13 @@ void set_fault_injector(FaultInjector injector);
 // FAT, exFAT, NFSv3 and many FUSE mounts.
 void set_unnamed_files(bool available);
 
+// Whether a new folder may be filled under a hidden name and renamed to its
+// own once whole: everywhere but on Windows, where any handle inside it (a
+// virus scanner's, the search indexer's) makes the rename fail. Tests may
+// turn it off to take the way of folders that existed.
+bool staged_folders();
+void set_staged_folders(bool available);
+
 // How many descriptors (handles) the process may hold at once; a large
 // number where the system sets no limit.
 std::uint64_t open_file_limit();
@@ -231,6 +238,11 @@ void set_mode(const Handle& h, unsigned mode, std::error_code& ec);
 // system releases it however the process ends, a kill included. Where the
 // file system keeps no locks, `ec` says so.
 bool try_lock(const Handle& h, std::error_code& ec);
+// Whether the file system of the open folder `dir` is one known to rename
+// a folder with all it holds in one step (the local disk file systems):
+// FUSE file systems need not (fusefat loses what the folder held), nor
+// need network ones.
+bool renames_folders_whole(const Handle& dir);
 
 // The path's parent folder ("." for a bare name) and last component, and
 // `dir` and `name` joined with the platform's separator: the path grammar

@@ -25,6 +25,13 @@ Injection& injection() {
 }
 
 std::atomic<bool> unnamed_available{true};
+// Folders may be renamed while files in them are open everywhere but on
+// Windows, where a scanner's or indexer's handle inside refuses the rename.
+#ifdef _WIN32
+std::atomic<bool> staging{false};
+#else
+std::atomic<bool> staging{true};
+#endif
 
 }  // namespace
 
@@ -37,6 +44,18 @@ void set_fault_injector(FaultInjector f) {
 
 void set_unnamed_files(bool available) {
     unnamed_available.store(available);
+}
+
+void set_staged_folders(bool available) {
+#ifndef _WIN32
+    staging.store(available);
+#else
+    (void)available;
+#endif
+}
+
+bool staged_folders() {
+    return staging.load();
 }
 
 namespace detail {

@@ -11,6 +11,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -542,6 +545,31 @@ std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code&
 
 void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
     sys(Call::mode, ec, nullptr, [&] { return ::fchmod(h.get(), static_cast<mode_t>(mode)); });
+}
+
+bool renames_folders_whole(const Handle& dir) {
+#ifdef __linux__
+    struct statfs st {};
+    if (::fstatfs(dir.get(), &st) != 0) return false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+        case 0xEF53UL:      // ext2, ext3, ext4
+        case 0x58465342UL:  // XFS
+        case 0x9123683EUL:  // Btrfs
+        case 0x01021994UL:  // tmpfs
+        case 0xF2F52010UL:  // F2FS
+        case 0x2FC12FC1UL:  // ZFS
+        case 0x4D44UL:      // FAT (the kernel's own)
+        case 0x2011BAB0UL:  // exFAT
+        case 0x794C7630UL:  // overlayfs (a folder made in its upper layer)
+        case 0x858458F6UL:  // ramfs
+            return true;
+        default:
+            return false;
+    }
+#else
+    (void)dir;
+    return true;
+#endif
 }
 
 // flock: held by the open file description, so another open in this process

@@ -1042,6 +1042,11 @@ void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
         ec = last_error();
 }
 
+// Never asked: folders are not staged on Windows (see staged_folders).
+bool renames_folders_whole(const Handle&) {
+    return false;
+}
+
 // A lock on the file's first byte (a range past the end of the file may be
 // locked), held by the handle: another handle on the file, in this process
 // or another, is refused it until this one is closed or the process ends.
