@@ -34,6 +34,7 @@
 #else
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -50,12 +51,37 @@ namespace {
 
 constexpr const char* version = PARVELLO_VERSION;
 
-// One self-updating line on a terminal (see progress_text), redrawn at most
-// ten times a second so that small files do not flood it. While the source
-// is walked it counts the files found. With `names` each file's name goes to
-// standard output as its turn comes, escaped as `varn list` shows it; where
-// that is the line's terminal too (`names_on_terminal`) the line is cleared
-// first and drawn again below the name.
+// The columns of the terminal that standard error goes to, asked again at
+// each redraw so that the line follows a resize; DEFAULT_COLUMNS when it
+// does not say.
+std::size_t terminal_columns() {
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &info) &&
+        info.srWindow.Right > info.srWindow.Left)
+        return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+#else
+    struct winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+#endif
+    return varn::cli::DEFAULT_COLUMNS;
+}
+
+// The columns the line may take: all but the terminal's last, since a line
+// that fills it makes some terminals (the Windows console among them) move
+// to the next line at once, and the next redraw would start there.
+std::size_t line_columns() {
+    const std::size_t columns = terminal_columns();
+    return columns > 1 ? columns - 1 : 1;
+}
+
+// One self-updating line on a terminal (see progress_text), no wider than
+// the terminal, redrawn at most ten times a second so that small files do
+// not flood it. While the source is walked it counts the files found. With
+// `names` each file's name goes to standard output as its turn comes,
+// escaped as `varn list` shows it; where that is the line's terminal too
+// (`names_on_terminal`) the line is cleared first and drawn again below the
+// name.
 class ProgressLine {
 public:
     explicit ProgressLine(bool enabled, bool names = false, bool names_on_terminal = false)
@@ -89,7 +115,7 @@ public:
         if (!enabled_) return {};
         return [this](const varn::ScanReport& r) {
             // The engine reports a few times a second at most.
-            show(varn::cli::scan_text(r.files));
+            show(varn::cli::scan_text(r.files, line_columns()));
         };
     }
 
@@ -108,7 +134,7 @@ private:
         if (shown_ && !force && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
         view_.seconds = std::chrono::duration<double>(now - start_).count();
-        show(varn::cli::progress_text(view_));
+        show(varn::cli::progress_text(view_, line_columns()));
     }
 
     void show_name(const std::string& name) {

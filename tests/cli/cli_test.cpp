@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "progress.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/names.hpp"
 
@@ -877,6 +878,24 @@ TEST(Cli, ProgressLineOnlyOnATerminal) {
     EXPECT_NE(shown.find("\r\033[K"), std::string::npos);
     EXPECT_TRUE(fs::exists(tmp.path() / "a.varn"));
     EXPECT_EQ(on_terminal({"-q", "create", q(tmp.path() / "src"), q(tmp.path() / "b.varn")}), "");
+    // On a terminal of 40 columns each redraw leaves the last column free,
+    // however long the names.
+    const std::string deep = std::string(50, 'd') + "/" + std::string(50, 'e');
+    write_file(tmp.path() / "src" / deep / "f.txt", "f");
+    const std::string cmd = "stty cols 40; " + quote(VARN_EXE) + " create " +
+                            quote(q(tmp.path() / "src")) + " " + quote(q(tmp.path() / "c.varn"));
+    const std::string out = tmp.str("narrow.txt");
+    EXPECT_EQ(
+        std::system(("script -qec " + quote(cmd) + " /dev/null >" + quote(out) + " 2>&1 </dev/null")
+                        .c_str()),
+        0);
+    const std::string narrow = read_file(out);
+    EXPECT_NE(narrow.find("4/4 100%"), std::string::npos) << narrow;
+    for (std::size_t at = 0; (at = narrow.find("\r\033[K", at)) != std::string::npos;) {
+        at += 4;
+        const std::string drawn = narrow.substr(at, narrow.find('\r', at) - at);
+        EXPECT_LE(varn::cli::display_columns(drawn), 39u) << drawn;
+    }
 #endif
 }
 
