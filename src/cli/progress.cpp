@@ -69,6 +69,7 @@ struct Glyph {
 Glyph glyph_at(std::string_view s, std::size_t at) {
     const auto lead = static_cast<unsigned char>(s[at]);
     const std::size_t len = lead < 0x80    ? 1
+                            : lead >= 0xF8 ? 0
                             : lead >= 0xF0 ? 4
                             : lead >= 0xE0 ? 3
                             : lead >= 0xC0 ? 2

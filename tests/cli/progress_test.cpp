@@ -74,6 +74,7 @@ TEST(ProgressLine, DisplayColumns) {
         {"e\xcc\x81", 2},                 // e and a combining accent
         {"\xff\xfe", 2},                  // not UTF-8
         {"\xe6\x97", 2},                  // a character cut short
+        {"\xf8\x88\x80\x80", 4},          // no UTF-8 lead byte
     };
     for (const auto& [text, columns] : cases) {
         SCOPED_TRACE(text);
