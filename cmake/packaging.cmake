@@ -18,9 +18,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the programs link, found by dpkg-shlibdeps (dpkg-dev). The Qt
-# platform and image plugins come with libqt6gui6, which that list holds.
+# The libraries the programs link, found by dpkg-shlibdeps (dpkg-dev), and
+# the Qt platform plugins, which the window cannot start without but which
+# libqt6gui6 only recommends: an installation without recommends needs them
+# named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 
 # The package's copyright and changelog where Debian keeps them.

@@ -13,6 +13,7 @@
 #include "archive_window.hpp"
 #include "converter_app.hpp"
 #include "paths.hpp"
+#include "theme.hpp"
 
 namespace parvello {
 
@@ -105,6 +106,28 @@ QStringList program_arguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.push_back(QFile::decodeName(argv[i]));
 #endif
     return args;
+}
+
+QString command_line_text(const QStringList& args) {
+    if (args.isEmpty()) return {};
+    const QString& first = args.front();
+    if (first == QLatin1StringView("--version")) return QString::fromLatin1(VERSION) + u'\n';
+    if (first != QLatin1StringView("--help") && first != QLatin1StringView("-h")) return {};
+    return QStringLiteral(
+               "Usage: parvello-converter [PATH]\n"
+               "       parvello-converter %1 ARCHIVE\n"
+               "       parvello-converter %2\n"
+               "Opens the Parvello Converter window. PATH, an archive (a file that starts\n"
+               "with VARN), opens in the archive window; any other file or folder becomes\n"
+               "the source to pack.\n"
+               "\n"
+               "  %1 ARCHIVE  unpack ARCHIVE into a new folder beside it\n"
+               "  %2          ask for an archive to open, as Ctrl+O does\n"
+               "  -h, --help              print this help and exit\n"
+               "  --version               print the version and exit\n"
+               "\n"
+               "The command-line tool is varn: run 'varn --help'.\n")
+        .arg(QString::fromLatin1(EXTRACT_HERE_OPTION), QString::fromLatin1(OPEN_ARCHIVE_OPTION));
 }
 
 QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) {

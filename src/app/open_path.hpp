@@ -53,6 +53,11 @@ StartPlan plan_start(const QStringList& args);
 // UTF-16 command line on Windows, file-name bytes elsewhere).
 QStringList program_arguments(int argc, char** argv);
 
+// What the program prints on standard output instead of opening a window,
+// when the first argument asks for it: the version for --version, a short
+// usage for --help or -h. Empty for any other arguments.
+QString command_line_text(const QStringList& args);
+
 // Carries out `plan`: shows its warning through `dialogs`, then opens the
 // archive window (starting its Extract for --extract-here) or the converter
 // window (asking for an archive for --open-archive), and returns the window

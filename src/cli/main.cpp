@@ -34,6 +34,7 @@
 #else
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -50,12 +51,37 @@ namespace {
 
 constexpr const char* version = PARVELLO_VERSION;
 
-// One self-updating line on a terminal (see progress_text), redrawn at most
-// ten times a second so that small files do not flood it. While the source
-// is walked it counts the files found. With `names` each file's name goes to
-// standard output as its turn comes, escaped as `varn list` shows it; where
-// that is the line's terminal too (`names_on_terminal`) the line is cleared
-// first and drawn again below the name.
+// The columns of the terminal that standard error goes to, asked again at
+// each redraw so that the line follows a resize; DEFAULT_COLUMNS when it
+// does not say.
+std::size_t terminal_columns() {
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &info) &&
+        info.srWindow.Right > info.srWindow.Left)
+        return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+#else
+    struct winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+#endif
+    return varn::cli::DEFAULT_COLUMNS;
+}
+
+// The columns the line may take: all but the terminal's last, since a line
+// that fills it makes some terminals (the Windows console among them) move
+// to the next line at once, and the next redraw would start there.
+std::size_t line_columns() {
+    const std::size_t columns = terminal_columns();
+    return columns > 1 ? columns - 1 : 1;
+}
+
+// One self-updating line on a terminal (see progress_text), no wider than
+// the terminal, redrawn at most ten times a second so that small files do
+// not flood it. While the source is walked it counts the files found. With
+// `names` each file's name goes to standard output as its turn comes,
+// escaped as `varn list` shows it; where that is the line's terminal too
+// (`names_on_terminal`) the line is cleared first and drawn again below the
+// name.
 class ProgressLine {
 public:
     explicit ProgressLine(bool enabled, bool names = false, bool names_on_terminal = false)
@@ -89,7 +115,7 @@ public:
         if (!enabled_) return {};
         return [this](const varn::ScanReport& r) {
             // The engine reports a few times a second at most.
-            show(varn::cli::scan_text(r.files));
+            show(varn::cli::scan_text(r.files, line_columns()));
         };
     }
 
@@ -108,7 +134,7 @@ private:
         if (shown_ && !force && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
         view_.seconds = std::chrono::duration<double>(now - start_).count();
-        show(varn::cli::progress_text(view_));
+        show(varn::cli::progress_text(view_, line_columns()));
     }
 
     void show_name(const std::string& name) {
@@ -359,6 +385,14 @@ public:
         CLI::detail::format_help(out, usage, sub->get_description(), get_column_width());
         return out.str();
     }
+    // Options that exclude each other say so in their command's footer: a
+    // list after the option's name pushes its description out of its column.
+    std::string make_option_opts(const CLI::Option* o) const override {
+        std::string opts = CLI::Formatter::make_option_opts(o);
+        const std::size_t excludes = opts.find(" " + get_label("Excludes") + ":");
+        if (excludes != std::string::npos) opts.erase(excludes);
+        return opts;
+    }
 };
 
 // An error about the archive `archive`, as varn prints it: the message
@@ -452,6 +486,15 @@ std::string entry_path(const std::string& folder, const std::string& entry) {
     return path;
 }
 
+// A NAME of extract as records spell it: without the "./" (and the slashes
+// after it) that a shell's completion puts before a name in the working
+// folder. A trailing "/" is the selection's to allow.
+std::string record_name_of(std::string name) {
+    while (name.starts_with("./") && name.find_first_not_of('/', 2) != std::string::npos)
+        name.erase(0, name.find_first_not_of('/', 2));
+    return name;
+}
+
 // Whether all that was printed on standard output reached it; if not (a
 // full disk, a closed pipe), says so, naming `what`.
 bool stdout_whole(const char* what) {
@@ -486,9 +529,10 @@ int preview(const std::string& archive, const std::string& folder, const varn::S
             std::fwrite(line.data(), 1, line.size(), stdout);
         },
         {}, stop, selection);
-    std::printf("%s of %s files exist in %s (%s differ)\n",
-                varn::cli::grouped(sum.existing).c_str(), varn::cli::grouped(sum.records).c_str(),
-                varn::escape_text(folder).c_str(), varn::cli::grouped(sum.differ).c_str());
+    std::printf("%s of %s files %s in %s (%s %s)\n", varn::cli::grouped(sum.existing).c_str(),
+                varn::cli::grouped(sum.records).c_str(), sum.existing == 1 ? "exists" : "exist",
+                varn::escape_text(folder).c_str(), varn::cli::grouped(sum.differ).c_str(),
+                sum.differ == 1 ? "differs" : "differ");
     return stdout_whole("list") ? 0 : 1;
 }
 
@@ -571,11 +615,11 @@ int compare(const std::string& archive, const std::string& folder, ProgressLine&
     line.finish();
     if (!stdout_whole("list")) return 2;
     if (is_terminal(stderr))
-        std::fprintf(stderr, "varn: %s same, %s differ, %s missing, %s only in %s\n",
-                     varn::cli::grouped(sum.same).c_str(), varn::cli::grouped(sum.differ).c_str(),
-                     varn::cli::grouped(sum.missing).c_str(),
-                     varn::cli::grouped(sum.only_in_folder).c_str(),
-                     varn::escape_text(folder).c_str());
+        std::fprintf(
+            stderr, "varn: %s same, %s %s, %s missing, %s only in %s\n",
+            varn::cli::grouped(sum.same).c_str(), varn::cli::grouped(sum.differ).c_str(),
+            sum.differ == 1 ? "differs" : "differ", varn::cli::grouped(sum.missing).c_str(),
+            varn::cli::grouped(sum.only_in_folder).c_str(), varn::escape_text(folder).c_str());
     return sum.identical() ? 0 : 1;
 }
 
@@ -640,8 +684,9 @@ int main(int argc, char** argv) {
         "-k,--keep-old-files", keep_old, "Stop, before writing anything, if a file exists");
     CLI::Option* skip_old_opt =
         extract->add_flag("--skip-old-files", skip_old, "Leave existing files as they are");
-    CLI::Option* keep_both_opt = extract->add_flag(
-        "--keep-both", keep_both, "Write a record whose file exists as NAME (2).EXT beside it");
+    CLI::Option* keep_both_opt =
+        extract->add_flag("--keep-both", keep_both,
+                          "Write a record whose file exists and differs as NAME (2).EXT beside it");
     keep_old_opt->excludes(skip_old_opt)->excludes(keep_both_opt);
     skip_old_opt->excludes(keep_both_opt);
     extract->add_flag("-n,--dry-run", dry_run,
@@ -651,17 +696,19 @@ int main(int argc, char** argv) {
         "Unpacks every record in archive order. Names that would leave FOLDER are\n"
         "refused, and nothing outside FOLDER is created or replaced. Each file appears\n"
         "under its name only once it is whole. Existing files of the same names are\n"
-        "replaced, unless -k, --skip-old-files or --keep-both says otherwise. Two\n"
-        "records that would be one file in FOLDER (names that differ only in letter\n"
-        "case, where the file system ignores it) stop the run, naming both, unless\n"
-        "--keep-both is given. On failure or Ctrl-C the records unpacked before\n"
-        "stay, and the one in progress is removed. With ARCHIVE - the archive is read\n"
-        "from standard input. -v prints each name on standard output, escaped as\n"
-        "'varn list' shows it. --dry-run prints, for each file that exists,\n"
-        "'identical' or 'differs', a tab and its name, then a total line.\n"
+        "replaced, unless -k, --skip-old-files or --keep-both (one of them at most)\n"
+        "says otherwise; but for -k, a file that holds its record's bytes already is\n"
+        "left as it is. Two records that would be one file in FOLDER (names that\n"
+        "differ only in letter case, where the file system ignores it) stop the run,\n"
+        "naming both, unless --keep-both is given. On failure or Ctrl-C the records\n"
+        "unpacked before stay, and the one in progress is removed. With ARCHIVE -\n"
+        "the archive is read from standard input. -v prints each name on standard\n"
+        "output, escaped as 'varn list' shows it. --dry-run prints, for each file\n"
+        "that exists, 'identical' or 'differs', a tab and its name, then a total line.\n"
         "With NAMEs only the records they name are unpacked, with their folders\n"
-        "(docs/a.txt goes to FOLDER/docs/a.txt); a NAME that names no record is an\n"
-        "error, after the others are unpacked.");
+        "(docs/a.txt goes to FOLDER/docs/a.txt; docs, docs/ and ./docs name the\n"
+        "same folder); a NAME that names no record is an error, after the others are\n"
+        "unpacked.");
 
     std::string record;
     CLI::App* cat =
@@ -788,7 +835,13 @@ int main(int argc, char** argv) {
                 archive, [&](std::unique_ptr<varn::ArchiveIndex> b) { table.append(*b); },
                 interrupts.token());
             if (!read.complete()) throw varn::InvalidValueError(read.error);
-            selection = varn::select_entries(table, names, &unmatched);
+            std::vector<std::string> wanted, missed;
+            for (const std::string& n : names) wanted.push_back(record_name_of(n));
+            selection = varn::select_entries(table, wanted, &missed);
+            // Each NAME that picked nothing is named as it was given.
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (std::find(missed.begin(), missed.end(), wanted[i]) != missed.end())
+                    unmatched.push_back(names[i]);
             options.selection = &selection;
         }
         if (to_stdout) {
@@ -813,6 +866,9 @@ int main(int argc, char** argv) {
                            : skip_old  ? varn::OnExisting::skip
                            : keep_both ? varn::OnExisting::keep_both
                                        : varn::OnExisting::replace;
+        // -k stops at any file that exists, identical or not, as its check
+        // before the run does.
+        options.leave_identical = !keep_old;
         options.tally = &tally;
         if (from_stdin) {
             varn::extract_varn(varn::StandardInput{}, folder, line.callback(), line.byte_callback(),

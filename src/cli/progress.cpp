@@ -1,6 +1,9 @@
 #include "progress.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "varn/names.hpp"
 
@@ -42,20 +45,90 @@ std::string grouped(std::uint64_t n) {
 
 namespace {
 
-// The last `keep` characters of the UTF-8 text `s`, after "…" when cut.
-std::string tail_of(const std::string& s, std::size_t keep) {
-    std::size_t chars = 0, at = s.size();
-    while (at > 0 && chars < keep) {
-        --at;
-        if ((static_cast<unsigned char>(s[at]) & 0xC0) != 0x80) ++chars;
+// The code points that terminals draw two columns wide: East Asian Width W
+// and F in Unicode 15's EastAsianWidth.txt, ranges less than 64 code points
+// apart joined. A character in such a gap counts two columns where it takes
+// one, which only makes a cut text shorter.
+constexpr std::pair<char32_t, char32_t> wide_ranges[] = {
+    {0x1100, 0x115F},   {0x231A, 0x232A},   {0x23E9, 0x23F3},   {0x25FD, 0x27BF},
+    {0x2B1B, 0x2B55},   {0x2E80, 0x4DBF},   {0x4E00, 0xA4C6},   {0xA960, 0xA97C},
+    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE6B},   {0xFF01, 0xFF60},
+    {0xFFE0, 0xFFE6},   {0x16FE0, 0x18D08}, {0x1AFF0, 0x1B2FB}, {0x1F004, 0x1F004},
+    {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F19A}, {0x1F200, 0x1F265}, {0x1F300, 0x1F5A4},
+    {0x1F5FB, 0x1F6FC}, {0x1F7E0, 0x1F7F0}, {0x1F90C, 0x1F9FF}, {0x1FA70, 0x1FAF8},
+    {0x20000, 0x3FFFD},
+};
+
+// One character of `s` from `at`: its length in bytes and its columns. A
+// byte that starts no whole UTF-8 sequence is one byte of one column.
+struct Glyph {
+    std::size_t bytes;
+    std::size_t columns;
+};
+
+Glyph glyph_at(std::string_view s, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    const std::size_t len = lead < 0x80    ? 1
+                            : lead >= 0xF8 ? 0
+                            : lead >= 0xF0 ? 4
+                            : lead >= 0xE0 ? 3
+                            : lead >= 0xC0 ? 2
+                                           : 0;
+    if (len <= 1 || at + len > s.size()) return {1, 1};
+    char32_t cp = lead & (0x7F >> len);
+    for (std::size_t i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[at + i]);
+        if ((b & 0xC0) != 0x80) return {1, 1};
+        cp = (cp << 6) | (b & 0x3F);
     }
-    if (at == 0) return s;
-    return "\u2026" + s.substr(at);
+    for (const auto& [first, last] : wide_ranges)
+        if (cp >= first && cp <= last) return {len, 2};
+    return {len, 1};
+}
+
+// The end of `s` in at most `columns` columns, after "…" when cut; nothing
+// when not even "…" and one character fit.
+std::string tail_in(const std::string& s, std::size_t columns) {
+    if (display_columns(s) <= columns) return s;
+    if (columns < 2) return {};
+    // The characters' starts, to walk back from the end.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < s.size(); at += glyph_at(s, at).bytes) starts.push_back(at);
+    std::size_t used = 1, from = s.size();  // "…" takes one
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        const std::size_t w = glyph_at(s, *it).columns;
+        if (used + w > columns) break;
+        used += w;
+        from = *it;
+    }
+    return "\u2026" + s.substr(from);
+}
+
+// The start of `s` in at most `columns` columns.
+std::string head_in(const std::string& s, std::size_t columns) {
+    std::size_t used = 0, at = 0;
+    while (at < s.size()) {
+        const Glyph g = glyph_at(s, at);
+        if (used + g.columns > columns) break;
+        used += g.columns;
+        at += g.bytes;
+    }
+    return s.substr(0, at);
 }
 
 }  // namespace
 
-std::string progress_text(const ProgressView& v) {
+std::size_t display_columns(std::string_view s) {
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < s.size();) {
+        const Glyph g = glyph_at(s, at);
+        columns += g.columns;
+        at += g.bytes;
+    }
+    return columns;
+}
+
+std::string progress_text(const ProgressView& v, std::size_t width) {
     unsigned percent = 100;
     if (v.bytes_total > 0) {
         percent = v.bytes_done >= v.bytes_total
@@ -69,25 +142,34 @@ std::string progress_text(const ProgressView& v) {
     std::snprintf(head, sizeof head, "%llu/%llu %3u%%",
                   static_cast<unsigned long long>(v.files_done),
                   static_cast<unsigned long long>(v.files_total), percent);
-    std::string text = head;
-    text += ' ';
-    text += human_bytes(static_cast<double>(v.bytes_done));
-    if (v.bytes_total > 0) text += "/" + human_bytes(static_cast<double>(v.bytes_total));
+    // The parts before the name, in the order they give way from the last.
+    std::vector<std::string> parts = {head};
+    std::string bytes = human_bytes(static_cast<double>(v.bytes_done));
+    if (v.bytes_total > 0) bytes += "/" + human_bytes(static_cast<double>(v.bytes_total));
+    parts.push_back(std::move(bytes));
     if (v.seconds > 0.2)
-        text += " " + human_bytes(static_cast<double>(v.bytes_done) / v.seconds) + "/s";
+        parts.push_back(human_bytes(static_cast<double>(v.bytes_done) / v.seconds) + "/s");
     if (v.seconds >= STEADY_SECONDS && v.bytes_total > v.bytes_done && v.bytes_done > 0 &&
         static_cast<double>(v.bytes_done) >= STEADY_SHARE * static_cast<double>(v.bytes_total)) {
         const double left = static_cast<double>(v.bytes_total - v.bytes_done) * v.seconds /
                             static_cast<double>(v.bytes_done);
-        text += " " + human_duration(left) + " left";
+        parts.push_back(human_duration(left) + " left");
     }
-    text += "  ";
-    text += tail_of(escape_name(v.name), 40);
-    return text;
+    const std::string name = escape_name(v.name);
+    const std::size_t name_wants = std::min(display_columns(name), NAME_COLUMNS);
+    for (std::size_t keep = parts.size();; --keep) {
+        std::string text = parts[0];
+        for (std::size_t i = 1; i < keep; ++i) text += " " + parts[i];
+        const std::size_t used = display_columns(text) + 2;  // two spaces before the name
+        if (keep > 1 && used + name_wants > width) continue;
+        const std::string shown = used < width ? tail_in(name, width - used) : std::string();
+        if (shown.empty()) return head_in(text, width);
+        return text + "  " + shown;
+    }
 }
 
-std::string scan_text(std::uint64_t files) {
-    return "Scanning \u2026  " + grouped(files) + (files == 1 ? " file" : " files");
+std::string scan_text(std::uint64_t files, std::size_t width) {
+    return head_in("Scanning \u2026  " + grouped(files) + (files == 1 ? " file" : " files"), width);
 }
 
 }  // namespace varn::cli

@@ -724,6 +724,35 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
 #endif
 }
 
+// --version and --help are answered on standard output; anything else is
+// for plan_start, an option in another place too.
+TEST(CommandLine, VersionAndHelpAreAnsweredWithoutAWindow) {
+    struct Case {
+        QStringList args;
+        QString starts;  // what the text starts with; empty: no text
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, QString::fromLatin1(VERSION) + "\n"},
+        {{"--version", "x"}, QString::fromLatin1(VERSION) + "\n"},
+        {{"--help"}, "Usage: parvello-converter [PATH]\n"},
+        {{"-h"}, "Usage: parvello-converter [PATH]\n"},
+        {{}, ""},
+        {{"photos"}, ""},
+        {{"photos", "--version"}, ""},
+        {{"--extract-here", "--help"}, ""},
+        {{"--Version"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(" ").toStdString());
+        const QString text = command_line_text(c.args);
+        if (c.starts.isEmpty())
+            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+        else
+            EXPECT_TRUE(text.startsWith(c.starts)) << text.toStdString();
+    }
+    EXPECT_EQ(command_line_text({"--version"}), QString::fromLatin1(VERSION) + "\n");
+}
+
 TEST_F(ArchiveWindowTest, StartWindowsFillsTheConverterAsBrowseWould) {
     fs::create_directories(tmp.path() / "holiday.2024");
     const QString folder = qpath(tmp.path() / "holiday.2024");

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "progress.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/names.hpp"
 
@@ -620,33 +621,45 @@ TEST(Cli, ExtractOverExistingFiles) {
     const std::string usage = "\nRun 'varn --help' for usage.\n";
     struct Case {
         std::vector<std::string> options;
-        bool b_there;  // dest/b.txt holds "old b" before the run
+        std::string b_there;  // what dest/b.txt holds before the run; empty: nothing
         int status;
         std::string err;
         Records want;
     };
     const std::vector<Case> cases = {
-        {{}, true, 0, "", records},
-        {{"-k"}, true, 1, "varn: " + q(dest / "b.txt") + " already exists\n", old},
-        {{"--keep-old-files"}, false, 0, "", records},
-        {{"--skip-old-files"}, true, 0, "", {{"a.txt", "a"}, {"b.txt", "old b"}, {"c.txt", "c"}}},
+        {{}, "old b", 0, "", records},
+        {{"-k"}, "old b", 1, "varn: " + q(dest / "b.txt") + " already exists\n", old},
+        {{"--keep-old-files"}, "", 0, "", records},
+        {{"--skip-old-files"},
+         "old b",
+         0,
+         "",
+         {{"a.txt", "a"}, {"b.txt", "old b"}, {"c.txt", "c"}}},
         {{"--keep-both"},
-         true,
+         "old b",
          0,
          "",
          {{"a.txt", "a"}, {"b (2).txt", "new b"}, {"b.txt", "old b"}, {"c.txt", "c"}}},
+        // A file that holds its record's bytes already: a second run, as
+        // the window makes one, leaves it and makes no copy; -k still stops.
+        {{"--keep-both"}, "new b", 0, "", records},
+        {{"-k"},
+         "new b",
+         1,
+         "varn: " + q(dest / "b.txt") + " already exists\n",
+         {{"b.txt", "new b"}}},
         {{"-k", "--skip-old-files"},
-         true,
+         "old b",
          2,
          "varn: --keep-old-files excludes --skip-old-files" + usage,
          old},
         {{"--keep-both", "--keep-old-files"},
-         true,
+         "old b",
          2,
          "varn: --keep-old-files excludes --keep-both" + usage,
          old},
         {{"--skip-old-files", "--keep-both"},
-         true,
+         "old b",
          2,
          "varn: --skip-old-files excludes --keep-both" + usage,
          old},
@@ -655,7 +668,7 @@ TEST(Cli, ExtractOverExistingFiles) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
         remove_tree(dest);
         fs::create_directories(dest);
-        if (c.b_there) write_file(dest / "b.txt", "old b");
+        if (!c.b_there.empty()) write_file(dest / "b.txt", c.b_there);
         std::vector<std::string> args = {"extract"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(q(archive));
@@ -716,6 +729,17 @@ TEST(Cli, PickedRecordsCatCompareAndLongList) {
          "",
          "varn: nope: no such record in " + q(archive) + "\n",
          {{"docs.txt", "not docs"}}},
+        // A name as a shell completes it, and one that names nothing as given.
+        {{"extract", q(archive), q(out), "./docs/", ".//z.txt", "./nope/"},
+         1,
+         "",
+         "varn: ./nope/: no such record in " + q(archive) + "\n",
+         {{"docs/one.txt", "1"}, {"docs/sub/two.txt", std::string(1500, '2')}, {"z.txt", "z\n"}}},
+        {{"extract", q(archive), q(out), "docs/sub/"},
+         0,
+         "",
+         "",
+         {{"docs/sub/two.txt", std::string(1500, '2')}}},
         {{"extract", "-", q(out), "docs"},
          2,
          "",
@@ -758,30 +782,37 @@ TEST(Cli, ExtractDryRun) {
                archive_bytes(
                    {{"a.txt", "a"}, {"sub/b.txt", "new b"}, {"c.txt", "c"}, {"sub/d.txt", "d"}}));
     const std::string usage = "\nRun 'varn --help' for usage.\n";
+    enum There { nothing, identical, both };  // c.txt (identical), and sub/b.txt (differs)
     struct Case {
         std::vector<std::string> args;
-        bool full;  // the destination holds sub/b.txt (differs) and c.txt (identical)
+        There there;
         int status;
         std::string out, err;
     };
     const std::vector<Case> cases = {
         {{"extract", "--dry-run", q(archive), q(dest)},
-         false,
+         nothing,
          0,
          "0 of 4 files exist in " + q(dest) + " (0 differ)\n",
          ""},
         {{"extract", "-n", q(archive), q(dest)},
-         true,
+         both,
          0,
-         "differs\tsub/b.txt\nidentical\tc.txt\n2 of 4 files exist in " + q(dest) + " (1 differ)\n",
+         "differs\tsub/b.txt\nidentical\tc.txt\n2 of 4 files exist in " + q(dest) +
+             " (1 differs)\n",
+         ""},
+        {{"extract", "-n", q(archive), q(dest)},
+         identical,
+         0,
+         "identical\tc.txt\n1 of 4 files exists in " + q(dest) + " (0 differ)\n",
          ""},
         {{"extract", "-n", "-", q(dest)},
-         true,
+         both,
          2,
          "",
          "varn: --dry-run cannot be used with ARCHIVE -: the archive is read only once" + usage},
         {{"extract", "-k", "-", q(dest)},
-         true,
+         both,
          2,
          "",
          "varn: -k, --keep-old-files cannot be used with ARCHIVE -: the archive is read only "
@@ -791,17 +822,15 @@ TEST(Cli, ExtractDryRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         if (fs::exists(dest)) remove_tree(dest);
-        if (c.full) {
-            write_file(dest / "sub" / "b.txt", "old b");
-            write_file(dest / "c.txt", "c");
-        }
-        const Records before = c.full ? tree(dest) : Records{};
+        if (c.there == both) write_file(dest / "sub" / "b.txt", "old b");
+        if (c.there != nothing) write_file(dest / "c.txt", "c");
+        const Records before = c.there != nothing ? tree(dest) : Records{};
         const Result r = run(c.args, tmp);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(fs::exists(dest), c.full);
-        if (c.full) {
+        EXPECT_EQ(fs::exists(dest), c.there != nothing);
+        if (c.there != nothing) {
             EXPECT_EQ(tree(dest), before);
         }
     }
@@ -877,6 +906,24 @@ TEST(Cli, ProgressLineOnlyOnATerminal) {
     EXPECT_NE(shown.find("\r\033[K"), std::string::npos);
     EXPECT_TRUE(fs::exists(tmp.path() / "a.varn"));
     EXPECT_EQ(on_terminal({"-q", "create", q(tmp.path() / "src"), q(tmp.path() / "b.varn")}), "");
+    // On a terminal of 40 columns each redraw leaves the last column free,
+    // however long the names.
+    const std::string deep = std::string(50, 'd') + "/" + std::string(50, 'e');
+    write_file(tmp.path() / "src" / deep / "f.txt", "f");
+    const std::string cmd = "stty cols 40; " + quote(VARN_EXE) + " create " +
+                            quote(q(tmp.path() / "src")) + " " + quote(q(tmp.path() / "c.varn"));
+    const std::string out = tmp.str("narrow.txt");
+    EXPECT_EQ(
+        std::system(("script -qec " + quote(cmd) + " /dev/null >" + quote(out) + " 2>&1 </dev/null")
+                        .c_str()),
+        0);
+    const std::string narrow = read_file(out);
+    EXPECT_NE(narrow.find("4/4 100%"), std::string::npos) << narrow;
+    for (std::size_t at = 0; (at = narrow.find("\r\033[K", at)) != std::string::npos;) {
+        at += 4;
+        const std::string drawn = narrow.substr(at, narrow.find('\r', at) - at);
+        EXPECT_LE(varn::cli::display_columns(drawn), 39u) << drawn;
+    }
 #endif
 }
 
@@ -906,16 +953,24 @@ TEST(Cli, HelpAndVersion) {
         {{"list", "--help"},
          {"Usage: varn list [OPTIONS] ARCHIVE", "- for standard input", "a tab, and its name",
           "\\u{202E}", "Give - to read standard input"}},
+        // Each option's description in the column, on the option's line.
         {{"extract", "--help"},
          {"Usage: varn extract [OPTIONS] ARCHIVE FOLDER", "- for standard input",
-          "created if needed", "-v,--verbose", "nothing outside FOLDER",
-          "the one in progress is removed", "With ARCHIVE - the"}},
+          "created if needed", "-v,--verbose",
+          "  -k,--keep-old-files         Stop, before writing anything, if a file exists\n",
+          "  --skip-old-files            Leave existing files as they are\n",
+          "  --keep-both                 Write a record whose file exists and differs as NAME "
+          "(2).EXT beside it\n",
+          "  -n,--dry-run                Write nothing;", "nothing outside FOLDER",
+          "(one of them at most)", "the one in progress is removed", "With ARCHIVE -",
+          "docs, docs/ and ./docs"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         Result h = run(c.args, tmp);
         EXPECT_EQ(h.status, 0);
         EXPECT_EQ(h.err, "");
+        EXPECT_EQ(h.out.find("Excludes"), std::string::npos) << h.out;
         std::size_t at = 0;
         for (const std::string& line : c.lines) {
             const std::size_t found = h.out.find(line, at);

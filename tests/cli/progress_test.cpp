@@ -12,6 +12,14 @@ namespace {
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 
+const std::string sun = "\xe6\x97\xa5";  // 日, two columns wide
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 TEST(ProgressLine, PercentCountsBytesBesideTheFilesAndTheTimeLeftOnceSteady) {
     struct Case {
         ProgressView view;
@@ -36,24 +44,121 @@ TEST(ProgressLine, PercentCountsBytesBesideTheFilesAndTheTimeLeftOnceSteady) {
         {{3, 3, 3, 3, 0.0, "Complete"}, "3/3 100% 3 B/3 B  Complete"},
         {{1, 4, 0, 0, 0.0, "empty"}, "1/4  25% 0 B  empty"},
         {{4, 4, 0, 0, 0.0, "Complete"}, "4/4 100% 0 B  Complete"},
-        // Names are escaped, and long ones keep their last 40 characters.
+        // Names are escaped; a terminal wide enough shows them whole.
         {{0, 2, 0, 10, 0.0, "a\x1b]0;title\x07"}, "0/2   0% 0 B/10 B  a\\x1b]0;title\\x07"},
         {{0, 2, 0, 10, 0.0,
           "uni\xe2\x80\xae"
           "evil.txt"},
          "0/2   0% 0 B/10 B  uni\\u{202E}evil.txt"},
         {{0, 2, 0, 10, 0.0, std::string(30, 'a') + "\xc3\xa9" + std::string(39, 'b')},
-         "0/2   0% 0 B/10 B  \u2026\xc3\xa9" + std::string(39, 'b')},
+         "0/2   0% 0 B/10 B  " + std::string(30, 'a') + "\xc3\xa9" + std::string(39, 'b')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(progress_text(c.view), c.text);
+        EXPECT_EQ(progress_text(c.view, 200), c.text);
+    }
+}
+
+// The columns a text takes: wide characters two, any other one, bytes
+// that are not UTF-8 one each.
+TEST(ProgressLine, DisplayColumns) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"", 0},
+        {"photos/a.jpg", 12},
+        {"caf\xc3\xa9", 4},               // é: two bytes, one column
+        {"\xe6\x97\xa5\xe6\x9c\xac", 4},  // 日本
+        {"\xea\xb0\x80", 2},              // 가
+        {"\xf0\x9f\x98\x80", 2},          // 😀
+        {"\xef\xbc\xa1", 2},              // Ａ, fullwidth
+        {"\xe2\x80\xa6", 1},              // …
+        {"e\xcc\x81", 2},                 // e and a combining accent
+        {"\xff\xfe", 2},                  // not UTF-8
+        {"\xe6\x97", 2},                  // a character cut short
+        {"\xf8\x88\x80\x80", 4},          // no UTF-8 lead byte
+    };
+    for (const auto& [text, columns] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(display_columns(text), columns);
+    }
+}
+
+// The line fits the terminal: the name is cut first, down to its last
+// NAME_COLUMNS columns, then the time left, the rate and the bytes give way,
+// then the name, and at last the line is cut. A name of wide characters
+// counts its columns, not its bytes or characters.
+TEST(ProgressLine, FitsTheWidth) {
+    const std::string deep = "photos/2024/holiday/beach/" + std::string(60, 'x') + "/last.jpg";
+    const std::string cjk = "\xe5\x86\x99\xe7\x9c\x9f/" + repeat(sun, 40);  // 写真/日日…
+    const std::vector<ProgressView> views = {
+        {3, 10, 1 * GiB, 4 * GiB, 10.0, deep},
+        {3, 10, 1 * GiB, 4 * GiB, 10.0, cjk},
+        {123456, 1234567, 3 * GiB, 4 * GiB, 3600.0, deep + "\xcc\x81\xcc\x81"},
+        {0, 1, 0, 0, 0.0, "a"},
+        {0, 1, 0, 0, 0.0, ""},
+    };
+    for (const std::size_t width : {40, 80, 200}) {
+        for (const ProgressView& v : views) {
+            SCOPED_TRACE(std::to_string(width) + " " + v.name);
+            const std::string text = progress_text(v, width);
+            EXPECT_LE(display_columns(text), width) << text;
+            EXPECT_EQ(text.substr(0, text.find(' ')),
+                      std::to_string(v.files_done) + "/" + std::to_string(v.files_total));
+        }
+    }
+    // What gives way, width by width.
+    const ProgressView v = {3, 10, 1 * GiB, 4 * GiB, 10.0, deep};
+    struct Case {
+        std::size_t width;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {200, "3/10  25% 1.0 GiB/4.0 GiB 102.4 MiB/s 30 s left  " + deep},
+        {80, "3/10  25% 1.0 GiB/4.0 GiB 102.4 MiB/s 30 s left  \u2026" + std::string(21, 'x') +
+                 "/last.jpg"},
+        // The name keeps NAME_COLUMNS, "…" included; one column less and
+        // the time left goes, then the rate, then the bytes.
+        {65, "3/10  25% 1.0 GiB/4.0 GiB 102.4 MiB/s 30 s left  \u2026xxxxxx/last.jpg"},
+        {64, "3/10  25% 1.0 GiB/4.0 GiB 102.4 MiB/s  \u2026" + std::string(15, 'x') + "/last.jpg"},
+        {43, "3/10  25% 1.0 GiB/4.0 GiB  \u2026xxxxxx/last.jpg"},
+        {42, "3/10  25%  \u2026" + std::string(21, 'x') + "/last.jpg"},
+        {40, "3/10  25%  \u2026" + std::string(19, 'x') + "/last.jpg"},
+        {30, "3/10  25%  \u2026" + std::string(9, 'x') + "/last.jpg"},
+        {20, "3/10  25%  \u2026last.jpg"},
+        {12, "3/10  25%"},
+        {6, "3/10  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(progress_text(v, c.width), c.text);
+    }
+    // Wide characters are cut whole: with 14 columns for the name, "…" and
+    // six of them take 13, and a seventh would need two.
+    EXPECT_EQ(progress_text({0, 1, 0, 0, 0.0, cjk}, 24), "0/1   0%  \u2026" + repeat(sun, 6));
+}
+
+// A terminal made narrower or wider between two redraws: each line fits
+// the width it is drawn for.
+TEST(ProgressLine, FollowsAResize) {
+    ProgressView v = {0, 100, 0, 100 * MiB, 0.0, ""};
+    std::size_t width = 200;
+    for (int i = 1; i <= 100; ++i) {
+        v.files_done = static_cast<std::uint64_t>(i);
+        v.bytes_done = static_cast<std::uint64_t>(i) * MiB;
+        v.seconds = i * 0.5;
+        v.name =
+            "folder " + std::to_string(i) + "/" + std::string(static_cast<std::size_t>(i), 'n');
+        width = i % 3 == 0 ? 40 : i % 3 == 1 ? 80 : 200;
+        const std::string text = progress_text(v, width);
+        EXPECT_LE(display_columns(text), width) << text;
+        EXPECT_EQ(text.back(), 'n') << text;  // the name's end shows
     }
 }
 
 TEST(ProgressLine, CountsAndDurations) {
-    EXPECT_EQ(scan_text(12345), "Scanning \u2026  12,345 files");
-    EXPECT_EQ(scan_text(0), "Scanning \u2026  0 files");
+    EXPECT_EQ(scan_text(12345, 80), "Scanning \u2026  12,345 files");
+    EXPECT_EQ(scan_text(0, 80), "Scanning \u2026  0 files");
+    EXPECT_EQ(scan_text(1, 80), "Scanning \u2026  1 file");
+    EXPECT_EQ(scan_text(12345, 16), "Scanning \u2026  12,3");
     const std::vector<std::pair<std::uint64_t, std::string>> counts = {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}};
     for (const auto& [n, text] : counts) EXPECT_EQ(grouped(n), text);

@@ -46,10 +46,12 @@ const char* policy_name(OnExisting p) {
     return "";
 }
 
-ExtractOptions options_for(OnExisting policy, ExtractTally* tally = nullptr) {
+ExtractOptions options_for(OnExisting policy, ExtractTally* tally = nullptr,
+                           bool leave_identical = true) {
     ExtractOptions o;
     o.existing = policy;
     o.tally = tally;
+    o.leave_identical = leave_identical;
     return o;
 }
 
@@ -131,6 +133,7 @@ TEST(Conflict, PoliciesForAnExistingFile) {
         Records want;  // the destination afterwards
         ExtractTally tally;
         bool stops;
+        bool leave_identical = true;  // as ExtractOptions has it unless told
     };
     const Records all = {{"a.txt", "alpha"}, {"x.txt", "new x"}, {"z.txt", "zulu"}};
     const Records kept_old = {{"a.txt", "alpha"}, {"x.txt", "old x, longer"}, {"z.txt", "zulu"}};
@@ -139,20 +142,27 @@ TEST(Conflict, PoliciesForAnExistingFile) {
     const Records both_old = {
         {"a.txt", "alpha"}, {"x (2).txt", "new x"}, {"x.txt", "old x, longer"}, {"z.txt", "zulu"}};
     const std::vector<Case> cases = {
-        {OnExisting::replace, There::identical, all, {3, 3, 0}, false},
+        // A file that holds its record's bytes is left as it is, whatever
+        // the policy, unless the options say to treat it as any other.
+        {OnExisting::replace, There::identical, all, {3, 2, 1}, false},
+        {OnExisting::replace, There::identical, all, {3, 3, 0}, false, false},
         {OnExisting::replace, There::differs, all, {3, 3, 0}, false},
         {OnExisting::replace, There::missing, all, {3, 3, 0}, false},
         {OnExisting::skip, There::identical, all, {3, 2, 1}, false},
+        {OnExisting::skip, There::identical, all, {3, 2, 1}, false, false},
         {OnExisting::skip, There::differs, kept_old, {3, 2, 1}, false},
         {OnExisting::skip, There::missing, all, {3, 3, 0}, false},
-        {OnExisting::keep_both, There::identical, both_new, {3, 3, 0}, false},
+        {OnExisting::keep_both, There::identical, all, {3, 2, 1}, false},
+        {OnExisting::keep_both, There::identical, both_new, {3, 3, 0}, false, false},
         {OnExisting::keep_both, There::differs, both_old, {3, 3, 0}, false},
         {OnExisting::keep_both, There::missing, all, {3, 3, 0}, false},
+        {OnExisting::stop, There::identical, all, {3, 2, 1}, false},
         {OnExisting::stop,
          There::identical,
          {{"a.txt", "alpha"}, {"x.txt", "new x"}},
          {3, 1, 0},
-         true},
+         true,
+         false},
         {OnExisting::stop,
          There::differs,
          {{"a.txt", "alpha"}, {"x.txt", "old x, longer"}},
@@ -167,14 +177,16 @@ TEST(Conflict, PoliciesForAnExistingFile) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(policy_name(c.policy)) + ", " +
-                     there_names[static_cast<int>(c.there)]);
+                     there_names[static_cast<int>(c.there)] +
+                     (c.leave_identical ? "" : ", identical files too"));
         const fs::path dest = tmp.path() / ("d" + std::to_string(n++));
         if (c.there == There::identical) write_file(dest / "x.txt", "new x");
         if (c.there == There::differs) write_file(dest / "x.txt", "old x, longer");
         fs::create_directories(dest);
         ExtractTally tally;
         try {
-            extract_varn(utf8(archive), utf8(dest), {}, {}, {}, options_for(c.policy, &tally));
+            extract_varn(utf8(archive), utf8(dest), {}, {}, {},
+                         options_for(c.policy, &tally, c.leave_identical));
             EXPECT_FALSE(c.stops) << "no error";
         } catch (const ConflictError& e) {
             EXPECT_TRUE(c.stops) << e.what();

@@ -14,12 +14,19 @@ fail() { echo "deb test: $*" >&2; exit 1; }
 # Debian's policy: no errors and no warnings.
 lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
 
+# The window's platform plugins are a dependency, not a recommendation
+# (libqt6gui6 only recommends them), and the package is installed without
+# recommends, as on a machine set up to take none.
+dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -qE '^ *qt6-qpa-plugins( |$)' ||
+  fail "the package does not depend on qt6-qpa-plugins: $(dpkg-deb -f "$deb" Depends)"
 "${apt[@]}" purge parvello-converter >/dev/null 2>&1 || true
-"${apt[@]}" install "$deb" >/dev/null
+"${apt[@]}" install --no-install-recommends "$deb" >/dev/null
 trap '"${apt[@]}" purge parvello-converter >/dev/null 2>&1 || true' EXIT
 
 [[ $(command -v varn) == /usr/bin/varn ]] || fail "varn is not /usr/bin/varn"
 [[ $(varn --version) == "$version" ]] || fail "varn --version printed '$(varn --version)'"
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY parvello-converter --version) == "$version" ]] ||
+  fail "parvello-converter --version did not print $version"
 zcat /usr/share/man/man1/varn.1.gz | grep -q '^\.TH VARN 1 ' || fail "no varn(1) manual page"
 zcat /usr/share/man/man1/parvello-converter.1.gz | grep -q '^\.TH PARVELLO-CONVERTER 1 ' ||
   fail "no parvello-converter(1) manual page"

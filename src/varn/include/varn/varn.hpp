@@ -118,8 +118,10 @@ struct ExtractOptions {
     // when given; progress counts them alone.
     const Selection* selection = nullptr;
     // An existing file that holds exactly the record's bytes is left as it
-    // is (counted as skipped), whatever `existing` says.
-    bool leave_identical = false;
+    // is (counted as skipped), whatever `existing` says: a second run over
+    // the same folder writes nothing, and keep_both makes no copies of
+    // files that are the same. False treats such a file as any other.
+    bool leave_identical = true;
     ExtractTally* tally = nullptr;  // filled in when given
 };
 
