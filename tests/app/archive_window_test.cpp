@@ -733,6 +733,8 @@ TEST_F(ArchiveWindowTest, StartWindowsFillsTheConverterAsBrowseWould) {
     EXPECT_EQ(app->_source_var.get(), folder);
     EXPECT_EQ(app->_type_var.get(), "folder");
     EXPECT_EQ(app->_name_var.get(), "holiday");
+    // "Convert to VARN" from a file manager: the archive goes beside the source.
+    EXPECT_EQ(app->_dest_var.get(), QDir::toNativeSeparators(qpath(tmp.path())));
     EXPECT_TRUE(dialogs->boxes.empty());
 
     std::unique_ptr<QWidget> warned(start_windows(plan_start({folder, folder}), dialogs));
