@@ -261,18 +261,7 @@ void ConverterApp::closeEvent(QCloseEvent* event) {
 }
 
 void ConverterApp::_open_archive() {
-    const QString path =
-        dialogs_->choose_file(this, QStringLiteral("Open archive"),
-                              QStringLiteral("VARN archives (*.varn);;All files (*)"),
-                              start_folder(_dest_var.get(), QDir::homePath()));
-    if (path.isEmpty()) return;
-    if (!is_varn_archive(path)) {
-        dialogs_->warning(
-            this, QStringLiteral("Not an archive"),
-            QStringLiteral("This file is not a VARN archive:\n") + QDir::toNativeSeparators(path));
-        return;
-    }
-    open_archive_window(path, dialogs_);
+    ask_and_open_archive(this, dialogs_, _dest_var.get());
 }
 
 // --- drag and drop --------------------------------------------------------------

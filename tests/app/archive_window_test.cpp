@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -25,6 +26,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -1026,6 +1029,67 @@ TEST_F(ArchiveWindowTest, ComparesWithAFolder) {
                                                                 {"same", "photos/beach.jpg"}}));
     EXPECT_TRUE(dialogs->boxes.empty());
     box->close();
+}
+
+// On every screen from 1024 x 600 up, at scales 1 to 2, the archive window
+// shows at least five rows of its list as it opens (what stands around the
+// list gives way), cuts no button's text and covers no label with another;
+// a size saved on a larger screen is bounded by this one. The converter
+// opens at 640 x 560, or as large as the screen lets it. Each case is a
+// process of its own: the scale is fixed when the application starts.
+TEST_F(ArchiveWindowTest, EveryScreenAndScaleShowsFiveRowsAndCutsNothing) {
+    Records records;
+    for (int i = 0; i < 40; ++i)
+        records.emplace_back("folder/a rather long file name number " + std::to_string(i) + ".txt",
+                             "x");
+    const QString archive = qpath(write_archive("screens.varn", records));
+    // The size saved when the window was last closed on a large screen.
+    const fs::path config = tmp.path() / "config";
+    varn::test::write_file(config / "Parvello" / "Parvello Converter.conf",
+                           "[archive_window]\nsize=@Size(1800 1400)\n");
+    const std::pair<int, int> screens[] = {{1024, 600}, {1366, 768}, {1920, 1080}};
+    for (const auto& [width, height] : screens) {
+        const fs::path screen = tmp.path() / ("screen-" + std::to_string(width) + ".json");
+        varn::test::write_file(
+            screen, "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": " +
+                        std::to_string(width) + ", \"height\": " + std::to_string(height) +
+                        ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+        for (const char* scale : {"1", "1.5", "2"}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " at " + scale);
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + qpath(screen));
+            env.insert("QT_SCALE_FACTOR", scale);
+            env.insert("XDG_CONFIG_HOME", qpath(config));
+            p.setProcessEnvironment(env);
+            p.start(QCoreApplication::applicationDirPath() + "/app_harness", {"layout", archive});
+            ASSERT_TRUE(p.waitForFinished(-1));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            const QByteArray out = p.readAllStandardOutput();
+            int aw = 0, ah = 0, rows = 0, cut = -1, cw = 0, ch = 0, ccut = -1, rw = 0, rh = 0;
+            ASSERT_EQ(
+                std::sscanf(out.constData(), "archive %dx%d rows %d cut %d", &aw, &ah, &rows, &cut),
+                4)
+                << out.toStdString();
+            const char* rest = std::strstr(out.constData(), "converter");
+            ASSERT_NE(rest, nullptr);
+            ASSERT_EQ(std::sscanf(rest, "converter %dx%d cut %d", &cw, &ch, &ccut), 3);
+            rest = std::strstr(rest, "room");
+            ASSERT_NE(rest, nullptr);
+            ASSERT_EQ(std::sscanf(rest, "room %dx%d", &rw, &rh), 2);
+            EXPECT_GE(rows, 5) << out.toStdString();
+            EXPECT_EQ(cut, 0) << out.toStdString();
+            EXPECT_EQ(ccut, 0) << out.toStdString();
+            EXPECT_LE(aw, rw);
+            EXPECT_LE(ah, rh);
+            EXPECT_LE(cw, rw);
+            EXPECT_LE(ch, rh);
+            // The converter's own size wherever the screen has room for it.
+            if (rw >= 700 && rh >= 620) {
+                EXPECT_EQ(QSize(cw, ch), QSize(640, 560));
+            }
+        }
+    }
 }
 
 // Ctrl+O in the converter, or --open-archive, asks for an archive and opens
