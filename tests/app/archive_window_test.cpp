@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -13,10 +15,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -26,9 +30,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "app_support.hpp"
@@ -62,6 +68,19 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 QString qpath(const fs::path& p) {
     return QString::fromStdString(varn::test::utf8(p));
 }
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : paints_(paints) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
 
 QColor colour_of(QLabel* l) {
     return l->palette().color(QPalette::WindowText);
@@ -481,6 +500,31 @@ int row_named(const ArchiveWindow& w, const QString& name) {
     return at == names.end() ? -1 : static_cast<int>(at - names.begin());
 }
 
+void pick(ArchiveWindow& w, const std::vector<QString>& names) {
+    auto* list = child<QTableView>(w, "entry_list");
+    list->clearSelection();
+    for (const QString& name : names) {
+        const int r = row_named(w, name);
+        ASSERT_GE(r, 0) << name.toStdString();
+        list->selectionModel()->select(w.model().index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+// A hostile archive's folder named "..", and any name that extracting
+// refuses, is listed with a word that it cannot be unpacked.
+TEST_F(ArchiveWindowTest, NamesThatCannotBeUnpackedSaySo) {
+    ArchiveWindow w(qpath(write_archive("evil.varn", {{"../up.txt", "u"}, {"fine.txt", "f"}})),
+                    dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"..  \u2014 cannot be unpacked", "fine.txt"}));
+    const QString tip = w.model().data(w.model().index(0, 0), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains("Cannot be unpacked")) << tip.toStdString();
+    w._open_row(w.model().index(0, 0));
+    EXPECT_EQ(shown_names(w), std::vector<QString>{"up.txt  \u2014 cannot be unpacked"});
+}
+
 // A folder opens with Enter or a double-click; Up goes to its parent with the
 // keyboard on the folder left, Back to where the list was before; the path
 // bar says where the list stands, and every folder its size and files.
@@ -578,6 +622,52 @@ TEST_F(ArchiveWindowTest, ExtractSaysWhatItWillUnpack) {
     EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract 1 item");
     list->clearSelection();
     EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
+    // A filter narrows the list, not Extract: with nothing picked the button
+    // says that the whole archive goes, with its count.
+    auto* filter = child<QLineEdit>(w, "filter_entry");
+    filter->setText("txt");
+    ASSERT_TRUE(wait_until([&] { return w.model().filtering() && w.model().scanned(); }));
+    EXPECT_EQ(w.model().rowCount(), 3);
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all 5 files");
+    list->selectRow(0);
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract 1 item");
+    list->clearSelection();
+    filter->clear();
+    ASSERT_TRUE(wait_until([&] { return !w.model().filtering(); }));
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
+}
+
+// Tab goes from part to part of the window (the filter, the list, the
+// destination, the buttons) and never row to row in the list, which the
+// arrows move in; the rows picked stay picked.
+TEST_F(ArchiveWindowTest, TabGoesFromPartToPartAndLeavesThePickAlone) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(wait_until([&] { return !w.indexing() && w.isActiveWindow(); }));
+    auto* list = child<QTableView>(w, "entry_list");
+    pick(w, {"photos"});
+    list->selectionModel()->setCurrentIndex(w.model().index(row_named(w, "photos"), 0),
+                                            QItemSelectionModel::NoUpdate);
+    const QModelIndexList picked = list->selectionModel()->selectedRows();
+    child<QLineEdit>(w, "filter_entry")->setFocus();
+    std::vector<QString> visited;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget()->objectName());
+        EXPECT_EQ(list->selectionModel()->selectedRows(), picked) << i;
+    }
+    // Back and Up are left out at the top folder, where they do nothing.
+    EXPECT_EQ(visited, (std::vector<QString>{"entry_list", "dest_entry", "dest_browse",
+                                             "extract_btn", "compare_btn", "filter_entry"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "compare_btn");
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract 1 item");
+    // The arrows move in the list.
+    list->setFocus();
+    const int at = list->currentIndex().row();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), at + 1);
 }
 
 // --- the keyboard, in both windows -----------------------------------------------
@@ -800,17 +890,6 @@ TEST_F(ArchiveWindowTest, AnArchiveDroppedOnTheConverterOpensItsWindow) {
 }
 
 // Picks the rows named `names` of the list, as Ctrl and a click would.
-void pick(ArchiveWindow& w, const std::vector<QString>& names) {
-    auto* list = child<QTableView>(w, "entry_list");
-    list->clearSelection();
-    for (const QString& name : names) {
-        const int r = row_named(w, name);
-        ASSERT_GE(r, 0) << name.toStdString();
-        list->selectionModel()->select(w.model().index(r, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-}
-
 Records only(const std::vector<std::string>& names) {
     Records out;
     for (const auto& record : NESTED)
@@ -961,6 +1040,120 @@ TEST_F(ArchiveWindowTest, OpeningAFileUnpacksItAloneForTheDesktop) {
     w.reset();
     EXPECT_FALSE(fs::exists(opened));
     EXPECT_FALSE(fs::exists(unpacked));
+}
+
+// A file that no application opens is an error: in the status, in red, and a
+// box naming it, with "Open with…" where the platform offers one.
+TEST_F(ArchiveWindowTest, AFileNoApplicationOpensIsAnError) {
+    for (const bool open_with : {false, true}) {
+        SCOPED_TRACE(open_with);
+        auto ask = std::make_shared<FakeDialogs>();
+        ask->open_fails = true;
+        ask->open_with_offered = open_with;
+        ask->press_open_with = true;
+        ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), ask);
+        w.show();
+        ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+        w._open_row(w.model().index(row_named(w, "readme.md"), 0));
+        ASSERT_TRUE(wait_until([&] { return !w.extracting() && !ask->boxes.empty(); }));
+        ASSERT_EQ(ask->opened.size(), 1u);
+        const QString file = QDir::toNativeSeparators(ask->opened[0]);
+        EXPECT_EQ(w._status_var.get(), "Could not open  readme.md");
+        EXPECT_EQ(colour_of(child<QLabel>(w, "status_lbl")), QColor(CLR_ERROR));
+        const QString message = "No application could open the file:\n" + file;
+        EXPECT_EQ(ask->boxes, (std::vector<FakeDialogs::Box>{
+                                  {"error", "Could not open",
+                                   open_with ? message + " [Open with\u2026|OK]" : message}}));
+        EXPECT_EQ(ask->opened_with, open_with ? ask->opened : std::vector<QString>{});
+    }
+}
+
+// A drag whose unpacking is held in the middle of a record: the drop waits,
+// but the window's event loop runs and it repaints; Cancel then hands out
+// nothing, and nothing half-written is left where the files would have been.
+TEST_F(ArchiveWindowTest, ADragUnpacksWithoutFreezingAndCancelHandsOutNothing) {
+    const std::string big(8 << 20, 'b');
+    ArchiveWindow w(qpath(write_archive("big.varn", {{"big.bin", big}, {"small.txt", "s"}})),
+                    dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    pick(w, {"big.bin"});
+    auto* list = child<QTableView>(w, "entry_list");
+    std::unique_ptr<QMimeData> drag(w.model().mimeData(list->selectionModel()->selectedIndexes()));
+    ASSERT_NE(drag, nullptr);
+    const QStringList before = QDir(QDir::tempPath()).entryList({"parvello-converter-*"});
+
+    // A read in the middle of the big record waits until the test lets it go.
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, released = false;
+    std::atomic<int> reads{0};
+    varn::test::InjectorGuard guard;
+    varn::os::set_fault_injector([&](varn::os::Call c) {
+        if (c == varn::os::Call::read && ++reads == 4) {
+            std::unique_lock lock(m);
+            held = true;
+            cv.wait(lock, [&] { return released; });
+        }
+        return varn::os::Fault{};
+    });
+    const auto release = [&] {
+        const std::lock_guard lock(m);
+        released = true;
+        cv.notify_all();
+    };
+    // What the test does from inside the drop's wait, a step each time the
+    // event loop comes round.
+    auto* status = child<QLabel>(w, "status_lbl");
+    int paints = 0, paints_when_held = -1;
+    bool saw_held = false, painted = false;
+    PaintCounter counter(paints);
+    status->installEventFilter(&counter);
+    QTimer steps;
+    steps.setInterval(0);
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        bool now_held;
+        {
+            const std::lock_guard lock(m);
+            now_held = held && !released;
+        }
+        if (!now_held) return;
+        if (!saw_held) {
+            saw_held = true;
+            EXPECT_TRUE(w.extracting());
+            paints_when_held = paints;
+            status->update();
+            return;
+        }
+        if (!painted) {
+            painted = paints > paints_when_held;
+            if (!painted) return;
+            auto* box = w.findChild<QProgressDialog*>("drag_progress");
+            EXPECT_NE(box, nullptr);
+            auto* cancel = box != nullptr ? box->findChild<QPushButton*>() : nullptr;
+            EXPECT_NE(cancel, nullptr);
+            if (cancel != nullptr) cancel->click();
+            release();
+        }
+    });
+    steps.start();
+    const QList<QUrl> urls = drag->urls();
+    steps.stop();
+    release();
+    status->removeEventFilter(&counter);
+    EXPECT_TRUE(saw_held);
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(urls.isEmpty());
+    EXPECT_FALSE(w.extracting());
+    EXPECT_EQ(w._status_var.get(), "Cancelled: nothing handed over");
+    // The window's own temporary folder holds no file.
+    for (const QString& made : QDir(QDir::tempPath()).entryList({"parvello-converter-*"})) {
+        if (before.contains(made)) continue;
+        QDirIterator files(QDir::tempPath() + "/" + made, QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
+    }
+    EXPECT_TRUE(dialogs->boxes.empty());
 }
 
 // A drag carries the rows picked as files: the place they are dropped on asks
@@ -1122,6 +1315,21 @@ TEST_F(ArchiveWindowTest, CtrlOOpensAnArchiveFromTheConverter) {
     QPointer<ArchiveWindow> w = opened();
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(w->isVisible());
+    w->close();
+    ASSERT_TRUE(wait_until([&] { return w.isNull(); }));
+
+    // From an archive window as well.
+    const fs::path other = write_archive("other.varn", THREE);
+    ArchiveWindow from(qpath(other), dialogs);
+    from.show();
+    QApplication::setActiveWindow(&from);
+    ASSERT_TRUE(wait_until([&] { return from.isActiveWindow(); }));
+    dialogs->answers = {qpath(archive)};
+    QTest::keyClick(&from, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(dialogs->asked.size(), 3u);
+    EXPECT_EQ(dialogs->asked[2], "Open archive | VARN archives (*.varn);;All files (*)");
+    w = opened();
+    ASSERT_FALSE(w.isNull());
     w->close();
     ASSERT_TRUE(wait_until([&] { return w.isNull(); }));
 
