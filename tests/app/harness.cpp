@@ -260,7 +260,9 @@ int drag_figures(const QString& file) {
                 static_cast<int>(urls.size()), static_cast<long long>(took),
                 static_cast<long long>(longest));
     std::fflush(nullptr);
-    std::_Exit(urls.isEmpty() ? 1 : 0);
+    // Closing removes the files handed over with the window's own folder.
+    window.close();
+    return urls.isEmpty() ? 1 : 0;
 }
 
 // Answers the boxes of a run driven through the widgets. Every box is kept as
