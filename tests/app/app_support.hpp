@@ -85,8 +85,10 @@ public:
         boxes.push_back({"question", t, m + " [" + accept + "|Cancel]"});
         return replace;
     }
-    int choice = -1;  // the answer to a choice: a button's index, or Cancel
+    int choice = -1;                  // the answer to a choice: a button's index, or Cancel
+    std::function<void()> on_choice;  // runs as a choice is asked
     int choose(QWidget*, const QString& t, const QString& m, const QStringList& choices) override {
+        if (on_choice) on_choice();
         boxes.push_back({"choice", t, m + " [" + choices.join('|') + "|Cancel]"});
         return choice;
     }

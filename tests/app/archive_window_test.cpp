@@ -245,7 +245,11 @@ TEST_F(ArchiveWindowTest, ExtractingOverChangedFilesAsksFirst) {
 
         varn::test::write_file(out / "a.txt", "changed");
         boxes->choice = c.choice;
+        // The status beside the question ends on the count the check came to.
+        QString status_asked;
+        boxes->on_choice = [&] { status_asked = w._status_var.get(); };
         extract_and_wait(w);
+        EXPECT_EQ(status_asked, "Checked  3 files");
         ASSERT_FALSE(boxes->boxes.empty());
         EXPECT_EQ(
             boxes->boxes[0],
