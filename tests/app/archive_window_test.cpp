@@ -650,6 +650,13 @@ TEST_F(ArchiveWindowTest, TabGoesFromPartToPartAndLeavesThePickAlone) {
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(wait_until([&] { return !w.indexing() && w.isActiveWindow(); }));
     auto* list = child<QTableView>(w, "entry_list");
+    // Into the list with nothing picked: nothing is picked by Tab either,
+    // and Extract still means the whole archive.
+    child<QLineEdit>(w, "filter_entry")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_FALSE(list->selectionModel()->hasSelection());
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
     pick(w, {"photos"});
     list->selectionModel()->setCurrentIndex(w.model().index(row_named(w, "photos"), 0),
                                             QItemSelectionModel::NoUpdate);
