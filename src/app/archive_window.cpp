@@ -996,7 +996,9 @@ Job::Outcome ArchiveWindow::unpack_for_drag(const QString& dest,
                         QStringLiteral("Cancel"), 0, 1000, this);
     box.setObjectName(QStringLiteral("drag_progress"));
     box.setWindowTitle(QStringLiteral("Extracting"));
-    box.setWindowModality(Qt::WindowModal);
+    // Not modal: the window answers while the drop waits (its own Cancel and
+    // Esc included); what would start other work there waits for this.
+    box.setWindowModality(Qt::NonModal);
     box.setAutoClose(false);
     box.setAutoReset(false);
     box.setMinimumDuration(400);
@@ -1023,7 +1025,6 @@ Job::Outcome ArchiveWindow::unpack_for_drag(const QString& dest,
         QStringLiteral("Starting \u2026"));
     if (started) wait.exec();
     drag_wait_ = nullptr;
-    box.disconnect(this);
     extracting_ = false;
     show_busy(false);
     switch (ended.kind) {

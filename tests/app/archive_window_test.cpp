@@ -69,6 +69,43 @@ QString qpath(const fs::path& p) {
     return QString::fromStdString(varn::test::utf8(p));
 }
 
+// Holds the engine's `nth` read from now on until release(): the worker
+// waits there, in the middle of what it was doing.
+class HeldRead {
+public:
+    explicit HeldRead(int nth) {
+        varn::os::set_fault_injector([this, nth](varn::os::Call c) {
+            if (c == varn::os::Call::read && ++reads_ == nth) {
+                std::unique_lock lock(m_);
+                held_ = true;
+                cv_.wait(lock, [&] { return released_; });
+            }
+            return varn::os::Fault{};
+        });
+    }
+    ~HeldRead() { release(); }
+    HeldRead(const HeldRead&) = delete;
+    HeldRead& operator=(const HeldRead&) = delete;
+    // The worker waits in the read.
+    bool held() {
+        const std::lock_guard lock(m_);
+        return held_ && !released_;
+    }
+    void release() {
+        const std::lock_guard lock(m_);
+        released_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false, released_ = false;
+    std::atomic<int> reads_{0};
+    // Last, so that the injector goes before what it uses.
+    varn::test::InjectorGuard guard_;
+};
+
 // Counts the paint events of the widget it watches.
 class PaintCounter : public QObject {
 public:
@@ -1095,24 +1132,7 @@ TEST_F(ArchiveWindowTest, ADragUnpacksWithoutFreezingAndCancelHandsOutNothing) {
     const QStringList before = QDir(QDir::tempPath()).entryList({"parvello-converter-*"});
 
     // A read in the middle of the big record waits until the test lets it go.
-    std::mutex m;
-    std::condition_variable cv;
-    bool held = false, released = false;
-    std::atomic<int> reads{0};
-    varn::test::InjectorGuard guard;
-    varn::os::set_fault_injector([&](varn::os::Call c) {
-        if (c == varn::os::Call::read && ++reads == 4) {
-            std::unique_lock lock(m);
-            held = true;
-            cv.wait(lock, [&] { return released; });
-        }
-        return varn::os::Fault{};
-    });
-    const auto release = [&] {
-        const std::lock_guard lock(m);
-        released = true;
-        cv.notify_all();
-    };
+    HeldRead hold(4);
     // What the test does from inside the drop's wait, a step each time the
     // event loop comes round.
     auto* status = child<QLabel>(w, "status_lbl");
@@ -1123,12 +1143,7 @@ TEST_F(ArchiveWindowTest, ADragUnpacksWithoutFreezingAndCancelHandsOutNothing) {
     QTimer steps;
     steps.setInterval(0);
     QObject::connect(&steps, &QTimer::timeout, [&] {
-        bool now_held;
-        {
-            const std::lock_guard lock(m);
-            now_held = held && !released;
-        }
-        if (!now_held) return;
+        if (!hold.held()) return;
         if (!saw_held) {
             saw_held = true;
             EXPECT_TRUE(w.extracting());
@@ -1144,13 +1159,13 @@ TEST_F(ArchiveWindowTest, ADragUnpacksWithoutFreezingAndCancelHandsOutNothing) {
             auto* cancel = box != nullptr ? box->findChild<QPushButton*>() : nullptr;
             EXPECT_NE(cancel, nullptr);
             if (cancel != nullptr) cancel->click();
-            release();
+            hold.release();
         }
     });
     steps.start();
     const QList<QUrl> urls = drag->urls();
     steps.stop();
-    release();
+    hold.release();
     status->removeEventFilter(&counter);
     EXPECT_TRUE(saw_held);
     EXPECT_TRUE(painted);
@@ -1165,6 +1180,33 @@ TEST_F(ArchiveWindowTest, ADragUnpacksWithoutFreezingAndCancelHandsOutNothing) {
         EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
     }
     EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+// Closing the window while a drop waits for its files cancels the unpacking;
+// the drop gets nothing and the window closes once the wait is over.
+TEST_F(ArchiveWindowTest, ClosingWhileADropWaitsCancelsAndThenCloses) {
+    auto w = std::make_unique<ArchiveWindow>(
+        qpath(write_archive("big.varn", {{"big.bin", std::string(8 << 20, 'b')}})), dialogs);
+    w->show();
+    ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
+    std::unique_ptr<QMimeData> drag(w->model().mimeData({w->model().index(0, 0)}));
+    ASSERT_NE(drag, nullptr);
+    HeldRead hold(4);
+    bool closed_early = true;
+    QTimer steps;
+    steps.setInterval(0);
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        if (!hold.held()) return;
+        steps.stop();
+        w->close();
+        closed_early = !w->isVisible();
+        hold.release();
+    });
+    steps.start();
+    EXPECT_TRUE(drag->urls().isEmpty());
+    EXPECT_FALSE(closed_early);
+    EXPECT_TRUE(wait_until([&] { return !w->isVisible(); }));
+    EXPECT_FALSE(w->extracting());
 }
 
 // A drag carries the rows picked as files: the place they are dropped on asks
