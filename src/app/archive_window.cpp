@@ -713,10 +713,10 @@ void ArchiveWindow::start_extraction(const QString& dest,
                         },
                         stop, selection.get())
                         .records;
-                link.offer_status(QStringLiteral("Checked  ") + format_count(summary->records) +
-                                      (summary->records == 1 ? QStringLiteral(" file")
-                                                             : QStringLiteral(" files")),
-                                  QString::fromLatin1(CLR_SUB));
+                link.post_status(QStringLiteral("Checked  ") + format_count(summary->records) +
+                                     (summary->records == 1 ? QStringLiteral(" file")
+                                                            : QStringLiteral(" files")),
+                                 QString::fromLatin1(CLR_SUB));
             } catch (const varn::CancelledError&) {
                 throw;
             } catch (const std::exception&) {
