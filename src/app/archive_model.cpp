@@ -295,9 +295,13 @@ std::string ArchiveModel::entry_name(int r) const {
 }
 
 QString ArchiveModel::shown_name(const Row& item) const {
-    if (item.folder) return shown(last_component(folders_[item.id].path));
-    const std::string_view name = index_.name(item.id);
-    return shown(filtering() ? name : last_component(name));
+    const std::string_view full =
+        item.folder ? std::string_view(folders_[item.id].path) : index_.name(item.id);
+    QString text = shown(item.folder || !filtering() ? last_component(full) : full);
+    // A name such as ".." is listed as the archive holds it, with a word that
+    // extracting refuses it.
+    if (!varn::unsafe_name_reason(full).empty()) text += UNSAFE_MARK;
+    return text;
 }
 
 int ArchiveModel::rowCount(const QModelIndex& parent) const {
@@ -319,7 +323,13 @@ QVariant ArchiveModel::data(const QModelIndex& index, int role) const {
             if (!item.folder) return format_size(index_.data_size(item.id));
             [[fallthrough]];
         case Qt::ToolTipRole:
-            if (name) return shown(entry_name(index.row()));
+            if (name) {
+                const std::string full = entry_name(index.row());
+                const std::string_view why = varn::unsafe_name_reason(full);
+                if (why.empty()) return shown(full);
+                return shown(full) + QStringLiteral("\nCannot be unpacked: ") +
+                       QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size()));
+            }
             if (!item.folder) return format_size(index_.data_size(item.id));
             {
                 const Folder& f = folders_[item.id];

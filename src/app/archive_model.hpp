@@ -112,6 +112,8 @@ private:
     // Whether `name` holds the filter text, letter case aside.
     bool matches(std::string_view name);
     [[nodiscard]] QString shown_name(const Row& row) const;
+    // Follows the name of a row that extracting refuses (".." and the like).
+    static inline const QString UNSAFE_MARK = QStringLiteral("  \u2014 cannot be unpacked");
 
     varn::ArchiveIndex index_;
     // A deque, so that a folder's path stays where the map's keys see it.

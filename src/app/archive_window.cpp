@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -17,7 +18,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -139,6 +143,7 @@ ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> di
     _build_body(stack);
     build_footer(this, stack);
     setStyleSheet(window_style_sheet() + list_style_sheet());
+    keep_rows_visible();
     show_busy(false);
     show_place();
     _start_index();
@@ -149,10 +154,18 @@ ArchiveWindow::~ArchiveWindow() {
 }
 
 void ArchiveWindow::_build_body(QVBoxLayout* stack) {
-    auto* body = new QWidget(this);
+    // The body scrolls when the window is too short for the form with five
+    // rows of the list: the parts around the list give way, never the list.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("body"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("body_content"));
     fill_background(body, CLR_BG);
     auto* form = new QVBoxLayout(body);
+    _form = form;
     form->setContentsMargins(24, 18, 24, 18);
     form->setSpacing(0);
 
@@ -194,7 +207,8 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
     buttons->addWidget(_compare_btn);
     form->addLayout(buttons);
 
-    stack->addWidget(body, 1);
+    scroll->setWidget(body);
+    stack->addWidget(scroll, 1);
 
     const std::vector<QWidget*> order{
         _back_btn,      _up_btn,         _filter_entry,          _list_view,
@@ -224,6 +238,8 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
         _filter_entry->setFocus(Qt::ShortcutFocusReason);
         _filter_entry->selectAll();
     });
+    shortcut(QKeySequence::Open,
+             [this] { ask_and_open_archive(this, dialogs_, QFileInfo(archive_).absolutePath()); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { _go_back(); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { _go_up(); });
     auto* up = new QShortcut(QKeySequence(Qt::Key_Backspace), _list_view);
@@ -240,7 +256,9 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     // The card that holds the list takes the height the window can spare.
     form->setStretchFactor(inner->parentWidget(), 1);
 
+    _list_title = inner->findChild<QLabel*>(QStringLiteral("card_title"));
     QLabel* name = text_label(QFileInfo(archive_).fileName(), inner, ui_font(14, true), "");
+    _name_lbl = name;
     name->setObjectName(QStringLiteral("archive_name"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setToolTip(archive_);
@@ -265,6 +283,8 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _list_view->setAlternatingRowColors(true);
     _list_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     _list_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab leaves the list for the window's next part; arrows move in it.
+    _list_view->setTabKeyNavigation(false);
     _list_view->setSortingEnabled(true);
     _list_view->sortByColumn(0, Qt::AscendingOrder);
     _list_view->setIconSize(QSize(16, 16));
@@ -286,7 +306,6 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     columns->setSectionResizeMode(1, QHeaderView::Fixed);
     columns->resizeSection(1, 170);
     columns->setHighlightSections(false);
-    _list_view->setMinimumHeight(140);
     card->addWidget(_list_view, 1);
     connect(_list_view, &QAbstractItemView::activated, this, &ArchiveWindow::_open_row);
     model_.drag_data = [this](const QModelIndexList& rows) { return drag_data(rows); };
@@ -379,6 +398,33 @@ void ArchiveWindow::_nav_row(QVBoxLayout* card, QWidget* inner) {
         if (model_.rowCount() > 0 && !_list_view->currentIndex().isValid())
             _list_view->setCurrentIndex(model_.index(0, 0));
     });
+}
+
+// --- fitting the screen -----------------------------------------------------------------
+
+void ArchiveWindow::keep_rows_visible() {
+    _list_view->ensurePolished();
+    QHeaderView* columns = _list_view->horizontalHeader();
+    columns->ensurePolished();
+    _list_view->setMinimumHeight(MIN_ROWS * _list_view->verticalHeader()->defaultSectionSize() +
+                                 columns->sizeHint().height() + 2 * _list_view->frameWidth());
+    fit_to_height();
+}
+
+void ArchiveWindow::fit_to_height() {
+    if (_form == nullptr) return;
+    const bool compact = height() < COMPACT_BELOW;
+    for (const char* band : {"header", "accent_line", "footer_line", "footer"})
+        if (auto* w = findChild<QWidget*>(QLatin1StringView(band), Qt::FindDirectChildrenOnly))
+            w->setVisible(!compact);
+    _name_lbl->setVisible(!compact);
+    if (_list_title != nullptr) _list_title->setVisible(!compact);
+    _form->setContentsMargins(24, compact ? 6 : 18, 24, 18);
+}
+
+void ArchiveWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fit_to_height();
 }
 
 // --- reading the table ------------------------------------------------------------------
@@ -477,6 +523,7 @@ void ArchiveWindow::_filter_changed() {
         scan_timer_->stop();
     }
     show_place();
+    show_extract_label();
 }
 
 void ArchiveWindow::scan_slice() {
@@ -517,7 +564,17 @@ void ArchiveWindow::show_extract_label() {
     if (extracting_) return;
     const std::uint64_t picked = picked_rows();
     _extract_btn->setEnabled(!picking_too_soon());
-    if (picked == 0)
+    // A filter narrows the list, not what Extract takes: with nothing picked
+    // it is the whole archive, and the button says so with its count.
+    _extract_btn->setToolTip(
+        picked == 0 && model_.filtering()
+            ? QStringLiteral("The filter narrows the list only: pick rows "
+                             "(Ctrl+A picks every match) to extract just those")
+            : QString());
+    if (picked == 0 && model_.filtering())
+        _extract_btn->setText(EXTRACT_ALL_TEXT + u' ' + format_count(model_.entries().size()) +
+                              QStringLiteral(" files"));
+    else if (picked == 0)
         _extract_btn->setText(EXTRACT_ALL_TEXT);
     else if (picked == 1)
         _extract_btn->setText(QStringLiteral("  &Extract 1 item"));
@@ -636,19 +693,30 @@ void ArchiveWindow::start_extraction(const QString& dest,
             // damage are asked about: the extraction then stops at the damage
             // and says so.
             try {
-                varn::extract_preview(
-                    src, dest.toStdString(),
-                    [&](const varn::ExistingFile& f) {
-                        ++summary->existing;
-                        if (!f.identical) ++summary->differ;
-                    },
-                    [&](std::uint64_t done, std::uint64_t, const std::string&) {
-                        if (done % 256 != 0) return;
-                        static const QString checking = QStringLiteral("Checking \u2026  ");
-                        static const QString sub = QString::fromLatin1(CLR_SUB);
-                        link.offer_status(checking, sub, std::to_string(done) + " files");
-                    },
-                    stop, selection.get());
+                summary->records =
+                    varn::extract_preview(
+                        src, dest.toStdString(),
+                        [&](const varn::ExistingFile& f) {
+                            ++summary->existing;
+                            if (!f.identical) ++summary->differ;
+                        },
+                        [&](std::uint64_t done, std::uint64_t total, const std::string&) {
+                            // Now and then, and the last count whole: the status
+                            // ends on the number the box beside it speaks of.
+                            if (done % 256 != 0 && done != total) return;
+                            static const QString sub = QString::fromLatin1(CLR_SUB);
+                            link.offer_status(QStringLiteral("Checking \u2026  ") +
+                                                  format_count(done) +
+                                                  (done == 1 ? QStringLiteral(" file")
+                                                             : QStringLiteral(" files")),
+                                              sub);
+                        },
+                        stop, selection.get())
+                        .records;
+                link.post_status(QStringLiteral("Checked  ") + format_count(summary->records) +
+                                     (summary->records == 1 ? QStringLiteral(" file")
+                                                            : QStringLiteral(" files")),
+                                 QString::fromLatin1(CLR_SUB));
             } catch (const varn::CancelledError&) {
                 throw;
             } catch (const std::exception&) {
@@ -756,7 +824,10 @@ void ArchiveWindow::extraction_done(const Job::Outcome& outcome) {
     show_busy(false);
     const QString& dest = run_.dest;
     if (outcome.kind == Job::Outcome::Kind::done && run_.kind == Run::Kind::open) {
-        dialogs_->open_file(run_.opened);
+        dialogs_->open_file(run_.opened,
+                            [window = QPointer<ArchiveWindow>(this), file = run_.opened] {
+                                if (window) window->open_failed(file);
+                            });
     } else if (outcome.kind == Job::Outcome::Kind::done) {
         const QString what = run_.items == 0 ? QStringLiteral("Archive extracted:\n")
                              : run_.items == 1
@@ -770,6 +841,20 @@ void ArchiveWindow::extraction_done(const Job::Outcome& outcome) {
 }
 
 // --- opening one file ---------------------------------------------------------------
+
+void ArchiveWindow::open_failed(const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    _card->show_status(QStringLiteral("Could not open  ") + name, QString::fromLatin1(CLR_ERROR));
+    const QString title = QStringLiteral("Could not open");
+    const QString message =
+        QStringLiteral("No application could open the file:\n") + QDir::toNativeSeparators(file);
+    if (!dialogs_->offers_open_with()) {
+        dialogs_->error(this, title, message);
+        return;
+    }
+    if (dialogs_->error_with(this, title, message, QStringLiteral("Open with\u2026")))
+        dialogs_->open_with(file);
+}
 
 QString ArchiveWindow::scratch_folder(const QString& purpose) {
     if (!scratch_) {
@@ -876,31 +961,87 @@ QMimeData* ArchiveWindow::drag_data(const QModelIndexList& rows) {
 
 QList<QUrl> ArchiveWindow::extract_for_drag(const std::shared_ptr<varn::Selection>& selection,
                                             const std::vector<std::string>& names) {
-    if (extracting_) return {};
+    if (extracting_ || drag_wait_ != nullptr) return {};
     const QString dest = scratch_folder(QStringLiteral("drag-"));
     if (dest.isEmpty()) return {};
-    // The place dropped on waits for the files: the worker unpacks them and
-    // this thread waits for it.
-    std::string error;
-    std::jthread worker([&, src = archive_.toStdString(), to = dest.toStdString()] {
-        try {
-            varn::ExtractOptions options;
-            options.selection = selection.get();
-            varn::extract_varn(src, to, {}, {}, {}, options);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-    });
-    worker.join();
-    if (!error.empty()) {
-        dialogs_->error(this, QStringLiteral("Error"),
-                        QString::fromStdString(varn::escape_text(error)));
+    const Job::Outcome outcome = unpack_for_drag(dest, selection);
+    if (outcome.kind != Job::Outcome::Kind::done) {
+        // Nothing cut short is handed out.
+        QDir(dest).removeRecursively();
+        if (outcome.kind == Job::Outcome::Kind::failed)
+            dialogs_->error(this, QStringLiteral("Error"), outcome.message);
         return {};
     }
     QList<QUrl> urls;
     for (const std::string& name : names)
         urls.push_back(QUrl::fromLocalFile(dest + u'/' + QString::fromStdString(name)));
     return urls;
+}
+
+// The place dropped on waits for the files: they are unpacked on the worker,
+// the window's bar and Cancel following, while this thread runs an event loop
+// of its own with a progress box and its Cancel (shown once the wait is
+// noticeable), so that the window repaints and answers throughout.
+Job::Outcome ArchiveWindow::unpack_for_drag(const QString& dest,
+                                            const std::shared_ptr<varn::Selection>& selection) {
+    run_ = Run{Run::Kind::drag, dest, {}, 0};
+    extracting_ = true;
+    show_busy(true);
+    show_checking(false);
+    _prog_var.set(0.0);
+    QEventLoop wait;
+    drag_wait_ = &wait;
+    Job::Outcome ended{Job::Outcome::Kind::cancelled, {}};
+    QProgressDialog box(QStringLiteral("Unpacking the files dragged out \u2026"),
+                        QStringLiteral("Cancel"), 0, 1000, this);
+    box.setObjectName(QStringLiteral("drag_progress"));
+    box.setWindowTitle(QStringLiteral("Extracting"));
+    // Not modal: the window answers while the drop waits (its own Cancel and
+    // Esc included); what would start other work there waits for this.
+    box.setWindowModality(Qt::NonModal);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    box.setMinimumDuration(400);
+    connect(&box, &QProgressDialog::canceled, this, [this] { extract_job_.cancel(); });
+    connect(&extract_job_, &Job::fraction_changed, &box,
+            [&box](double f) { box.setValue(static_cast<int>(f * 1000)); });
+    const bool started = extract_job_.start(
+        [src = archive_.toStdString(), dest, selection](WorkerLink& link, std::stop_token stop) {
+            FileProgress progress(link, QStringLiteral("Extracting  "));
+            varn::ExtractOptions options;
+            options.selection = selection.get();
+            varn::extract_varn(
+                src, dest.toStdString(),
+                [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
+                    progress.file(done, total, name);
+                },
+                [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); }, stop, options);
+            link.hand_fraction(1.0);
+        },
+        [&ended, &wait](const Job::Outcome& outcome) {
+            ended = outcome;
+            wait.quit();
+        },
+        QStringLiteral("Starting \u2026"));
+    if (started) wait.exec();
+    drag_wait_ = nullptr;
+    extracting_ = false;
+    show_busy(false);
+    switch (ended.kind) {
+        case Job::Outcome::Kind::done:
+            _card->show_outcome(ended, QStringLiteral("Handed over where dropped"));
+            break;
+        case Job::Outcome::Kind::cancelled:
+            _card->show_outcome(ended, QStringLiteral("Cancelled: nothing handed over"));
+            break;
+        case Job::Outcome::Kind::failed:
+            _card->show_outcome(ended, QStringLiteral("Error: ") + ended.message);
+            break;
+    }
+    emit extraction_finished();
+    // A close asked for while the drop waited comes now.
+    if (close_after_drag_) QTimer::singleShot(0, this, &QWidget::close);
+    return ended;
 }
 
 // --- the context menu -------------------------------------------------------------------
@@ -1072,6 +1213,14 @@ void ArchiveWindow::stop_workers() {
 }
 
 void ArchiveWindow::closeEvent(QCloseEvent* event) {
+    // The window cannot go while a drop waits in its event loop for the
+    // files: the unpacking is cancelled and the window closes once it ended.
+    if (drag_wait_ != nullptr) {
+        close_after_drag_ = true;
+        extract_job_.cancel();
+        event->ignore();
+        return;
+    }
     // Closing cancels: the record being written is removed, and the window
     // goes only once its workers have ended.
     stop_workers();
@@ -1080,6 +1229,22 @@ void ArchiveWindow::closeEvent(QCloseEvent* event) {
     // The files opened or dragged out from here go with the window.
     scratch_.reset();
     QWidget::closeEvent(event);
+}
+
+ArchiveWindow* ask_and_open_archive(QWidget* parent, const std::shared_ptr<Dialogs>& dialogs,
+                                    const QString& start) {
+    const QString path =
+        dialogs->choose_file(parent, QStringLiteral("Open archive"),
+                             QStringLiteral("VARN archives (*.varn);;All files (*)"),
+                             start_folder(start, QDir::homePath()));
+    if (path.isEmpty()) return nullptr;
+    if (!is_varn_archive(path)) {
+        dialogs->warning(
+            parent, QStringLiteral("Not an archive"),
+            QStringLiteral("This file is not a VARN archive:\n") + QDir::toNativeSeparators(path));
+        return nullptr;
+    }
+    return open_archive_window(path, dialogs);
 }
 
 ArchiveWindow* open_archive_window(const QString& archive, std::shared_ptr<Dialogs> dialogs) {

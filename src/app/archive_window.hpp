@@ -25,6 +25,8 @@
 
 class QAction;
 class QCloseEvent;
+class QEventLoop;
+class QResizeEvent;
 class QMimeData;
 class QTemporaryDir;
 class QLabel;
@@ -102,6 +104,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The size the window opens at: the last one it was closed at.
@@ -109,7 +112,7 @@ private:
 
     // What the extraction job's run is for.
     struct Run {
-        enum class Kind { extract, open, compare } kind = Kind::extract;
+        enum class Kind { extract, open, compare, drag } kind = Kind::extract;
         QString dest;             // the folder unpacked into, or compared with
         QString opened;           // the file handed to the desktop once unpacked
         std::uint64_t items = 0;  // the rows picked; 0 for the whole archive
@@ -122,6 +125,16 @@ private:
         std::vector<varn::CompareEntry> differences;
         std::vector<std::string> alike;
     };
+
+    // The rows of the list that stay in sight on any screen.
+    static constexpr int MIN_ROWS = 5;
+    // Below this height the window's bands, the archive's name (which the
+    // title bar shows) and the list's card title make room for the list.
+    static constexpr int COMPACT_BELOW = 420;
+    // Holds the list at MIN_ROWS rows and its header at the least.
+    void keep_rows_visible();
+    // Shows or hides what gives way to the list as the window's height asks.
+    void fit_to_height();
 
     void _build_body(QVBoxLayout* stack);
     void _list_card(QVBoxLayout* form);
@@ -152,8 +165,15 @@ private:
     // A new folder inside the window's own temporary one, named `purpose`
     // and a number; empty (said in a box) when none can be made.
     QString scratch_folder(const QString& purpose);
+    // No application took `file`: an error in the status and a box that
+    // names it, offering "Open with…" where the platform has one.
+    void open_failed(const QString& file);
     void open_record(std::uint32_t record);
     QMimeData* drag_data(const QModelIndexList& rows);
+    // Unpacks `selection` into `dest` for a drop without blocking the
+    // window, and returns how it ended.
+    Job::Outcome unpack_for_drag(const QString& dest,
+                                 const std::shared_ptr<varn::Selection>& selection);
     void _entry_menu_at(const QPoint& where);
     void _copy_paths();
     void comparison_done(const Job::Outcome& outcome, const Comparison& found);
@@ -166,6 +186,9 @@ private:
     std::shared_ptr<Dialogs> dialogs_;
     ArchiveModel model_;
     QTableView* _list_view = nullptr;
+    QVBoxLayout* _form = nullptr;
+    QLabel* _name_lbl = nullptr;
+    QLabel* _list_title = nullptr;
     QLabel* _error_lbl = nullptr;
     JobCard* _card = nullptr;  // the bar, the status line and Cancel
     QPushButton* _extract_btn = nullptr;
@@ -189,6 +212,9 @@ private:
     QTimer* scan_timer_ = nullptr;
     std::vector<std::uint32_t> history_;  // the folders Back returns to
     varn::IndexOutcome outcome_;
+    // The event loop a drop waits in while its files are unpacked.
+    QEventLoop* drag_wait_ = nullptr;
+    bool close_after_drag_ = false;
     bool indexing_ = false;
     bool extracting_ = false;
     // Last, so that they are stopped and joined before anything else goes.
@@ -200,5 +226,11 @@ private:
 // raises the window that already shows it, and returns that window.
 ArchiveWindow* open_archive_window(const QString& archive,
                                    std::shared_ptr<Dialogs> dialogs = nullptr);
+
+// Ctrl+O: asks for an archive (the chooser opening at `start`) and opens the
+// one chosen in its window; a file that is not an archive is refused in a
+// box. The window, or null.
+ArchiveWindow* ask_and_open_archive(QWidget* parent, const std::shared_ptr<Dialogs>& dialogs,
+                                    const QString& start);
 
 }  // namespace parvello

@@ -43,6 +43,15 @@ void ConversionController::set_source(const QString& path) {
     if (form_.name.get().isEmpty()) form_.name.set(stem(path, varn::native_path_rule));
 }
 
+void ConversionController::take_source(const QString& path) {
+    const QFileInfo info(QDir::cleanPath(path));
+    form_.type.set(info.isDir() ? QStringLiteral("folder") : QStringLiteral("file"));
+    form_.source.set(path);
+    form_.name.set(stem(path, varn::native_path_rule));
+    if (trim(form_.dest.get()).isEmpty())
+        form_.dest.set(QDir::toNativeSeparators(info.absolutePath()));
+}
+
 void ConversionController::_browse_source() {
     QString path;
     const QString start = start_folder(form_.source.get(), QDir::homePath());

@@ -48,6 +48,11 @@ public:
 
     // Sets the source, and an empty name field to its stem.
     void set_source(const QString& path);
+    // A source handed over from outside the form (dropped on the window, or
+    // given to the program by a file manager): the Folder/Single file choice
+    // and the archive name, which belonged to the previous source, follow it,
+    // and an empty output folder becomes the folder that holds it.
+    void take_source(const QString& path);
 
     // A conversion is under way.
     [[nodiscard]] bool running() const { return job_.running(); }

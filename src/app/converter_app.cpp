@@ -16,7 +16,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSocketNotifier>
-#include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -124,18 +123,8 @@ ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     // Set once the form is built: style rules keyed by object names and
     // properties are worked out when a widget first meets the sheet.
     setStyleSheet(window_style_sheet());
-    // Tall enough for the whole form with the space above and below it: the
-    // body gives that space up only when the window is made shorter (or the
-    // screen leaves no more room), before it scrolls.
-    ensurePolished();
-    int natural = 0;
-    for (int i = 0; i < stack->count(); ++i) {
-        QWidget* item = stack->itemAt(i)->widget();
-        auto* scroll = qobject_cast<QScrollArea*>(item);
-        natural += scroll != nullptr ? scroll->widget()->sizeHint().height()
-                                     : stack->itemAt(i)->sizeHint().height();
-    }
-    fit_to_screen(this, QSize(640, std::max(560, natural)), QSize(560, 490));
+    // The window's own size; when the form does not fit, the body scrolls.
+    fit_to_screen(this, QSize(640, 560), QSize(560, 490));
     setAcceptDrops(true);
     // The keyboard starts in the source field.
     _source_entry->setFocus();
@@ -160,14 +149,10 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     content->setObjectName(QStringLiteral("body_content"));
     fill_background(content, CLR_BG);
     auto* form = new QVBoxLayout(content);
-    form->setContentsMargins(24, 0, 24, 0);
+    // The space above the first card and below Convert belongs to the form
+    // and scrolls with it.
+    form->setContentsMargins(24, 18, 24, 18);
     form->setSpacing(0);
-    // The space above and below the form gives way before the body scrolls,
-    // so that the whole form fits at the window's default size.
-    const auto outer_space = [] {
-        return new QSpacerItem(0, 18, QSizePolicy::Minimum, QSizePolicy::Maximum);
-    };
-    form->addItem(outer_space());
 
     QVBoxLayout* source = _section_card(form, QStringLiteral("SOURCE"));
     const PathRow src_row = _path_row(
@@ -218,7 +203,6 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     _convert_btn->setAccessibleName(QStringLiteral("Convert to VARN"));
     connect(_convert_btn, &QPushButton::clicked, this, &ConverterApp::_start_convert);
     form->addWidget(_convert_btn);
-    form->addItem(outer_space());
     form->addStretch(1);
 
     body->setWidget(content);
@@ -277,18 +261,7 @@ void ConverterApp::closeEvent(QCloseEvent* event) {
 }
 
 void ConverterApp::_open_archive() {
-    const QString path =
-        dialogs_->choose_file(this, QStringLiteral("Open archive"),
-                              QStringLiteral("VARN archives (*.varn);;All files (*)"),
-                              start_folder(_dest_var.get(), QDir::homePath()));
-    if (path.isEmpty()) return;
-    if (!is_varn_archive(path)) {
-        dialogs_->warning(
-            this, QStringLiteral("Not an archive"),
-            QStringLiteral("This file is not a VARN archive:\n") + QDir::toNativeSeparators(path));
-        return;
-    }
-    open_archive_window(path, dialogs_);
+    ask_and_open_archive(this, dialogs_, _dest_var.get());
 }
 
 // --- drag and drop --------------------------------------------------------------
@@ -311,7 +284,7 @@ void ConverterApp::dropEvent(QDropEvent* event) {
     if (is_varn_archive(path))
         open_archive_window(path);
     else
-        controller_.set_source(path);
+        controller_.take_source(path);
     event->acceptProposedAction();
 }
 

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #if defined(PARVELLO_HAVE_DBUS)
@@ -150,11 +152,62 @@ void NativeDialogs::show_in_folder(const QString& path) {
 #endif
 }
 
-void NativeDialogs::open_file(const QString& path) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
-    QMessageBox::warning(
-        QApplication::activeWindow(), QStringLiteral("Open"),
-        QStringLiteral("No application could open the file:\n") + QDir::toNativeSeparators(path));
+void NativeDialogs::open_file(const QString& path, std::function<void()> failed) {
+#ifdef _WIN32
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) failed();
+#else
+    // xdg-open, watched: Qt's own opening starts it and reports success
+    // whether or not it finds an application for the file.
+    auto* opener = new QProcess(qApp);
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({QUrl::fromLocalFile(path).toString()});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    auto once = std::make_shared<std::function<void()> >(std::move(failed));
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, once](int code, QProcess::ExitStatus status) {
+                         if (code != 0 || status != QProcess::NormalExit) (*once)();
+                         opener->deleteLater();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, once](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         (*once)();
+                         opener->deleteLater();
+                     });
+    opener->start();
+#endif
+}
+
+bool NativeDialogs::offers_open_with() const {
+#ifdef _WIN32
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool NativeDialogs::open_with(const QString& path) {
+#ifdef _WIN32
+    return QProcess::startDetached(
+        QStringLiteral("rundll32.exe"),
+        {QStringLiteral("shell32.dll,OpenAs_RunDLL"), QDir::toNativeSeparators(path)});
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+bool NativeDialogs::error_with(QWidget* parent, const QString& title, const QString& message,
+                               const QString& action) {
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::NoButton, parent);
+    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    QPushButton* act = box.addButton(action, QMessageBox::ActionRole);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return box.clickedButton() == act;
 }
 
 QString start_folder(const QString& field, const QString& home) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace parvello {
@@ -50,7 +52,28 @@ public:
     // platform allows.
     virtual void show_in_folder(const QString& path) { (void)path; }
     // Opens the file `path` with the desktop's application for its type.
-    virtual void open_file(const QString& path) { (void)path; }
+    // When none takes it (xdg-open finding no method, say) `failed` runs, on
+    // the UI thread, at once or once the opener has ended.
+    virtual void open_file(const QString& path, std::function<void()> failed) {
+        (void)path;
+        failed();
+    }
+    // Whether the platform offers to choose the application for a file
+    // ("Open with…"), and that choice for `path`; false when it cannot be
+    // offered.
+    [[nodiscard]] virtual bool offers_open_with() const { return false; }
+    virtual bool open_with(const QString& path) {
+        (void)path;
+        return false;
+    }
+    // An error box with a further button `action` beside OK; true when
+    // `action` was chosen.
+    virtual bool error_with(QWidget* parent, const QString& title, const QString& message,
+                            const QString& action) {
+        (void)action;
+        error(parent, title, message);
+        return false;
+    }
 };
 
 // The system's own dialogs (QFileDialog, QMessageBox) and file manager.
@@ -69,8 +92,12 @@ public:
     bool information_with(QWidget* parent, const QString& title, const QString& message,
                           const QString& action) override;
     void show_in_folder(const QString& path) override;
-    // A box says so when no application takes the file.
-    void open_file(const QString& path) override;
+    void open_file(const QString& path, std::function<void()> failed) override;
+    // Windows' own "Open with" chooser; elsewhere none.
+    [[nodiscard]] bool offers_open_with() const override;
+    bool open_with(const QString& path) override;
+    bool error_with(QWidget* parent, const QString& title, const QString& message,
+                    const QString& action) override;
 };
 
 // Where a chooser opens for a field holding `field`: that folder when it

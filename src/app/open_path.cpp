@@ -143,12 +143,7 @@ QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) 
     // The warning comes first, then the converter as it always starts.
     if (!plan.warning_title.isEmpty()) dialogs->warning(nullptr, plan.warning_title, plan.warning);
     auto* window = new ConverterApp(dialogs);
-    if (!plan.path.isEmpty()) {
-        // As Browse fills the form.
-        window->_type_var.set(plan.type);
-        window->_source_var.set(plan.path);
-        window->_name_var.set(stem(plan.path, varn::native_path_rule));
-    }
+    if (!plan.path.isEmpty()) window->controller().take_source(plan.path);
     window->show();
     if (plan.open_archive) QTimer::singleShot(0, window, [window] { window->_open_archive(); });
     return window;

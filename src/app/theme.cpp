@@ -258,7 +258,9 @@ QVBoxLayout* _section_card(QVBoxLayout* stack, const QString& title) {
     inner_stack->setSpacing(0);
     row->addWidget(inner, 1);
 
-    inner_stack->addWidget(text_label(title, inner, ui_font(11, true), "accent"));
+    QLabel* heading = text_label(title, inner, ui_font(11, true), "accent");
+    heading->setObjectName(QStringLiteral("card_title"));
+    inner_stack->addWidget(heading);
     inner_stack->addSpacing(8);
 
     stack->addWidget(card);

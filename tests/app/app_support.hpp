@@ -85,8 +85,10 @@ public:
         boxes.push_back({"question", t, m + " [" + accept + "|Cancel]"});
         return replace;
     }
-    int choice = -1;  // the answer to a choice: a button's index, or Cancel
+    int choice = -1;                  // the answer to a choice: a button's index, or Cancel
+    std::function<void()> on_choice;  // runs as a choice is asked
     int choose(QWidget*, const QString& t, const QString& m, const QStringList& choices) override {
+        if (on_choice) on_choice();
         boxes.push_back({"choice", t, m + " [" + choices.join('|') + "|Cancel]"});
         return choice;
     }
@@ -98,7 +100,23 @@ public:
     }
     void show_in_folder(const QString& path) override { shown_in_folder.push_back(path); }
     std::vector<QString> opened;  // the files handed to the desktop to open
-    void open_file(const QString& path) override { opened.push_back(path); }
+    bool open_fails = false;      // no application takes them
+    bool open_with_offered = false;
+    bool press_open_with = false;  // the answer to an error box's further button
+    std::vector<QString> opened_with;
+    void open_file(const QString& path, std::function<void()> failed) override {
+        opened.push_back(path);
+        if (open_fails) failed();
+    }
+    bool offers_open_with() const override { return open_with_offered; }
+    bool open_with(const QString& path) override {
+        opened_with.push_back(path);
+        return true;
+    }
+    bool error_with(QWidget*, const QString& t, const QString& m, const QString& action) override {
+        boxes.push_back({"error", t, m + " [" + action + "|OK]"});
+        return press_open_with;
+    }
     QString last_action;
     void warning(QWidget*, const QString& t, const QString& m) override {
         boxes.push_back({"warning", t, m});

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -11,11 +13,14 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -25,7 +30,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "app_support.hpp"
@@ -59,6 +68,56 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 QString qpath(const fs::path& p) {
     return QString::fromStdString(varn::test::utf8(p));
 }
+
+// Holds the engine's `nth` read from now on until release(): the worker
+// waits there, in the middle of what it was doing.
+class HeldRead {
+public:
+    explicit HeldRead(int nth) {
+        varn::os::set_fault_injector([this, nth](varn::os::Call c) {
+            if (c == varn::os::Call::read && ++reads_ == nth) {
+                std::unique_lock lock(m_);
+                held_ = true;
+                cv_.wait(lock, [&] { return released_; });
+            }
+            return varn::os::Fault{};
+        });
+    }
+    ~HeldRead() { release(); }
+    HeldRead(const HeldRead&) = delete;
+    HeldRead& operator=(const HeldRead&) = delete;
+    // The worker waits in the read.
+    bool held() {
+        const std::lock_guard lock(m_);
+        return held_ && !released_;
+    }
+    void release() {
+        const std::lock_guard lock(m_);
+        released_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false, released_ = false;
+    std::atomic<int> reads_{0};
+    // Last, so that the injector goes before what it uses.
+    varn::test::InjectorGuard guard_;
+};
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : paints_(paints) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
 
 QColor colour_of(QLabel* l) {
     return l->palette().color(QPalette::WindowText);
@@ -223,7 +282,11 @@ TEST_F(ArchiveWindowTest, ExtractingOverChangedFilesAsksFirst) {
 
         varn::test::write_file(out / "a.txt", "changed");
         boxes->choice = c.choice;
+        // The status beside the question ends on the count the check came to.
+        QString status_asked;
+        boxes->on_choice = [&] { status_asked = w._status_var.get(); };
         extract_and_wait(w);
+        EXPECT_EQ(status_asked, "Checked  3 files");
         ASSERT_FALSE(boxes->boxes.empty());
         EXPECT_EQ(
             boxes->boxes[0],
@@ -478,6 +541,31 @@ int row_named(const ArchiveWindow& w, const QString& name) {
     return at == names.end() ? -1 : static_cast<int>(at - names.begin());
 }
 
+void pick(ArchiveWindow& w, const std::vector<QString>& names) {
+    auto* list = child<QTableView>(w, "entry_list");
+    list->clearSelection();
+    for (const QString& name : names) {
+        const int r = row_named(w, name);
+        ASSERT_GE(r, 0) << name.toStdString();
+        list->selectionModel()->select(w.model().index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+// A hostile archive's folder named "..", and any name that extracting
+// refuses, is listed with a word that it cannot be unpacked.
+TEST_F(ArchiveWindowTest, NamesThatCannotBeUnpackedSaySo) {
+    ArchiveWindow w(qpath(write_archive("evil.varn", {{"../up.txt", "u"}, {"fine.txt", "f"}})),
+                    dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"..  \u2014 cannot be unpacked", "fine.txt"}));
+    const QString tip = w.model().data(w.model().index(0, 0), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains("Cannot be unpacked")) << tip.toStdString();
+    w._open_row(w.model().index(0, 0));
+    EXPECT_EQ(shown_names(w), std::vector<QString>{"up.txt  \u2014 cannot be unpacked"});
+}
+
 // A folder opens with Enter or a double-click; Up goes to its parent with the
 // keyboard on the folder left, Back to where the list was before; the path
 // bar says where the list stands, and every folder its size and files.
@@ -575,6 +663,59 @@ TEST_F(ArchiveWindowTest, ExtractSaysWhatItWillUnpack) {
     EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract 1 item");
     list->clearSelection();
     EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
+    // A filter narrows the list, not Extract: with nothing picked the button
+    // says that the whole archive goes, with its count.
+    auto* filter = child<QLineEdit>(w, "filter_entry");
+    filter->setText("txt");
+    ASSERT_TRUE(wait_until([&] { return w.model().filtering() && w.model().scanned(); }));
+    EXPECT_EQ(w.model().rowCount(), 3);
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all 5 files");
+    list->selectRow(0);
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract 1 item");
+    list->clearSelection();
+    filter->clear();
+    ASSERT_TRUE(wait_until([&] { return !w.model().filtering(); }));
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
+}
+
+// Tab goes from part to part of the window (the filter, the list, the
+// destination, the buttons) and never row to row in the list, which the
+// arrows move in; the rows picked stay picked.
+TEST_F(ArchiveWindowTest, TabGoesFromPartToPartAndLeavesThePickAlone) {
+    ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(wait_until([&] { return !w.indexing() && w.isActiveWindow(); }));
+    auto* list = child<QTableView>(w, "entry_list");
+    // Into the list with nothing picked: nothing is picked by Tab either,
+    // and Extract still means the whole archive.
+    child<QLineEdit>(w, "filter_entry")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_FALSE(list->selectionModel()->hasSelection());
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
+    pick(w, {"photos"});
+    list->selectionModel()->setCurrentIndex(w.model().index(row_named(w, "photos"), 0),
+                                            QItemSelectionModel::NoUpdate);
+    const QModelIndexList picked = list->selectionModel()->selectedRows();
+    child<QLineEdit>(w, "filter_entry")->setFocus();
+    std::vector<QString> visited;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget()->objectName());
+        EXPECT_EQ(list->selectionModel()->selectedRows(), picked) << i;
+    }
+    // Back and Up are left out at the top folder, where they do nothing.
+    EXPECT_EQ(visited, (std::vector<QString>{"entry_list", "dest_entry", "dest_browse",
+                                             "extract_btn", "compare_btn", "filter_entry"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "compare_btn");
+    EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract 1 item");
+    // The arrows move in the list.
+    list->setFocus();
+    const int at = list->currentIndex().row();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), at + 1);
 }
 
 // --- the keyboard, in both windows -----------------------------------------------
@@ -762,6 +903,8 @@ TEST_F(ArchiveWindowTest, StartWindowsFillsTheConverterAsBrowseWould) {
     EXPECT_EQ(app->_source_var.get(), folder);
     EXPECT_EQ(app->_type_var.get(), "folder");
     EXPECT_EQ(app->_name_var.get(), "holiday");
+    // "Convert to VARN" from a file manager: the archive goes beside the source.
+    EXPECT_EQ(app->_dest_var.get(), QDir::toNativeSeparators(qpath(tmp.path())));
     EXPECT_TRUE(dialogs->boxes.empty());
 
     std::unique_ptr<QWidget> warned(start_windows(plan_start({folder, folder}), dialogs));
@@ -824,17 +967,6 @@ TEST_F(ArchiveWindowTest, AnArchiveDroppedOnTheConverterOpensItsWindow) {
 }
 
 // Picks the rows named `names` of the list, as Ctrl and a click would.
-void pick(ArchiveWindow& w, const std::vector<QString>& names) {
-    auto* list = child<QTableView>(w, "entry_list");
-    list->clearSelection();
-    for (const QString& name : names) {
-        const int r = row_named(w, name);
-        ASSERT_GE(r, 0) << name.toStdString();
-        list->selectionModel()->select(w.model().index(r, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-}
-
 Records only(const std::vector<std::string>& names) {
     Records out;
     for (const auto& record : NESTED)
@@ -987,6 +1119,125 @@ TEST_F(ArchiveWindowTest, OpeningAFileUnpacksItAloneForTheDesktop) {
     EXPECT_FALSE(fs::exists(unpacked));
 }
 
+// A file that no application opens is an error: in the status, in red, and a
+// box naming it, with "Open with…" where the platform offers one.
+TEST_F(ArchiveWindowTest, AFileNoApplicationOpensIsAnError) {
+    for (const bool open_with : {false, true}) {
+        SCOPED_TRACE(open_with);
+        auto ask = std::make_shared<FakeDialogs>();
+        ask->open_fails = true;
+        ask->open_with_offered = open_with;
+        ask->press_open_with = true;
+        ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), ask);
+        w.show();
+        ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+        w._open_row(w.model().index(row_named(w, "readme.md"), 0));
+        ASSERT_TRUE(wait_until([&] { return !w.extracting() && !ask->boxes.empty(); }));
+        ASSERT_EQ(ask->opened.size(), 1u);
+        const QString file = QDir::toNativeSeparators(ask->opened[0]);
+        EXPECT_EQ(w._status_var.get(), "Could not open  readme.md");
+        EXPECT_EQ(colour_of(child<QLabel>(w, "status_lbl")), QColor(CLR_ERROR));
+        const QString message = "No application could open the file:\n" + file;
+        EXPECT_EQ(ask->boxes, (std::vector<FakeDialogs::Box>{
+                                  {"error", "Could not open",
+                                   open_with ? message + " [Open with\u2026|OK]" : message}}));
+        EXPECT_EQ(ask->opened_with, open_with ? ask->opened : std::vector<QString>{});
+    }
+}
+
+// A drag whose unpacking is held in the middle of a record: the drop waits,
+// but the window's event loop runs and it repaints; Cancel then hands out
+// nothing, and nothing half-written is left where the files would have been.
+TEST_F(ArchiveWindowTest, ADragUnpacksWithoutFreezingAndCancelHandsOutNothing) {
+    const std::string big(8 << 20, 'b');
+    ArchiveWindow w(qpath(write_archive("big.varn", {{"big.bin", big}, {"small.txt", "s"}})),
+                    dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    pick(w, {"big.bin"});
+    auto* list = child<QTableView>(w, "entry_list");
+    std::unique_ptr<QMimeData> drag(w.model().mimeData(list->selectionModel()->selectedIndexes()));
+    ASSERT_NE(drag, nullptr);
+    const QStringList before = QDir(QDir::tempPath()).entryList({"parvello-converter-*"});
+
+    // A read in the middle of the big record waits until the test lets it go.
+    HeldRead hold(4);
+    // What the test does from inside the drop's wait, a step each time the
+    // event loop comes round.
+    auto* status = child<QLabel>(w, "status_lbl");
+    int paints = 0, paints_when_held = -1;
+    bool saw_held = false, painted = false;
+    PaintCounter counter(paints);
+    status->installEventFilter(&counter);
+    QTimer steps;
+    steps.setInterval(0);
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        if (!hold.held()) return;
+        if (!saw_held) {
+            saw_held = true;
+            EXPECT_TRUE(w.extracting());
+            paints_when_held = paints;
+            status->update();
+            return;
+        }
+        if (!painted) {
+            painted = paints > paints_when_held;
+            if (!painted) return;
+            auto* box = w.findChild<QProgressDialog*>("drag_progress");
+            EXPECT_NE(box, nullptr);
+            auto* cancel = box != nullptr ? box->findChild<QPushButton*>() : nullptr;
+            EXPECT_NE(cancel, nullptr);
+            if (cancel != nullptr) cancel->click();
+            hold.release();
+        }
+    });
+    steps.start();
+    const QList<QUrl> urls = drag->urls();
+    steps.stop();
+    hold.release();
+    status->removeEventFilter(&counter);
+    EXPECT_TRUE(saw_held);
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(urls.isEmpty());
+    EXPECT_FALSE(w.extracting());
+    EXPECT_EQ(w._status_var.get(), "Cancelled: nothing handed over");
+    // The window's own temporary folder holds no file.
+    for (const QString& made : QDir(QDir::tempPath()).entryList({"parvello-converter-*"})) {
+        if (before.contains(made)) continue;
+        QDirIterator files(QDir::tempPath() + "/" + made, QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
+    }
+    EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+// Closing the window while a drop waits for its files cancels the unpacking;
+// the drop gets nothing and the window closes once the wait is over.
+TEST_F(ArchiveWindowTest, ClosingWhileADropWaitsCancelsAndThenCloses) {
+    auto w = std::make_unique<ArchiveWindow>(
+        qpath(write_archive("big.varn", {{"big.bin", std::string(8 << 20, 'b')}})), dialogs);
+    w->show();
+    ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
+    std::unique_ptr<QMimeData> drag(w->model().mimeData({w->model().index(0, 0)}));
+    ASSERT_NE(drag, nullptr);
+    HeldRead hold(4);
+    bool closed_early = true;
+    QTimer steps;
+    steps.setInterval(0);
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        if (!hold.held()) return;
+        steps.stop();
+        w->close();
+        closed_early = !w->isVisible();
+        hold.release();
+    });
+    steps.start();
+    EXPECT_TRUE(drag->urls().isEmpty());
+    EXPECT_FALSE(closed_early);
+    EXPECT_TRUE(wait_until([&] { return !w->isVisible(); }));
+    EXPECT_FALSE(w->extracting());
+}
+
 // A drag carries the rows picked as files: the place they are dropped on asks
 // for them, and only then are they unpacked, into a temporary folder of the
 // window's own, with their folders beneath.
@@ -1055,6 +1306,67 @@ TEST_F(ArchiveWindowTest, ComparesWithAFolder) {
     box->close();
 }
 
+// On every screen from 1024 x 600 up, at scales 1 to 2, the archive window
+// shows at least five rows of its list as it opens (what stands around the
+// list gives way), cuts no button's text and covers no label with another;
+// a size saved on a larger screen is bounded by this one. The converter
+// opens at 640 x 560, or as large as the screen lets it. Each case is a
+// process of its own: the scale is fixed when the application starts.
+TEST_F(ArchiveWindowTest, EveryScreenAndScaleShowsFiveRowsAndCutsNothing) {
+    Records records;
+    for (int i = 0; i < 40; ++i)
+        records.emplace_back("folder/a rather long file name number " + std::to_string(i) + ".txt",
+                             "x");
+    const QString archive = qpath(write_archive("screens.varn", records));
+    // The size saved when the window was last closed on a large screen.
+    const fs::path config = tmp.path() / "config";
+    varn::test::write_file(config / "Parvello" / "Parvello Converter.conf",
+                           "[archive_window]\nsize=@Size(1800 1400)\n");
+    const std::pair<int, int> screens[] = {{1024, 600}, {1366, 768}, {1920, 1080}};
+    for (const auto& [width, height] : screens) {
+        const fs::path screen = tmp.path() / ("screen-" + std::to_string(width) + ".json");
+        varn::test::write_file(
+            screen, "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": " +
+                        std::to_string(width) + ", \"height\": " + std::to_string(height) +
+                        ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+        for (const char* scale : {"1", "1.5", "2"}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " at " + scale);
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + qpath(screen));
+            env.insert("QT_SCALE_FACTOR", scale);
+            env.insert("XDG_CONFIG_HOME", qpath(config));
+            p.setProcessEnvironment(env);
+            p.start(QCoreApplication::applicationDirPath() + "/app_harness", {"layout", archive});
+            ASSERT_TRUE(p.waitForFinished(-1));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            const QByteArray out = p.readAllStandardOutput();
+            int aw = 0, ah = 0, rows = 0, cut = -1, cw = 0, ch = 0, ccut = -1, rw = 0, rh = 0;
+            ASSERT_EQ(
+                std::sscanf(out.constData(), "archive %dx%d rows %d cut %d", &aw, &ah, &rows, &cut),
+                4)
+                << out.toStdString();
+            const char* rest = std::strstr(out.constData(), "converter");
+            ASSERT_NE(rest, nullptr);
+            ASSERT_EQ(std::sscanf(rest, "converter %dx%d cut %d", &cw, &ch, &ccut), 3);
+            rest = std::strstr(rest, "room");
+            ASSERT_NE(rest, nullptr);
+            ASSERT_EQ(std::sscanf(rest, "room %dx%d", &rw, &rh), 2);
+            EXPECT_GE(rows, 5) << out.toStdString();
+            EXPECT_EQ(cut, 0) << out.toStdString();
+            EXPECT_EQ(ccut, 0) << out.toStdString();
+            EXPECT_LE(aw, rw);
+            EXPECT_LE(ah, rh);
+            EXPECT_LE(cw, rw);
+            EXPECT_LE(ch, rh);
+            // The converter's own size wherever the screen has room for it.
+            if (rw >= 700 && rh >= 620) {
+                EXPECT_EQ(QSize(cw, ch), QSize(640, 560));
+            }
+        }
+    }
+}
+
 // Ctrl+O in the converter, or --open-archive, asks for an archive and opens
 // the one chosen in its window; a file that is not one is refused.
 TEST_F(ArchiveWindowTest, CtrlOOpensAnArchiveFromTheConverter) {
@@ -1085,6 +1397,21 @@ TEST_F(ArchiveWindowTest, CtrlOOpensAnArchiveFromTheConverter) {
     QPointer<ArchiveWindow> w = opened();
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(w->isVisible());
+    w->close();
+    ASSERT_TRUE(wait_until([&] { return w.isNull(); }));
+
+    // From an archive window as well.
+    const fs::path other = write_archive("other.varn", THREE);
+    ArchiveWindow from(qpath(other), dialogs);
+    from.show();
+    QApplication::setActiveWindow(&from);
+    ASSERT_TRUE(wait_until([&] { return from.isActiveWindow(); }));
+    dialogs->answers = {qpath(archive)};
+    QTest::keyClick(&from, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(dialogs->asked.size(), 3u);
+    EXPECT_EQ(dialogs->asked[2], "Open archive | VARN archives (*.varn);;All files (*)");
+    w = opened();
+    ASSERT_FALSE(w.isNull());
     w->close();
     ASSERT_TRUE(wait_until([&] { return w.isNull(); }));
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -618,14 +619,29 @@ protected:
     }
 };
 
-TEST_F(DragAndDrop, OneLocalPathSetsTheSourceAndAnEmptyName) {
+// A dropped source replaces what belonged to the last one: the archive's
+// name and the Folder/Single file choice (so that a later Replace cannot
+// overwrite an unrelated archive); an empty output folder becomes the
+// source's own folder, one already chosen stays.
+TEST_F(DragAndDrop, OneLocalPathSetsTheSourceItsNameAndItsKind) {
+    fs::create_directories(dir("holiday.2024"));
+    fs::create_directories(dir("data"));
+    std::ofstream(dir("data") / "report.pdf") << "pdf";
     const QString folder = QString::fromStdString(dir("holiday.2024").string());
+    app._type_var.set("file");
+    app._name_var.set("previous");
     EXPECT_TRUE(drop({QUrl::fromLocalFile(folder)}));
     EXPECT_EQ(app._source_var.get(), folder);
     EXPECT_EQ(app._name_var.get(), "holiday");
-    EXPECT_TRUE(drop({QUrl::fromLocalFile("/data/report.pdf")}));
-    EXPECT_EQ(app._source_var.get(), "/data/report.pdf");
-    EXPECT_EQ(app._name_var.get(), "holiday");  // a name already there stays
+    EXPECT_EQ(app._type_var.get(), "folder");
+    EXPECT_EQ(app._dest_var.get(), QDir::toNativeSeparators(QFileInfo(folder).absolutePath()));
+    app._dest_var.set("/elsewhere");
+    const QString file = QString::fromStdString((dir("data") / "report.pdf").string());
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(file)}));
+    EXPECT_EQ(app._source_var.get(), file);
+    EXPECT_EQ(app._name_var.get(), "report");
+    EXPECT_EQ(app._type_var.get(), "file");
+    EXPECT_EQ(app._dest_var.get(), "/elsewhere");
 }
 
 TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {

@@ -18,6 +18,18 @@
 //                                         longest stall of the event loop and the
 //                                         UI thread's CPU time; with OUT.png,
 //                                         renders the window once it is read
+//   app_harness layout ARCHIVE            opens ARCHIVE in the archive window
+//                                         and the converter, and prints what
+//                                         the screen lets a person see: each
+//                                         window's size, the list's rows in
+//                                         sight, the widgets cut off or
+//                                         overlapping, the room the screen
+//                                         leaves for windows
+//   app_harness drag ARCHIVE              opens ARCHIVE in the archive window,
+//                                         drags out every row of its top folder
+//                                         and asks for the files as a drop does;
+//                                         prints how long the unpacking took and
+//                                         the longest stall of the event loop
 //   app_harness extract ARCHIVE DEST      through the archive window's widgets:
 //                                         sets DEST (an empty folder), presses
 //                                         Extract; exits with 0 once the window
@@ -39,12 +51,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTimer>
+#include <QUrl>
 
 #include <csignal>
 
@@ -53,6 +73,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "archive_window.hpp"
 #include "converter_app.hpp"
@@ -150,6 +171,98 @@ int archive_timings(const char* file, const char* shot, std::shared_ptr<QuitDial
         std::_Exit(window.outcome().complete() ? 0 : 1);
     });
     return parvello::run_until_closed();
+}
+
+// The widgets of `window` whose text does not fit them (buttons), or which
+// cover one another (the labels above the list and the list itself).
+QStringList cut_off(QWidget& window) {
+    QStringList found;
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(&window) || b->text().isEmpty()) continue;
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        const QFontMetrics metrics(b->font());
+        if (metrics.horizontalAdvance(parvello::plain_text(b->text())) > room.width() ||
+            metrics.height() > room.height())
+            found.push_back(b->objectName());
+    }
+    std::vector<QWidget*> stacked;
+    for (const char* name : {"archive_name", "summary_lbl", "path_lbl", "entry_list"}) {
+        auto* w = window.findChild<QWidget*>(QLatin1StringView(name));
+        if (w != nullptr && w->isVisibleTo(&window)) stacked.push_back(w);
+    }
+    for (std::size_t i = 0; i < stacked.size(); ++i)
+        for (std::size_t j = i + 1; j < stacked.size(); ++j) {
+            const QRect a(stacked[i]->mapTo(&window, QPoint()), stacked[i]->size());
+            const QRect b(stacked[j]->mapTo(&window, QPoint()), stacked[j]->size());
+            if (a.intersects(b))
+                found.push_back(stacked[i]->objectName() + u'/' + stacked[j]->objectName());
+        }
+    return found;
+}
+
+int layout_figures(const QString& file) {
+    parvello::ArchiveWindow archive(file, std::make_shared<QuitDialogs>());
+    archive.show();
+    QEventLoop read;
+    QObject::connect(&archive, &parvello::ArchiveWindow::indexing_finished, &read,
+                     &QEventLoop::quit);
+    if (archive.indexing()) read.exec();
+    QCoreApplication::processEvents();
+    auto* body = widget<QScrollArea>(archive, "body");
+    auto* list = widget<QTableView>(archive, "entry_list");
+    const QRect shown =
+        QRect(list->viewport()->mapTo(body->viewport(), QPoint()), list->viewport()->size())
+            .intersected(body->viewport()->rect());
+    const int rows = shown.height() / list->verticalHeader()->defaultSectionSize();
+    const QStringList cut = cut_off(archive);
+    parvello::ConverterApp converter(std::make_shared<QuitDialogs>());
+    converter.show();
+    QCoreApplication::processEvents();
+    const QStringList converter_cut = cut_off(converter);
+    const QRect room = archive.screen()->availableGeometry();
+    std::printf("archive %dx%d rows %d cut %d %s\nconverter %dx%d cut %d %s\nroom %dx%d\n",
+                archive.width(), archive.height(), rows, static_cast<int>(cut.size()),
+                qPrintable(cut.join(u',')), converter.width(), converter.height(),
+                static_cast<int>(converter_cut.size()), qPrintable(converter_cut.join(u',')),
+                room.width(), room.height());
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+int drag_figures(const QString& file) {
+    parvello::ArchiveWindow window(file, std::make_shared<QuitDialogs>());
+    window.show();
+    QEventLoop read;
+    QObject::connect(&window, &parvello::ArchiveWindow::indexing_finished, &read,
+                     &QEventLoop::quit);
+    if (window.indexing()) read.exec();
+    QModelIndexList rows;
+    for (int r = 0; r < window.model().rowCount(); ++r) rows.push_back(window.model().index(r, 0));
+    std::unique_ptr<QMimeData> drag(window.model().mimeData(rows));
+    if (!drag) return 1;
+    // A timer that should fire every 10 ms shows how long the event loop was
+    // ever kept from running while the drop waited.
+    auto* ticker = new QTimer(&window);
+    QElapsedTimer tick, clock;
+    qint64 longest = 0;
+    QObject::connect(ticker, &QTimer::timeout,
+                     [&] { longest = std::max(longest, tick.restart()); });
+    ticker->start(10);
+    tick.start();
+    clock.start();
+    const QList<QUrl> urls = drag->urls();
+    const qint64 took = clock.elapsed();
+    longest = std::max(longest, tick.elapsed());
+    std::printf("dragged %d rows: %lld ms, longest event-loop stall: %lld ms\n",
+                static_cast<int>(urls.size()), static_cast<long long>(took),
+                static_cast<long long>(longest));
+    std::fflush(nullptr);
+    // Closing removes the files handed over with the window's own folder.
+    window.close();
+    return urls.isEmpty() ? 1 : 0;
 }
 
 // Answers the boxes of a run driven through the widgets. Every box is kept as
@@ -333,6 +446,8 @@ int main(int argc, char** argv) {
         return cancel_through_widgets(QString::fromLocal8Bit(argv[2]),
                                       QString::fromLocal8Bit(argv[3]));
     auto dialogs = std::make_shared<QuitDialogs>();
+    if (first == u"drag") return drag_figures(QString::fromLocal8Bit(argv[2]));
+    if (first == u"layout") return layout_figures(QString::fromLocal8Bit(argv[2]));
     if (first == u"archive") return archive_timings(argv[2], argc > 3 ? argv[3] : nullptr, dialogs);
     parvello::ConverterApp window(dialogs);
     window.show();

@@ -45,8 +45,7 @@ QColor text_colour(QLabel* l) {
 TEST(Window, StartsIdle) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     EXPECT_EQ(app.windowTitle(), "Parvello Converter");
-    EXPECT_EQ(app.width(), 640);
-    EXPECT_GE(app.height(), 560);
+    EXPECT_EQ(app.size(), QSize(640, 560));
     EXPECT_EQ(app.minimumSize(), QSize(560, 490));
     EXPECT_EQ(app._source_var.get(), "");
     EXPECT_EQ(app._dest_var.get(), "");
@@ -90,32 +89,35 @@ TEST(Window, HeaderKeepsItsHeightAndBodyScrollsWhenShort) {
     EXPECT_GE(app.height(), 490);
 }
 
-TEST(Window, TheWholeFormFitsAtTheDefaultSizeAndKeepsItsSpacingWhenThereIsRoom) {
+// The window opens at 640 x 560 whatever the form needs: the 18 pixels above
+// the first card and below Convert are the form's own, and scroll with it.
+TEST(Window, TheFormKeepsItsSpacingAndScrollsInsideTheWindowsSize) {
     ConverterApp app(std::make_shared<FakeDialogs>());
     app.show();
     QCoreApplication::processEvents();
+    EXPECT_EQ(app.size(), QSize(640, 560));
     auto* body = child<QScrollArea>(app, "body");
     auto* button = child<QPushButton>(app, "convert_btn");
-    EXPECT_EQ(app.width(), 640);
-    EXPECT_FALSE(body->verticalScrollBar()->isVisible());
-    EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
-    const QRect in_viewport(button->mapTo(body->viewport(), QPoint(0, 0)), button->size());
-    EXPECT_TRUE(body->viewport()->rect().contains(in_viewport))
-        << in_viewport.y() << "+" << in_viewport.height();
     const QWidget* top_card = child<QFrame>(*body->widget(), "card");
-    EXPECT_GE(top_card->mapTo(body->viewport(), QPoint(0, 0)).y(), 0);
-
-    // At its default size, and with room to spare, the body keeps 18 pixels
-    // above the first card and at least 18 between the button and the footer.
-    const QWidget* footer = child<QFrame>(app, "footer_line");
-    for (int h : {app.height(), 900}) {
+    const auto below_button = [&] {
+        return body->widget()->height() - button->mapTo(body->widget(), QPoint(0, 0)).y() -
+               button->height();
+    };
+    for (int h : {560, 900}) {
         SCOPED_TRACE(h);
         show_at(app, 640, h);
-        EXPECT_EQ(top_card->mapTo(body->viewport(), QPoint(0, 0)).y(), 18);
-        EXPECT_GE(footer->mapTo(&app, QPoint(0, 0)).y() -
-                      button->mapTo(&app, QPoint(0, button->height())).y(),
-                  18);
+        EXPECT_EQ(top_card->mapTo(body->widget(), QPoint(0, 0)).y(), 18);
+        EXPECT_GE(below_button(), 18);
+        // Scrolled to its end, the body shows Convert whole.
+        body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect in_viewport(button->mapTo(body->viewport(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(body->viewport()->rect().contains(in_viewport))
+            << in_viewport.y() << "+" << in_viewport.height();
+        body->verticalScrollBar()->setValue(0);
     }
+    // With room to spare nothing scrolls.
+    EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(Window, EntriesGrowButBrowseButtonsKeepTheirWidth) {
@@ -304,7 +306,7 @@ TEST(Window, NeverOpensLargerThanItsScreen) {
         EXPECT_LE(h, room_h);
         if (std::string(scale) == "1") {
             EXPECT_EQ(w, 640);
-            EXPECT_GE(h, 560);
+            EXPECT_EQ(h, 560);
         }
     }
 }
