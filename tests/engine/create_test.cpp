@@ -552,6 +552,28 @@ TEST_F(CreateFailure, FullDiskWhileWriting) {
     expect_old_archive_intact();
 }
 
+// A create that fails once it has made the folders for the archive removes
+// them again: through "sub/.." (which POSIX needs to exist and Windows
+// resolves in the text alone) or a plain missing folder, while a folder that
+// was there stays.
+TEST_F(CreateFailure, FoldersMadeForTheArchiveGoWhenItFails) {
+    fs::create_directories(tmp.path() / "p");
+    const fs::path dests[] = {tmp.path() / "p" / "sub2" / ".." / "q5.varn",
+                              tmp.path() / "p" / "new" / "deeper" / "q5.varn"};
+    for (const fs::path& dest : dests) {
+        SCOPED_TRACE(dest.string());
+        InjectorGuard guard;
+        os::set_fault_injector(
+            [](os::Call c) { return c == os::Call::write ? os::Fault{ENOSPC} : os::Fault{}; });
+        EXPECT_THROW(create_varn(src().string(), dest.string()), std::system_error);
+        os::set_fault_injector({});
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator(tmp.path() / "p"))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
+}
+
 // --- the archive never contains itself --------------------------------------
 
 TEST_F(Create, ArchiveInsideTheSourceIsLeftOut) {

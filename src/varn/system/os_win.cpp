@@ -886,6 +886,10 @@ bool process_running(std::uint64_t pid) {
     return running;
 }
 
+bool folds_names(const Handle&) {
+    return true;
+}
+
 Info fstat(const Handle& h, std::error_code& ec) {
     if (!admit_call(Call::stat, ec)) return {};
     // A pipe, a console or a device has no file information to give.
