@@ -496,9 +496,19 @@ void create_varn_to(const std::string& source, const os::Handle& out, const std:
                     const ProgressCallback& progress, const ByteProgressCallback& bytes,
                     std::stop_token stop, const ScanCallback& scan, std::size_t budget) {
     // A file there is passed over by the walk, as an archive at a path is.
+    // Where the system cannot tell which file it is (wine, for a host's
+    // descriptor), it may be one of the files to pack: only a pipe or a
+    // device, which it can still tell, is written to then.
     std::error_code ec;
     os::Info existing = os::fstat(out, ec);
-    if (ec || existing.kind != os::Kind::regular) existing = {};
+    if (ec) {
+        const os::Info what = os::describe_stream(out, ec);
+        if (ec || what.kind != os::Kind::other)
+            throw InvalidValueError("Cannot write " + name +
+                                    ": the system does not tell which file it is, so it could be "
+                                    "one of the files to pack; give the archive a name instead");
+    }
+    if (existing.kind != os::Kind::regular) existing = {};
 
     const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan);
     const auto total = static_cast<std::uint32_t>(src->entries.count());

@@ -316,7 +316,7 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
         x.count = x.picker->count();
         os::Handle root_handle = os::open_dir(root, ec);
         if (ec) io::fail(ec, "Cannot open folder " + root);
-        x.archive = os::fstat(x.reader->handle(), ec);
+        x.archive = x.reader->describe(ec);
         if (ec) io::fail(ec, "Cannot read " + source);
         FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
         x.leftovers.visit(cursor);

@@ -190,6 +190,11 @@ Info fstat(const Handle& h, std::error_code& ec);
 // Closes `h`, reporting what the system says: for a file just written, a
 // failure here may be the first sign that its data could not be stored.
 void close(Handle& h, std::error_code& ec);
+// What can be told of the open handle `h` where fstat cannot tell which
+// file it is (wine answers no identity for a handle on a host descriptor,
+// such as a redirected standard stream): its kind and size, with dev and
+// ino 0. POSIX: fstat.
+Info describe_stream(const Handle& h, std::error_code& ec);
 // Whether the file system of the open folder `h` compares names without
 // letter case, as Windows does: always on Windows; on Linux a folder with
 // the case-folding attribute, or a FAT, exFAT, NTFS or SMB file system. False

@@ -442,6 +442,10 @@ Info fstat(const Handle& h, std::error_code& ec) {
                                                                                     : info_of(st);
 }
 
+Info describe_stream(const Handle& h, std::error_code& ec) {
+    return fstat(h, ec);
+}
+
 bool folds_names(const Handle& h) {
 #ifdef __linux__
     constexpr long casefold_flag = 0x40000000;  // FS_CASEFOLD_FL
