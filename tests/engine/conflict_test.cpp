@@ -521,6 +521,47 @@ struct SerialUnnamed {
     SerialUnnamed& operator=(const SerialUnnamed&) = delete;
 };
 
+// Where the folder's handle gives no rename (wine past the host's path limit
+// answers EBADF), a file is replaced by copying: the old file's bytes are
+// copied aside first, so that when the copy of the new ones fails they are
+// put back. Whatever fails, the name holds the old file or the new, and no
+// temporary is left.
+TEST(ReplaceWithoutRename, OldFileStaysUntilTheNewIsWhole) {
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "in.varn";
+    write_file(archive, archive_bytes({{"a.txt", "new bytes"}}));
+    // wine, where this happens, has no unnamed files: the temporaries have
+    // names.
+    // The write after the failed rename that fails: none, the copy of the old
+    // bytes aside, the copy of the new.
+    for (int failing : {0, 1, 2}) {
+        SCOPED_TRACE("write " + std::to_string(failing));
+        const fs::path dest = tmp.path() / ("d" + std::to_string(failing));
+        write_file(dest / "a.txt", "old bytes");
+        SerialUnnamed serial(false);
+        InjectorGuard guard;
+        bool renamed = false;
+        int writes = 0;
+        os::set_fault_injector([&](os::Call call) -> os::Fault {
+            if (call == os::Call::rename) {
+                renamed = true;
+                return {EBADF};
+            }
+            if (call == os::Call::write && renamed && ++writes == failing) return {ENOSPC};
+            return {};
+        });
+        try {
+            extract_varn(utf8(archive), utf8(dest));
+            EXPECT_EQ(failing, 0);
+        } catch (const std::system_error& e) {
+            EXPECT_NE(failing, 0) << e.what();
+        }
+        os::set_fault_injector({});
+        EXPECT_TRUE(renamed);
+        EXPECT_EQ(snapshot(dest), (Records{{"a.txt", failing == 0 ? "new bytes" : "old bytes"}}));
+    }
+}
+
 // At every write, as a kill there would find it, the large file's name
 // holds nothing or the old file whole; a failed write or a cancel inside it
 // leaves it so, and no temporary behind. With and without unnamed files
