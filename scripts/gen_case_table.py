@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes src/varn/format/case_table.inc, the data behind varn::fold_case: the
 Unicode default full lower-case mapping and the Cased and Case_Ignorable
-properties that its Final_Sigma rule needs, from the Unicode Character
-Database that Debian's unicode-data package installs.
+properties that its Final_Sigma rule needs, and the data behind
+varn::windows_upcase: the upper-case table by which Windows compares file
+names, one UTF-16 unit at a time, from the Unicode Character Database that
+Debian's unicode-data package installs.
 
     scripts/gen_case_table.py            # regenerate the file
     scripts/gen_case_table.py --check    # fail if the file is out of date
@@ -75,6 +77,27 @@ def read_lower(ucd):
     return lower
 
 
+def read_upcase(ucd):
+    """The upper-case table of Windows file names: each UTF-16 code unit to
+    its simple upper-case mapping, where that mapping is one unit and maps
+    back to it by the simple lower-case mapping. Windows keeps only these
+    round trips: a letter that has no upper-case form of its own (dotless i,
+    long s, final sigma, micro sign, the titlecase digraphs, the Greek
+    symbol forms) stays as it is. Only where the result differs."""
+    upper, lower = {}, {}
+    for f in data_lines(os.path.join(ucd, "UnicodeData.txt")):
+        cp = int(f[0], 16)
+        if f[12]:
+            upper[cp] = int(f[12], 16)
+        if f[13]:
+            lower[cp] = int(f[13], 16)
+    return {
+        cp: up
+        for cp, up in upper.items()
+        if cp <= 0xFFFF and up <= 0xFFFF and up != cp and lower.get(up) == cp
+    }
+
+
 def read_property_ranges(ucd, name):
     """The code points of a DerivedCoreProperties property, as a set."""
     points = set()
@@ -136,7 +159,7 @@ def rows(items, per_line):
     return out
 
 
-def render(version, lower, cased, ignorable):
+def render(version, lower, cased, ignorable, upcase):
     single = {cp: m[0] for cp, m in lower.items() if len(m) == 1}
     multi = {cp: m for cp, m in lower.items() if len(m) > 1}
     width = max(len(m) for m in multi.values())
@@ -154,7 +177,8 @@ def render(version, lower, cased, ignorable):
         "//",
         "// The default full lower-case mapping without its one conditional entry",
         "// (Final_Sigma, which fold_case applies), and the code points that the",
-        "// Final_Sigma rule looks at.",
+        "// Final_Sigma rule looks at; and the upper-case table by which Windows",
+        "// compares file names, one UTF-16 unit at a time.",
         "",
         f'constexpr char UNICODE_VERSION[] = "{version}";',
         "",
@@ -190,6 +214,15 @@ def render(version, lower, cased, ignorable):
     lines += rows(items, 2)
     lines += ["};", "", f"constexpr CaseRange CASE_RANGES[{len(props)}] = {{"]
     lines += rows([f"{{{cp(a)}, {cp(b)}, {k}}}," for a, b, k in props], 4)
+    up_runs = simple_runs(upcase)
+    lines += [
+        "};",
+        "",
+        "// The units that Windows upper-cases in file names: every step-th unit from",
+        "// first to last becomes itself plus delta; all others stay as they are.",
+        f"constexpr LowerRun UPCASE_RUNS[{len(up_runs)}] = {{",
+    ]
+    lines += rows([f"{{{cp(a)}, {cp(b)}, {s}, {d}}}," for a, b, s, d in up_runs], 3)
     lines += ["};", ""]
     return "\n".join(lines)
 
@@ -214,6 +247,7 @@ def main():
         read_lower(args.ucd),
         read_property_ranges(args.ucd, "Cased"),
         read_property_ranges(args.ucd, "Case_Ignorable"),
+        read_upcase(args.ucd),
     )
     if args.check:
         try:

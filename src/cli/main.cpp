@@ -473,7 +473,10 @@ void check_extract_order(const std::string& archive, const std::string& folder) 
 // The entry `entry` (components separated by "/") beneath `folder`, as a
 // path of this system.
 std::string entry_path(const std::string& folder, const std::string& entry) {
+    // One separator throughout, the system's own.
     std::string path = folder;
+    if (varn::native_path_rule == varn::PathRule::windows)
+        std::replace(path.begin(), path.end(), '/', '\\');
     std::size_t from = 0;
     while (from <= entry.size()) {
         std::size_t to = entry.find('/', from);
@@ -517,23 +520,37 @@ void say_tally(const varn::ExtractTally& tally) {
 }
 
 // Prints what extracting `archive` into `folder` would meet: for each file
-// that exists, whether it is identical to its record, then a total line.
+// that exists, whether it is identical to its record, and each record that
+// would be one file with an earlier one, then a total line. Such records
+// stop the run (1), unless they are to be kept beside.
 int preview(const std::string& archive, const std::string& folder, const varn::Selection* selection,
-            std::stop_token stop) {
+            bool keep_both, std::stop_token stop) {
+    const auto print = [](std::string line) {
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
+    };
     const varn::PreviewSummary sum = varn::extract_preview(
         archive, folder,
-        [](const varn::ExistingFile& f) {
-            std::string line = f.identical ? "identical\t" : "differs\t";
-            line += varn::escape_name(f.entry);
-            line += '\n';
-            std::fwrite(line.data(), 1, line.size(), stdout);
+        [&](const varn::ExistingFile& f) {
+            print((f.identical ? "identical\t" : "differs\t") + varn::escape_name(f.entry));
         },
-        {}, stop, selection);
-    std::printf("%s of %s files %s in %s (%s %s)\n", varn::cli::grouped(sum.existing).c_str(),
-                varn::cli::grouped(sum.records).c_str(), sum.existing == 1 ? "exists" : "exist",
-                varn::escape_text(folder).c_str(), varn::cli::grouped(sum.differ).c_str(),
-                sum.differ == 1 ? "differs" : "differ");
-    return stdout_whole("list") ? 0 : 1;
+        {}, stop, selection,
+        [&](const varn::SameFile& f) {
+            print("same file\t" + varn::escape_name(f.earlier_entry) + "\t" +
+                  varn::escape_name(f.entry));
+        });
+    std::string total = varn::cli::grouped(sum.existing) + " of " +
+                        varn::cli::grouped(sum.records) + " files " +
+                        (sum.existing == 1 ? "exists" : "exist") + " in " +
+                        varn::escape_text(folder) + " (" + varn::cli::grouped(sum.differ) + " " +
+                        (sum.differ == 1 ? "differs" : "differ") + ")";
+    if (sum.same_file > 0)
+        total += "; " + varn::cli::grouped(sum.same_file) +
+                 (sum.same_file == 1 ? " record would be" : " records would be") +
+                 " the same file as another";
+    print(total);
+    if (!stdout_whole("list")) return 1;
+    return sum.same_file > 0 && !keep_both ? 1 : 0;
 }
 
 // The archive `path`, or standard input for "-".
@@ -704,7 +721,10 @@ int main(int argc, char** argv) {
         "unpacked before stay, and the one in progress is removed. With ARCHIVE -\n"
         "the archive is read from standard input. -v prints each name on standard\n"
         "output, escaped as 'varn list' shows it. --dry-run prints, for each file\n"
-        "that exists, 'identical' or 'differs', a tab and its name, then a total line.\n"
+        "that exists, 'identical' or 'differs', a tab and its name; for each two\n"
+        "records that would be one file, 'same file', a tab, the earlier name, a tab\n"
+        "and the later; then a total line. It exits with 1 when records would be one\n"
+        "file and --keep-both is not given.\n"
         "With NAMEs only the records they name are unpacked, with their folders\n"
         "(docs/a.txt goes to FOLDER/docs/a.txt; docs, docs/ and ./docs name the\n"
         "same folder); a NAME that names no record is an error, after the others are\n"
@@ -837,12 +857,19 @@ int main(int argc, char** argv) {
             if (!read.complete()) throw varn::InvalidValueError(read.error);
             std::vector<std::string> wanted, missed;
             for (const std::string& n : names) wanted.push_back(record_name_of(n));
-            selection = varn::select_entries(table, wanted, &missed);
+            selection = varn::select_entries(table, wanted, &missed, varn::native_path_rule);
             // Each NAME that picked nothing is named as it was given.
             for (std::size_t i = 0; i < names.size(); ++i)
                 if (std::find(missed.begin(), missed.end(), wanted[i]) != missed.end())
                     unmatched.push_back(names[i]);
             options.selection = &selection;
+            // Nothing to unpack: not even the folder is made.
+            if (selection.records.empty()) {
+                for (const std::string& n : unmatched)
+                    std::fprintf(stderr, "varn: %s: no such record in %s\n",
+                                 varn::escape_text(n).c_str(), varn::escape_text(archive).c_str());
+                return 1;
+            }
         }
         if (to_stdout) {
             varn::create_varn(source, varn::StandardOutput{}, line.callback(), line.byte_callback(),
@@ -852,7 +879,7 @@ int main(int argc, char** argv) {
                               interrupts.token(), line.scan_callback());
         }
         if (*extract && dry_run)
-            return preview(archive, folder, options.selection, interrupts.token());
+            return preview(archive, folder, options.selection, keep_both, interrupts.token());
         if (*extract && keep_old) {
             // Nothing is written while any file exists.
             varn::extract_preview(

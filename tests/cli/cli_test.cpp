@@ -771,6 +771,12 @@ TEST(Cli, PickedRecordsCatCompareAndLongList) {
             EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(fs::exists(out) ? tree(out) : Records{}, c.unpacked);
     }
+    // Names that pick nothing make nothing, not even the folder.
+    fs::remove_all(out);
+    const Result r = run({"extract", q(archive), q(out), "sub/lf.txt"}, tmp);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "varn: sub/lf.txt: no such record in " + q(archive) + "\n");
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(Cli, ExtractDryRun) {
@@ -833,6 +839,36 @@ TEST(Cli, ExtractDryRun) {
         if (c.there != nothing) {
             EXPECT_EQ(tree(dest), before);
         }
+    }
+}
+
+// --dry-run names the records that would be one file, as the run would stop
+// at them (exit 1), unless --keep-both writes them beside: one name twice,
+// and on Windows names that differ in letter case alone.
+TEST(Cli, ExtractDryRunForeseesRecordsThatWouldBeOneFile) {
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "a.varn";
+    const fs::path dest = tmp.path() / "dest";
+    write_file(
+        archive,
+        archive_bytes(
+            {{"Report.txt", "1"}, {"report.txt", "2"}, {"sub/a.txt", "3"}, {"sub/a.txt", "4"}}));
+#ifdef _WIN32
+    const std::string same = "same file\tReport.txt\treport.txt\nsame file\tsub/a.txt\tsub/a.txt\n";
+    const std::string total = "2 records would be the same file as another\n";
+#else
+    const std::string same = "same file\tsub/a.txt\tsub/a.txt\n";
+    const std::string total = "1 record would be the same file as another\n";
+#endif
+    for (const bool keep_both : {false, true}) {
+        std::vector<std::string> args = {"extract", "-n", q(archive), q(dest)};
+        if (keep_both) args.insert(args.begin() + 1, "--keep-both");
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Result r = run(args, tmp);
+        EXPECT_EQ(r.status, keep_both ? 0 : 1);
+        EXPECT_EQ(r.out, same + "0 of 4 files exist in " + q(dest) + " (0 differ); " + total);
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(fs::exists(dest));
     }
 }
 

@@ -129,6 +129,34 @@ TEST(FoldCase, FinalSigmaAsIcuApplies) {
     }
 }
 
+// windows_upcase against ICU's simple upper-case mapping of each UTF-16
+// unit, kept only where the simple lower-case mapping leads back, as the
+// file system's table keeps it. And what packing relies on to find such
+// names side by side: a unit and its upper-case form fold alike.
+TEST(WindowsUpcase, MatchesIcuRoundTripsForEveryUnit) {
+    int failures = 0;
+    for (char32_t c = 1; c <= 0xFFFF && failures < 20; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const UChar32 up = u_toupper(static_cast<UChar32>(c));
+        const char32_t expected = up <= 0xFFFF && u_tolower(up) == static_cast<UChar32>(c)
+                                      ? static_cast<char32_t>(up)
+                                      : c;
+        std::string text, want;
+        append_utf8(text, c);
+        append_utf8(want, expected);
+        if (windows_upcase(text) != want && ++failures <= 20)
+            ADD_FAILURE() << hex(c) << ": " << windows_upcase(text) << " != " << want;
+        if (fold_case(text) != fold_case(want) && ++failures <= 20)
+            ADD_FAILURE() << hex(c) << " and " << hex(expected) << " fold apart";
+    }
+    // Past the table's units: a surrogate pair stays as it is.
+    EXPECT_EQ(windows_upcase("\xf0\x90\x90\xa8"), "\xf0\x90\x90\xa8");  // U+10428
+    EXPECT_EQ(windows_upcase("a\xff"
+                             "b"),
+              "A\xff"
+              "B");
+}
+
 bool icu_valid_utf8(std::string_view s) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
     const auto len = static_cast<std::int32_t>(s.size());

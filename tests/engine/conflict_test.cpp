@@ -438,6 +438,63 @@ TEST(Preview, NamesExistingFilesAndWritesNothing) {
     }
 }
 
+// The preview names the records that would be one file with an earlier one,
+// as the extraction would stop at them: one name twice under either rule,
+// and under the Windows rule the names its file system takes for one,
+// whether the destination exists or not. Names it keeps apart are no
+// conflict.
+TEST(Preview, ForeseesRecordsThatWouldBeOneFile) {
+    struct Same {
+        std::uint64_t earlier;
+        std::string earlier_entry;
+        std::uint64_t record;
+        std::string entry;
+        bool operator==(const Same&) const = default;
+    };
+    const Records records = {
+        {"Report.txt", "1"},    {"report.txt", "2"},
+        {"\xc3\x9f.txt", "3"},  {"\xe1\xba\x9e.txt", "4"},
+        {"docs/x", "5"},        {"Docs/X", "6"},
+        {"a.txt", "7"},         {"a.txt", "8"},
+        {"\xc4\xb0", "9"},      {"i\xcc\x87", "10"},
+        {"\xcf\x82", "11"},     {"\xcf\x83", "12"},
+        {"\xd0\x96.txt", "13"}, {"\xd0\xb6.txt", "14"},
+    };
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "in.varn";
+    write_file(archive, archive_bytes(records));
+    const std::vector<Same> windows = {{0, "Report.txt", 1, "report.txt"},
+                                       {4, "docs/x", 5, "Docs/X"},
+                                       {6, "a.txt", 7, "a.txt"},
+                                       {12, "\xd0\x96.txt", 13, "\xd0\xb6.txt"}};
+    const std::vector<Same> posix = {{6, "a.txt", 7, "a.txt"}};
+    write_file(tmp.path() / "probe" / "x", "x");
+    const bool dest_folds = fs::exists(tmp.path() / "probe" / "X");
+    for (const bool dest_exists : {false, true}) {
+        for (PathRule rule : {PathRule::posix, PathRule::windows}) {
+            SCOPED_TRACE(std::string(rule == PathRule::windows ? "windows" : "posix") +
+                         (dest_exists ? ", into a folder" : ", no folder yet"));
+            const fs::path dest = tmp.path() / "dest";
+            if (dest_exists) fs::create_directories(dest);
+            std::vector<Same> found;
+            const PreviewSummary sum = extract_preview(
+                utf8(archive), utf8(dest), {}, {}, {}, nullptr,
+                [&](const SameFile& f) {
+                    found.push_back({f.earlier, f.earlier_entry, f.record, f.entry});
+                },
+                rule);
+            // A destination that folds names by itself (Windows, wine) is
+            // like the Windows rule.
+            const bool folds = rule == PathRule::windows || (dest_exists && dest_folds);
+            EXPECT_EQ(found, folds ? windows : posix);
+            EXPECT_EQ(sum.same_file, found.size());
+            EXPECT_EQ(sum.records, records.size());
+            EXPECT_EQ(sum.existing, 0u);
+            EXPECT_EQ(fs::exists(dest), dest_exists);
+        }
+    }
+}
+
 // A link where the archive needs a folder ends the preview, as it would the
 // extraction, and nothing beyond it is looked at or written.
 TEST(Preview, LinkWhereAFolderIsNeededIsRefused) {
@@ -475,6 +532,47 @@ struct SerialUnnamed {
     SerialUnnamed(const SerialUnnamed&) = delete;
     SerialUnnamed& operator=(const SerialUnnamed&) = delete;
 };
+
+// Where the folder's handle gives no rename (wine past the host's path limit
+// answers EBADF), a file is replaced by copying: the old file's bytes are
+// copied aside first, so that when the copy of the new ones fails they are
+// put back. Whatever fails, the name holds the old file or the new, and no
+// temporary is left.
+TEST(ReplaceWithoutRename, OldFileStaysUntilTheNewIsWhole) {
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "in.varn";
+    write_file(archive, archive_bytes({{"a.txt", "new bytes"}}));
+    // wine, where this happens, has no unnamed files: the temporaries have
+    // names.
+    // The write after the failed rename that fails: none, the copy of the old
+    // bytes aside, the copy of the new.
+    for (int failing : {0, 1, 2}) {
+        SCOPED_TRACE("write " + std::to_string(failing));
+        const fs::path dest = tmp.path() / ("d" + std::to_string(failing));
+        write_file(dest / "a.txt", "old bytes");
+        SerialUnnamed serial(false);
+        InjectorGuard guard;
+        bool renamed = false;
+        int writes = 0;
+        os::set_fault_injector([&](os::Call call) -> os::Fault {
+            if (call == os::Call::rename) {
+                renamed = true;
+                return {EBADF};
+            }
+            if (call == os::Call::write && renamed && ++writes == failing) return {ENOSPC};
+            return {};
+        });
+        try {
+            extract_varn(utf8(archive), utf8(dest));
+            EXPECT_EQ(failing, 0);
+        } catch (const std::system_error& e) {
+            EXPECT_NE(failing, 0) << e.what();
+        }
+        os::set_fault_injector({});
+        EXPECT_TRUE(renamed);
+        EXPECT_EQ(snapshot(dest), (Records{{"a.txt", failing == 0 ? "new bytes" : "old bytes"}}));
+    }
+}
 
 // At every write, as a kill there would find it, the large file's name
 // holds nothing or the old file whole; a failed write or a cancel inside it

@@ -552,7 +552,55 @@ TEST_F(CreateFailure, FullDiskWhileWriting) {
     expect_old_archive_intact();
 }
 
+// A create that fails once it has made the folders for the archive removes
+// them again: through "sub/.." (which POSIX needs to exist and Windows
+// resolves in the text alone) or a plain missing folder, while a folder that
+// was there stays.
+TEST_F(CreateFailure, FoldersMadeForTheArchiveGoWhenItFails) {
+    fs::create_directories(tmp.path() / "p");
+    const fs::path dests[] = {tmp.path() / "p" / "sub2" / ".." / "q5.varn",
+                              tmp.path() / "p" / "new" / "deeper" / "q5.varn"};
+    for (const fs::path& dest : dests) {
+        SCOPED_TRACE(dest.string());
+        InjectorGuard guard;
+        os::set_fault_injector(
+            [](os::Call c) { return c == os::Call::write ? os::Fault{ENOSPC} : os::Fault{}; });
+        EXPECT_THROW(create_varn(src().string(), dest.string()), std::system_error);
+        os::set_fault_injector({});
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator(tmp.path() / "p"))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
+}
+
 // --- the archive never contains itself --------------------------------------
+
+// An output whose file the system cannot tell (wine, for a handle on a
+// host's descriptor) could be one of the files to pack: it is refused
+// before anything is written, not taken to be elsewhere.
+TEST_F(Create, OutputWhoseFileCannotBeToldIsRefused) {
+    write_file(src() / "a.txt", "a");
+    std::error_code ec;
+    const os::Handle h = os::create_exclusive((src() / "self.varn").string(), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    InjectorGuard guard;
+    int stats = 0;
+    // The output's fstat, and what else can be told of it, fail.
+    os::set_fault_injector([&](os::Call c) {
+        return c == os::Call::stat && ++stats <= 2 ? os::Fault{EBADF} : os::Fault{};
+    });
+    try {
+        create_varn_to(src().string(), h, "-", {}, {}, {}, {}, ENTRY_MEMORY_BUDGET);
+        ADD_FAILURE() << "packed into an output it cannot tell";
+    } catch (const InvalidValueError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write -: the system does not tell which file it is, so it could be one "
+                  "of the files to pack; give the archive a name instead");
+    }
+    os::set_fault_injector({});
+    EXPECT_EQ(read_file(src() / "self.varn"), "");
+}
 
 TEST_F(Create, ArchiveInsideTheSourceIsLeftOut) {
     write_file(src() / "a.txt", "a");
@@ -618,8 +666,8 @@ protected:
                     ADD_FAILURE() << "a large file that shrank was packed into a stream";
                 } catch (const InvalidValueError& e) {
                     EXPECT_EQ(std::string(e.what()),
-                              "Cannot pack \"" + escape_name((src() / "f.bin").string()) +
-                                  "\": it got shorter while it was read, and its length is "
+                              "Cannot pack " + quoted_path((src() / "f.bin").string()) +
+                                  ": it got shorter while it was read, and its length is "
                                   "written to - already");
                 }
             } else {
@@ -720,8 +768,8 @@ TEST_F(Create, FileThatReportsNoSizeButHoldsTooMuchIsRefused) {
         EXPECT_EQ(std::string(e.what()), "Cannot pack \"" + (src() / "pagemap").string() +
                                              "\": it reports no size and holds more than 16 MiB");
     }
-    EXPECT_FALSE(fs::exists(out()));
-    EXPECT_TRUE(names_in(out().parent_path()).empty());
+    // Nor the folder made for it.
+    EXPECT_FALSE(fs::exists(out().parent_path()));
 }
 #endif
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.hpp"
 #include "varn/names.hpp"
 
 namespace varn {
@@ -291,6 +292,44 @@ TEST(EntryNames, ComponentsUnderEachRule) {
         EXPECT_EQ(name_components(c.name, PathRule::windows), c.windows);
     }
 }
+
+#ifdef _WIN32
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::u8;
+using test::write_file;
+
+// windows_upcase says of each pair what the running system's file system
+// says (under wine, wine's own table): a file made under the first name is
+// found under the second exactly when they upper-case alike.
+TEST(WindowsUpcase, SaysWhatTheFileSystemSays) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"A", "a"},
+        {"\xc4\xb0", "i\xcc\x87"},     // İ, i + combining dot
+        {"\xc3\x9f", "\xe1\xba\x9e"},  // ß, ẞ
+        {"K", "\xe2\x84\xaa"},         // K, Kelvin sign
+        {"k", "\xe2\x84\xaa"},
+        {"\xcf\x82", "\xcf\x83"},                  // ς, σ
+        {"\xcf\x82", "\xce\xa3"},                  // ς, Σ
+        {"\xcf\x83", "\xce\xa3"},                  // σ, Σ
+        {"\xc4\xb1", "I"},                         // dotless ı
+        {"\xc5\xbf", "S"},                         // long ſ
+        {"\xc2\xb5", "\xce\x9c"},                  // micro sign, Μ
+        {"\xc7\x85", "\xc7\x84"},                  // ǅ, Ǆ
+        {"\xd0\xb6", "\xd0\x96"},                  // ж, Ж
+        {"\xf0\x90\x90\xa8", "\xf0\x90\x90\x80"},  // Deseret: past the table
+    };
+    TempDir tmp;
+    int n = 0;
+    for (const auto& [a, b] : pairs) {
+        SCOPED_TRACE(std::string(a) + " / " + b);
+        const fs::path dir = tmp.path() / std::to_string(n++);
+        fs::create_directories(dir);
+        write_file(dir / u8(a), "x");
+        EXPECT_EQ(fs::exists(dir / u8(b)), windows_upcase(a) == windows_upcase(b));
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace varn

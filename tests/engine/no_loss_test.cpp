@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "format/message.hpp"
 #include "support/temp_dir.hpp"
 #include "system/os.hpp"
 #include "varn/names.hpp"
@@ -287,7 +288,7 @@ TEST_F(Walk, NamesThatCannotComeBackAreRefused) {
             FAIL() << "no error";
         } catch (const InvalidValueError& e) {
             EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(escape_name((src() / c.name).string())),
+            EXPECT_NE(std::string(e.what()).find(quoted_path((src() / c.name).string())),
                       std::string::npos)
                 << e.what();
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -150,23 +151,33 @@ TEST(SelectEntries, NamesPickRecordsAndFoldersPickWhatIsBeneath) {
         std::vector<std::string> names;
         std::vector<std::uint32_t> records;
         std::vector<std::string> unmatched;
+        // Under the Windows rule, where it picks otherwise: "\\" separates
+        // and letter case is as the file system there takes it.
+        std::optional<std::vector<std::uint32_t>> windows;
     };
     const std::vector<Case> cases = {
-        {{"a.txt"}, {0}, {}},
-        {{"docs"}, {2, 3}, {}},
-        {{"docs/"}, {2, 3}, {}},
-        {{"docs/sub", "z.txt", "a.txt"}, {0, 3, 4}, {}},
-        {{"docs", "docs/one.txt"}, {2, 3}, {}},
-        {{"doc", "nope", "z.txt"}, {4}, {"doc", "nope"}},
-        {{}, {}, {}},
+        {{"a.txt"}, {0}, {}, {}},
+        {{"docs"}, {2, 3}, {}, {}},
+        {{"docs/"}, {2, 3}, {}, {}},
+        {{"docs/sub", "z.txt", "a.txt"}, {0, 3, 4}, {}, {}},
+        {{"docs", "docs/one.txt"}, {2, 3}, {}, {}},
+        {{"doc", "nope", "z.txt"}, {4}, {"doc", "nope"}, {}},
+        {{}, {}, {}, {}},
+        {{"docs\\sub\\two.txt"}, {}, {"docs\\sub\\two.txt"}, {{3}}},
+        {{"DOCS\\"}, {}, {"DOCS\\"}, {{2, 3}}},
+        {{"Z.TXT", "docs/SUB"}, {}, {"Z.TXT", "docs/SUB"}, {{3, 4}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.names));
-        std::vector<std::string> unmatched;
-        const Selection s = select_entries(index, c.names, &unmatched);
-        EXPECT_EQ(s.records, c.records);
-        EXPECT_EQ(unmatched, c.unmatched);
-        EXPECT_EQ(s.index, &index);
+        for (PathRule rule : {PathRule::posix, PathRule::windows}) {
+            SCOPED_TRACE(testing::PrintToString(c.names) +
+                         (rule == PathRule::windows ? ", windows" : ", posix"));
+            const bool other = rule == PathRule::windows && c.windows.has_value();
+            std::vector<std::string> unmatched;
+            const Selection s = select_entries(index, c.names, &unmatched, rule);
+            EXPECT_EQ(s.records, other ? *c.windows : c.records);
+            EXPECT_EQ(unmatched, other ? std::vector<std::string>{} : c.unmatched);
+            EXPECT_EQ(s.index, &index);
+        }
     }
 }
 

@@ -193,30 +193,52 @@ TEST(EntryListOrder, SameOrderAsSortEntriesWhateverTheBudget) {
     }
 }
 
-// Under the Windows rule two names the system takes for one file are
-// refused, both named, wherever they were added and whether the list spilled;
-// under the POSIX rule they are two files.
-TEST(EntryListOrder, NamesOfOneFoldingAreRefusedUnderTheWindowsRule) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"A.txt", "a.txt"},
-        {"Docs/a", "b", "docs/a"},
-        {"x/Report.TXT", "x/report.txt", "y"},
+// Under the Windows rule two names the file system there takes for one file
+// (its upper-case table, a UTF-16 unit at a time) are refused, both named,
+// wherever they were added and whether the list spilled; names it keeps
+// apart are packed, however the Unicode case mappings relate them. Under
+// the POSIX rule they are all two files.
+TEST(EntryListOrder, NamesWindowsTakesForOneAreRefusedUnderTheWindowsRule) {
+    struct Case {
+        std::vector<std::string> names;
+        bool one_name;  // under the Windows rule
     };
-    for (const auto& names : cases) {
+    const Case cases[] = {
+        {{"A.txt", "a.txt"}, true},
+        {{"Docs/a", "b", "docs/a"}, true},
+        {{"x/Report.TXT", "x/report.txt", "y"}, true},
+        {{"\xc4\xb0.txt", "i\xcc\x87.txt"}, false},     // İ, i + combining dot: fold alike
+        {{"\xc3\x9f.txt", "\xe1\xba\x9e.txt"}, false},  // ß, capital ẞ
+        {{"K.txt", "\xe2\x84\xaa.txt"}, false},         // K, Kelvin sign: fold alike
+        {{"k.txt", "\xe2\x84\xaa.txt"}, false},
+        {{"\xcf\x82.txt", "\xcf\x83.txt"}, false},          // final ς, σ
+        {{"\xc4\xb1", "i", "I"}, true},                     // ı stays; i and I are one
+        {{"\xc3\x84rger", "\xc3\xa4rger"}, true},           // Ä, ä
+        {{"\xd0\x96", "\xd0\xb6"}, true},                   // Cyrillic Ж, ж
+        {{"\xf0\x90\x90\x80", "\xf0\x90\x90\xa8"}, false},  // Deseret: past the table
+        // A capital sigma that the fold makes final sorts apart from the
+        // small sigma the file system takes it for, other names between.
+        {{"\xce\x91\xce\xa3", "\xce\x91\xcf\x82x", "\xce\xb1\xcf\x83"}, true},  // ΑΣ, Αςx, ασ
+        {{"d/\xce\xb1\xcf\x83/f", "d/\xce\xb1\xcf\x82/g", "D/\xce\x91\xce\xa3/f"}, true},
+        {{"\xce\x91\xce\xa3", "\xce\xb1\xcf\x82"}, false},  // ΑΣ, ας: ς stays ς
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string>& names = c.names;
         for (std::size_t budget : {std::size_t{64} << 20, std::size_t{64}}) {
-            SCOPED_TRACE(names.front() + ", budget " + std::to_string(budget));
+            SCOPED_TRACE(names.front() + ", " + names[1] + ", budget " + std::to_string(budget));
             for (PathRule rule : {PathRule::posix, PathRule::windows}) {
                 EntryList list(2, budget, rule);
-                for (std::size_t i = 0; i < names.size(); ++i) list.part(i % 2).add(names[i], 1);
-                list.finish();
-                Entry e;
                 std::size_t read = 0;
+                Entry e;
                 try {
+                    for (std::size_t i = 0; i < names.size(); ++i)
+                        list.part(i % 2).add(names[i], 1);
+                    list.finish();
                     while (list.next(e)) ++read;
-                    EXPECT_EQ(rule, PathRule::posix);
+                    EXPECT_FALSE(rule == PathRule::windows && c.one_name);
                     EXPECT_EQ(read, names.size());
                 } catch (const InvalidValueError& err) {
-                    EXPECT_EQ(rule, PathRule::windows);
+                    EXPECT_TRUE(rule == PathRule::windows && c.one_name) << err.what();
                     const std::string what = err.what();
                     std::size_t named = 0;
                     for (const std::string& n : names)

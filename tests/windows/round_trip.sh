@@ -48,3 +48,25 @@ wine "$exe" -q extract "$(win "$work/linux.varn")" "$(win "$work/by-windows")"
 diff -r "$src" "$work/by-linux"
 diff -r "$src" "$work/by-windows"
 echo "round trip: each archive unpacks with the other program to the same tree"
+
+# Standard streams redirected by this shell: wine's handle on a host's
+# descriptor tells no file identity. An archive written to a file inside
+# the source is refused, not packed into itself; through a pipe it is made;
+# an archive read from a redirected file lists, unpacks and gives a record.
+exe=$(realpath "$exe")
+mkdir -p "$work/self"
+printf 'self\n' >"$work/self/a.txt"
+if (cd "$work" && wine "$exe" -q create self - >self/out.varn 2>"$work/err"); then
+  echo "streams: an archive was written into its own source" >&2
+  exit 1
+fi
+grep -q "give the archive a name instead" "$work/err"
+(cd "$work" && wine "$exe" -q create self -) | cat >"$work/piped.varn"
+"$linux" list "$work/piped.varn" | grep -q "a.txt"
+"$linux" list "$work/linux.varn" >"$work/list.linux"
+wine "$exe" list - <"$work/linux.varn" | tr -d '\r' >"$work/list.exe"
+diff "$work/list.linux" "$work/list.exe"
+wine "$exe" -q extract - "$(win "$work/by-stdin")" <"$work/linux.varn"
+diff -r "$src" "$work/by-stdin"
+wine "$exe" cat - Apple.txt <"$work/linux.varn" | cmp - "$src/Apple.txt"
+echo "streams: refused into its own source, read from a redirected file"

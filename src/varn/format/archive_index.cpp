@@ -10,6 +10,7 @@
 #include "format/wire.hpp"
 #include "system/os.hpp"
 #include "system/tuning.hpp"
+#include "varn/names.hpp"
 #include "varn/varn.hpp"
 
 namespace varn {
@@ -86,18 +87,35 @@ std::uint64_t ArchiveIndex::head_offset(std::size_t i) const {
 }
 
 Selection select_entries(const ArchiveIndex& index, const std::vector<std::string>& names,
-                         std::vector<std::string>* unmatched) {
+                         std::vector<std::string>* unmatched, PathRule rule) {
+    // Under the Windows rule a name is compared as that system compares it:
+    // "\\" made "/", upper-cased as its file system does.
+    const bool windows = rule == PathRule::windows;
+    const auto as_compared = [windows](std::string_view name) {
+        if (!windows) return std::string(name);
+        std::string out = windows_upcase(name);
+        std::replace(out.begin(), out.end(), '\\', '/');
+        return out;
+    };
     // Each name once, without the slashes that may end it, with whether it
     // has picked anything.
-    const auto key_of = [](std::string_view name) {
-        while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-        return name;
+    const auto key_of = [&](std::string_view name) {
+        std::string key = as_compared(name);
+        while (key.size() > 1 && key.back() == '/') key.pop_back();
+        return key;
     };
+    std::vector<std::string> keys;
+    keys.reserve(names.size());  // never moved: `wanted` looks at them
     std::unordered_map<std::string_view, bool> wanted;
-    for (const std::string& n : names) wanted.emplace(key_of(n), false);
+    for (const std::string& n : names) wanted.emplace(keys.emplace_back(key_of(n)), false);
     Selection picked;
+    std::string compared;
     for (std::size_t i = 0; i < index.size(); ++i) {
-        const std::string_view name = index.name(i);
+        std::string_view name = index.name(i);
+        if (windows) {
+            compared = as_compared(name);
+            name = compared;
+        }
         // The name itself, then each folder above it.
         bool hit = false;
         for (std::string_view prefix = name;;) {

@@ -143,7 +143,7 @@ public:
             return;
         }
         if (stream_)
-            throw InvalidValueError("Cannot pack " + quoted_name(source) +
+            throw InvalidValueError("Cannot pack " + quoted_path(source) +
                                     ": it got shorter while it was read, and its length is "
                                     "written to " +
                                     path_ + " already");

@@ -36,6 +36,17 @@ inline std::string quoted_name(std::string_view name) {
     return out;
 }
 
+// A path of this system in quotes, for a message: escaped as quoted_name
+// does, except that under the Windows rule its backslashes, the system's
+// separators, stay as they are.
+inline std::string quoted_path(std::string_view path) {
+    if (native_path_rule != PathRule::windows) return quoted_name(path);
+    std::string out = "\"";
+    out += escape_text(path);
+    out += '"';
+    return out;
+}
+
 // Refuses to unpack the entry `name`, saying why.
 [[noreturn]] inline void refuse_entry(std::string_view name, std::string_view why) {
     throw InvalidValueError("Refusing entry " + quoted_name(name) + ": " + std::string(why));

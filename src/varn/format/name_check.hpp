@@ -24,7 +24,7 @@ void check_entry_name(std::string_view name, PathOf path_of) {
                                std::to_string(MAX_NAME_LENGTH) + " bytes");
     const std::string_view why = unrepresentable_name_reason(name, native_path_rule);
     if (!why.empty())
-        throw InvalidValueError("Cannot pack " + quoted_name(path_of()) +
+        throw InvalidValueError("Cannot pack " + quoted_path(path_of()) +
                                 ": its name would not unpack to the same path (" +
                                 std::string(why) + ")");
 }

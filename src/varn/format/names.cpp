@@ -228,6 +228,38 @@ std::string fold_case(std::string_view utf8) {
     return out;
 }
 
+std::string windows_upcase(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead >= 'a' && lead <= 'z' ? lead - ('a' - 'A') : lead);
+            ++at;
+            continue;
+        }
+        const Decoded d = decode_utf8(utf8, at);
+        if (d.cp == NOT_UTF8 || d.cp > 0xFFFF) {
+            // Outside the table: the two units of a surrogate pair are
+            // compared as they are.
+            out.append(utf8.substr(at, d.len));
+        } else {
+            char32_t c = d.cp;
+            auto run = std::upper_bound(std::begin(UPCASE_RUNS), std::end(UPCASE_RUNS), c,
+                                        [](char32_t x, const LowerRun& r) { return x < r.first; });
+            if (run != std::begin(UPCASE_RUNS)) {
+                --run;
+                if (c <= run->last && (c - run->first) % run->step == 0)
+                    c = static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);
+            }
+            append_utf8(out, c);
+        }
+        at += d.len;
+    }
+    return out;
+}
+
 std::string_view unicode_version() {
     return UNICODE_VERSION;
 }

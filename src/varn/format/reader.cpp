@@ -50,10 +50,16 @@ void RecordReader::data_cut_short(std::uint64_t got) const {
                             std::to_string(declared_) + " bytes are there");
 }
 
+os::Info RecordReader::describe(std::error_code& ec) const {
+    os::Info info = os::fstat(in_, ec);
+    if (ec && standard_) info = os::describe_stream(in_, ec);
+    return info;
+}
+
 // Reads the head of the archive open in `in_`: its magic and file count.
 void RecordReader::read_head() {
     std::error_code ec;
-    os::Info info = os::fstat(in_, ec);
+    os::Info info = describe(ec);
     if (ec) io::fail(ec, "Cannot read " + path_);
     if (info.kind == os::Kind::directory)
         io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot read " + path_);
@@ -75,7 +81,7 @@ RecordReader::RecordReader(const std::string& path) : path_(path) {
     read_head();
 }
 
-RecordReader::RecordReader(StandardInput) : path_("-") {
+RecordReader::RecordReader(StandardInput) : path_("-"), standard_(true) {
     std::error_code ec;
     in_ = os::standard_input(ec);
     if (ec) io::fail(ec, "Cannot read -");
@@ -85,7 +91,7 @@ RecordReader::RecordReader(StandardInput) : path_("-") {
 void RecordReader::seek_record(std::uint32_t record, std::uint64_t offset) {
     if (!seekable_) throw InvalidValueError("Cannot seek in " + path_);
     std::error_code ec;
-    const os::Info info = os::fstat(in_, ec);
+    const os::Info info = describe(ec);
     if (ec) io::fail(ec, "Cannot read " + path_);
     if (record >= count_ || offset < wire::header_size || offset >= info.size)
         throw InvalidValueError("Incomplete archive " + path_ + ": record " +
@@ -178,7 +184,7 @@ std::uint64_t RecordReader::skip_data() {
         // The buffer is empty: seek over the rest, but no further than the
         // end of the file.
         std::error_code ec;
-        os::Info info = os::fstat(in_, ec);
+        os::Info info = describe(ec);
         std::int64_t at = ec ? -1 : os::seek_relative(in_, 0, ec);
         if (ec) io::fail(ec, "Cannot read " + path_);
         std::uint64_t left = info.size > static_cast<std::uint64_t>(at)

@@ -26,6 +26,10 @@ public:
     [[nodiscard]] std::uint32_t count() const { return count_; }
     [[nodiscard]] const std::string& path() const { return path_; }
     [[nodiscard]] const os::Handle& handle() const { return in_; }
+    // The archive's file as fstat describes it; for standard input, where
+    // the system cannot tell which file it is, its kind and size alone
+    // (os::describe_stream).
+    [[nodiscard]] os::Info describe(std::error_code& ec) const;
     [[nodiscard]] std::uint32_t position() const { return index_; }
 
     RecordHeader next();
@@ -63,6 +67,7 @@ private:
     std::uint64_t declared_ = 0;  // the current record's data length
     std::string name_;            // the current record's name, for messages
     bool seekable_ = false;       // a regular file, not a pipe
+    bool standard_ = false;       // standard input
     std::unique_ptr<char[]> buf_{new char[buffer_size]};
     std::size_t begin_ = 0;  // unread bytes are buf_[begin_, end_)
     std::size_t end_ = 0;

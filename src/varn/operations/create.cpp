@@ -179,7 +179,7 @@ std::string read_unsized(const os::Handle& in, const Path& path_of) {
     }
     char more[4096];
     if (io::read_full(in, more, sizeof more, path) == 0) return data;
-    throw std::range_error("Cannot pack " + quoted_name(path) +
+    throw std::range_error("Cannot pack " + quoted_path(path) +
                            ": it reports no size and holds more than " +
                            std::to_string(MAX_UNSIZED_FILE >> 20) + " MiB");
 }
@@ -457,13 +457,18 @@ void create_varn_within(const std::string& source, const std::string& dest,
     const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan);
     const auto total = static_cast<std::uint32_t>(src->entries.count());
 
-    const std::string dest_dir = os::parent_path(dest);
-    os::create_directories(dest_dir, ec);
-    if (ec) io::fail(ec, "Cannot create folder " + dest_dir);
     if (existing.kind == os::Kind::directory)
         io::fail(std::make_error_code(std::errc::is_a_directory), "Cannot write " + dest);
+    const std::string dest_dir = os::parent_path(dest);
+    // The folders made for the archive go again if it is not made.
+    std::vector<std::string> made;
+    os::create_directories(dest_dir, ec, &made);
+    if (ec) {
+        os::remove_made_directories(made);
+        io::fail(ec, "Cannot create folder " + dest_dir);
+    }
 
-    {
+    try {
         PendingArchive archive(dest, existing);
         const std::uint64_t expected = src->entries.archive_size();
         // Sets aside space for the first part only, so that a huge sparse
@@ -479,6 +484,9 @@ void create_varn_within(const std::string& source, const std::string& dest,
             if (ec) io::fail(ec, "Cannot write " + dest);
         }
         archive.commit();
+    } catch (...) {
+        os::remove_made_directories(made);
+        throw;
     }
 
     if (progress) progress(total, total, "Complete");
@@ -488,9 +496,19 @@ void create_varn_to(const std::string& source, const os::Handle& out, const std:
                     const ProgressCallback& progress, const ByteProgressCallback& bytes,
                     std::stop_token stop, const ScanCallback& scan, std::size_t budget) {
     // A file there is passed over by the walk, as an archive at a path is.
+    // Where the system cannot tell which file it is (wine, for a host's
+    // descriptor), it may be one of the files to pack: only a pipe or a
+    // device, which it can still tell, is written to then.
     std::error_code ec;
     os::Info existing = os::fstat(out, ec);
-    if (ec || existing.kind != os::Kind::regular) existing = {};
+    if (ec) {
+        const os::Info what = os::describe_stream(out, ec);
+        if (ec || what.kind != os::Kind::other)
+            throw InvalidValueError("Cannot write " + name +
+                                    ": the system does not tell which file it is, so it could be "
+                                    "one of the files to pack; give the archive a name instead");
+    }
+    if (existing.kind != os::Kind::regular) existing = {};
 
     const std::unique_ptr<Source> src = collect(source, existing, budget, stop, scan);
     const auto total = static_cast<std::uint32_t>(src->entries.count());

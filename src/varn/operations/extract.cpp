@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,9 +31,12 @@ namespace {
 // The destination's path joined with the first `n` of `parts`.
 std::string path_of(const std::string& root, const std::vector<std::string_view>& parts,
                     std::size_t n) {
-    std::string p = root;
-    for (std::size_t i = 0; i < n; ++i) p = os::join(p, std::string(parts[i]));
-    return p;
+    std::string entry;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) entry += '/';
+        entry += parts[i];
+    }
+    return n == 0 ? root : os::join_entry(root, entry);
 }
 
 // The folders an extraction makes where nothing of their name was: each is
@@ -368,7 +372,7 @@ void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& pa
         if ((!sec && what.kind == os::Kind::symlink) ||
             ec == std::errc::too_many_symbolic_link_levels)
             refuse_entry(
-                entry, quoted_name(path_of(root, parts, i + 1)) + " in the destination is a link");
+                entry, quoted_path(path_of(root, parts, i + 1)) + " in the destination is a link");
         io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
     }
 }
@@ -534,7 +538,7 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
         x.reader = open();
         x.picker.emplace(*x.reader, options.selection);
         x.count = x.picker->count();
-        x.archive = os::fstat(x.reader->handle(), ec);
+        x.archive = x.reader->describe(ec);
         if (ec) io::fail(ec, "Cannot read " + source);
         x.leftovers.visit(cursor);
         if (options.tally != nullptr) options.tally->records = x.count;
@@ -603,55 +607,120 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
     if (progress) progress(x.count, x.count, "Complete");
 }
 
+// The file that the record `name`, split into `parts`, reaches beneath
+// `cursor`'s root (moving the cursor to its folder), or an Info of kind none
+// when a folder on the way is missing (or is no folder) or the file is.
+os::Info existing_file(FolderCursor& cursor, const std::string& root, const std::string& name,
+                       std::vector<std::string_view> parts) {
+    std::error_code ec;
+    const std::string leaf(parts.back());
+    parts.pop_back();
+    std::size_t at = cursor.common_prefix(parts, ec);
+    if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
+    for (; at < parts.size(); ++at) {
+        if (cursor.down(std::string(parts[at]), ec)) continue;
+        std::error_code sec;
+        const os::Info what = os::stat_at(cursor.handle(), std::string(parts[at]), sec);
+        if ((!sec && what.kind == os::Kind::symlink) ||
+            ec == std::errc::too_many_symbolic_link_levels)
+            refuse_entry(
+                name, quoted_path(path_of(root, parts, at + 1)) + " in the destination is a link");
+        return {};
+    }
+    const os::Info there = os::stat_at(cursor.handle(), leaf, ec);
+    return ec ? os::Info{} : there;
+}
+
+// The records seen so far by what would make two of them one file.
+class SameFileFinder {
+public:
+    SameFileFinder(PathRule rule, const std::function<void(const SameFile&)>& same,
+                   PreviewSummary& summary)
+        : fold_(rule == PathRule::windows), same_(same), summary_(summary) {}
+
+    // The destination's file system compares names without letter case.
+    void destination_folds() { fold_ = true; }
+
+    // Record `record`, of name `entry` split into `parts` under the rule;
+    // `there` the file it reaches in the destination, if any. False when it
+    // would be one file with an earlier record (which is reported).
+    bool add(std::uint64_t record, const std::string& entry,
+             const std::vector<std::string_view>& parts, const os::Info& there) {
+        std::string key;
+        for (std::string_view c : parts) {
+            if (!key.empty()) key += '/';
+            key += c;
+        }
+        if (fold_) key = windows_upcase(key);
+        const auto [at, fresh] = names_.try_emplace(std::move(key), record, entry);
+        if (!fresh) return report(at->second, record, entry);
+        // Where the file system folds names in a way of its own (Unicode
+        // normalisation, full case folding), two names that reach one
+        // existing file are one name there. (Elsewhere they are two links,
+        // which extraction puts apart.)
+        if (fold_ && there.kind != os::Kind::none) {
+            const auto [file, new_file] = files_.try_emplace(
+                std::to_string(there.dev) + ":" + std::to_string(there.ino), record, entry);
+            if (!new_file) return report(file->second, record, entry);
+        }
+        return true;
+    }
+
+private:
+    using Seen = std::pair<std::uint64_t, std::string>;
+
+    bool report(const Seen& earlier, std::uint64_t record, const std::string& entry) {
+        ++summary_.same_file;
+        if (same_) same_({earlier.first, earlier.second, record, entry});
+        return false;
+    }
+
+    bool fold_;
+    const std::function<void(const SameFile&)>& same_;
+    PreviewSummary& summary_;
+    std::unordered_map<std::string, Seen> names_;  // by the name as the destination compares it
+    std::unordered_map<std::string, Seen> files_;  // by the existing file they reach
+};
+
 }  // namespace
 
 PreviewSummary extract_preview(const std::string& source, const std::string& dest,
                                const std::function<void(const ExistingFile&)>& each,
                                const ProgressCallback& progress, std::stop_token stop,
-                               const Selection* selection) {
+                               const Selection* selection,
+                               const std::function<void(const SameFile&)>& same, PathRule rule) {
     PreviewSummary summary;
     RecordReader reader(source);
     Picker picker(reader, selection);
     summary.records = picker.count();
+    SameFileFinder finder(rule, same, summary);
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
     os::Handle root_handle = os::open_dir(root, ec);
-    if (ec == std::errc::no_such_file_or_directory) return summary;  // nothing there yet
-    if (ec) io::fail(ec, "Cannot open folder " + root);
-    FolderCursor cursor(std::move(root_handle), FolderCursor::Confine::yes);
+    // A destination not there yet holds no file, but two records may still
+    // be one file once it is made.
+    const bool exists = ec != std::errc::no_such_file_or_directory;
+    if (exists && ec) io::fail(ec, "Cannot open folder " + root);
+    if (exists && os::folds_names(root_handle)) finder.destination_folds();
+    std::optional<FolderCursor> cursor;
+    if (exists) cursor.emplace(std::move(root_handle), FolderCursor::Confine::yes);
     for (std::uint32_t i = 0; i < summary.records; ++i) {
         if (stop.stop_requested()) throw CancelledError();
         RecordHeader rec = picker.next(i);
         if (progress) progress(i, static_cast<std::uint64_t>(summary.records), rec.name);
-        std::string_view why = unsafe_name_reason(rec.name);
+        std::string_view why = unsafe_name_reason(rec.name, rule);
         if (!why.empty()) refuse_entry(rec.name, why);
-        std::vector<std::string_view> parts = name_components(rec.name);
+        std::vector<std::string_view> parts = name_components(rec.name, rule);
         if (parts.empty()) continue;
-        const std::string leaf(parts.back());
-        parts.pop_back();
-        // The record's folder; when one on the way is missing (or is no
-        // folder), the record's file cannot exist.
-        std::size_t at = cursor.common_prefix(parts, ec);
-        if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
-        for (; at < parts.size(); ++at) {
-            if (cursor.down(std::string(parts[at]), ec)) continue;
-            std::error_code sec;
-            const os::Info what = os::stat_at(cursor.handle(), std::string(parts[at]), sec);
-            if ((!sec && what.kind == os::Kind::symlink) ||
-                ec == std::errc::too_many_symbolic_link_levels)
-                refuse_entry(rec.name, quoted_name(path_of(root, parts, at + 1)) +
-                                           " in the destination is a link");
-            break;
-        }
-        if (at < parts.size()) continue;
-        const os::Info there = os::stat_at(cursor.handle(), leaf, ec);
+        const os::Info there = cursor ? existing_file(*cursor, root, rec.name, parts) : os::Info{};
+        if (!finder.add(picker.record(i), rec.name, parts, there)) continue;
         // Missing; a folder where the file would go is no file to replace
         // (the extraction fails on it).
-        if (ec || there.kind == os::Kind::directory) continue;
+        if (there.kind == os::Kind::none || there.kind == os::Kind::directory) continue;
         bool identical = false;
         if (there.kind == os::Kind::regular && there.size == rec.size) {
             const std::string path = os::join_entry(root, rec.name);
-            os::Handle file = os::open_read_at(cursor.handle(), leaf, ec);
+            os::Handle file = os::open_read_at(cursor->handle(), std::string(parts.back()), ec);
             const os::Info opened = ec ? os::Info{} : os::fstat(file, ec);
             if (!ec && opened.same_file(there)) identical = reader.data_equals(file, path);
         }

@@ -46,6 +46,11 @@ bool before(const Record& a, const Record& b) {
 
 const std::string scratch_path = "the temporary list of files";
 
+[[noreturn]] void throw_one_name(std::string_view first, std::string_view second) {
+    throw InvalidValueError("Cannot pack both " + quoted_name(first) + " and " +
+                            quoted_name(second) + ": Windows takes them for one name");
+}
+
 // Runs are merged into one when there are this many.
 constexpr std::size_t max_runs = 16;
 
@@ -194,6 +199,15 @@ void EntryList::Part::add(std::string_view name, std::uint64_t size) {
     if (list_.rule_ == PathRule::windows) {
         key_ = fold_case(name);
         key_len = key_.size();
+        // The fold made a capital sigma final ("ΑΣ" to "ας"), where the
+        // file system sees an upper-case sigma as ever ("ασ" is one name with it).
+        if (name.find("\xce\xa3") != std::string_view::npos &&
+            key_.find("\xcf\x82") != std::string::npos) {
+            std::string upcased = windows_upcase(name);
+            std::lock_guard lock(list_.sigma_mutex_);
+            const auto [at, fresh] = list_.final_sigma_.try_emplace(std::move(upcased), name);
+            if (!fresh && at->second != name) throw_one_name(at->second, name);
+        }
     }
     const std::size_t need = head_size + key_len + name.size();
     if (!offsets_.empty() && arena_.size() + need + 4 * (offsets_.size() + 1) > budget_) spill();
@@ -280,15 +294,24 @@ bool EntryList::next(Entry& e) {
     Source* s = sources_[best];
     e.name.assign(s->current.name);
     std::replace(e.name.begin(), e.name.end(), '\0', '/');
-    // Under the Windows rule two names of one folding sort side by side;
-    // the system takes them for one file, so the archive could not be
-    // unpacked there whole.
+    // Under the Windows rule the system takes two names for one file when
+    // they upper-case alike, so the archive could not be unpacked there
+    // whole. Such names fold alike (and so come out side by side) but for
+    // a final sigma.
     if (!s->current.key.empty()) {
-        if (s->current.key == last_key_)
-            throw InvalidValueError("Cannot pack both " + quoted_name(last_name_) + " and " +
-                                    quoted_name(e.name) + ": Windows takes them for one name");
-        last_key_.assign(s->current.key);
-        last_name_ = e.name;
+        upcased_ = windows_upcase(e.name);
+        if (s->current.key != last_key_) {
+            last_key_.assign(s->current.key);
+            same_fold_.clear();
+        }
+        for (const auto& [upcased, name] : same_fold_)
+            if (upcased == upcased_) throw_one_name(name, e.name);
+        if (!final_sigma_.empty()) {
+            const auto it = final_sigma_.find(upcased_);
+            if (it != final_sigma_.end() && it->second != e.name)
+                throw_one_name(it->second, e.name);
+        }
+        same_fold_.emplace_back(upcased_, e.name);
     }
     e.size = s->current.size;
     if (!s->advance()) sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(best));

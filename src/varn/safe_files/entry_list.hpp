@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "format/message.hpp"
@@ -36,6 +37,11 @@ struct Entry {
 // reading merges the runs with what the parts still hold. A name takes its
 // bytes and 20 more (twice its bytes under the Windows rule, which keeps
 // the folded name beside it).
+// Under the Windows rule two names that the file system there takes for one
+// (windows_upcase) are refused as they are read, naming both. Such names
+// fold alike, so they come out side by side, but for a capital sigma that
+// the fold makes final: the few names holding one are kept aside in memory
+// and looked for as every name is read.
 class EntryList {
 public:
     class Part;
@@ -75,7 +81,13 @@ private:
     std::vector<std::unique_ptr<Run>> runs_;
     std::vector<std::unique_ptr<Source>> part_sources_;  // once finished: the parts, sorted
     std::vector<Source*> sources_;                       // once finished: what is still merged
-    std::string last_key_, last_name_;  // the entry read last, under the Windows rule
+    // Under the Windows rule: the names read last that fold alike, by their
+    // upper-cased form, and the names whose fold made a capital sigma final.
+    std::string last_key_;
+    std::vector<std::pair<std::string, std::string>> same_fold_;
+    std::mutex sigma_mutex_;
+    std::unordered_map<std::string, std::string> final_sigma_;
+    std::string upcased_;  // scratch
 };
 
 class EntryList::Part {

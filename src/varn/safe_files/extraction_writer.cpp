@@ -159,12 +159,36 @@ public:
         name_temporary();
         std::error_code ec;
         os::rename_at(*dir_, temp_, name_, ec);
-        if (ec == std::errc::bad_file_descriptor) {
-            os::unlink_at(*dir_, name_, ec);
-            if (!ec) copy_to(name_, ec);
-        }
+        if (ec == std::errc::bad_file_descriptor) replace_by_copy(ec);
         if (ec) fail(ec);
         state_ = State::done;
+    }
+
+    // Where no rename can be had (see copy_to), the old file's bytes are
+    // first copied aside under a hidden temporary name: should the copy of
+    // the new bytes fail, they are put back, so that the old file is never
+    // lost before its replacement is whole. (Should putting them back fail
+    // too, they stay in that temporary.)
+    void replace_by_copy(std::error_code& ec) {
+        const std::string aside = try_fresh_names(
+            temp_name,
+            [&](const std::string& n) {
+                std::error_code e;
+                copy_bytes(name_, n, e);
+                return e;
+            },
+            ec);
+        if (ec) return;
+        std::error_code ignored;
+        os::unlink_at(*dir_, name_, ec);
+        if (!ec) copy_to(name_, ec);
+        if (!ec) {
+            os::unlink_at(*dir_, aside, ignored);
+            return;
+        }
+        std::error_code back;
+        copy_bytes(aside, name_, back);
+        if (!back) os::unlink_at(*dir_, aside, ignored);
     }
 
     // Where a rename by the folder's handle cannot be had (wine, once the
@@ -173,7 +197,17 @@ public:
     // name, by handle, and the temporary removed: the name then shows the
     // file before it is whole, for as long as the copy takes.
     void copy_to(const std::string& as, std::error_code& ec) {
-        os::Handle from = os::open_read_at(*dir_, temp_, ec);
+        copy_bytes(temp_, as, ec);
+        if (ec) return;
+        os::unlink_at(*dir_, temp_, ec);
+        ec.clear();
+        state_ = State::done;
+    }
+
+    // Copies the file `from` of the folder into a new file `as` there, by
+    // handle; on failure removes what it made of `as`.
+    void copy_bytes(const std::string& from_name, const std::string& as, std::error_code& ec) {
+        os::Handle from = os::open_read_at(*dir_, from_name, ec);
         if (ec) return;
         os::Handle to = os::create_at(*dir_, as, ec);
         if (ec) return;
@@ -191,12 +225,7 @@ public:
             to.reset();
             std::error_code ignored;
             os::unlink_at(*dir_, as, ignored);
-            return;
         }
-        from.reset();
-        os::unlink_at(*dir_, temp_, ec);
-        ec.clear();
-        state_ = State::done;
     }
 
     [[noreturn]] void fail(std::error_code ec) const {

@@ -112,7 +112,15 @@ Info stat(const std::string& path, bool follow, std::error_code& ec);
 // Creates the folder `path`; its parent must exist.
 void mkdir(const std::string& path, std::error_code& ec);
 // Creates `path` and every missing folder above it.
-void create_directories(const std::string& path, std::error_code& ec);
+// Makes the folder `path` and those above it that are missing; each folder
+// made is added to `made` when given, the highest first. On Windows "." and
+// ".." are resolved in the path's text first, as the system does, so that
+// "p\\sub\\.." makes no "sub".
+void create_directories(const std::string& path, std::error_code& ec,
+                        std::vector<std::string>* made = nullptr);
+// Removes the folders `made` (as create_directories gave them) that are
+// still empty, the deepest first; the others stay.
+void remove_made_directories(const std::vector<std::string>& made);
 Handle open_read(const std::string& path, std::error_code& ec);
 Handle open_dir(const std::string& path, std::error_code& ec);
 // A new file with no name in folder `dir`, to be named by link_unnamed.
@@ -189,6 +197,16 @@ Info fstat(const Handle& h, std::error_code& ec);
 // Closes `h`, reporting what the system says: for a file just written, a
 // failure here may be the first sign that its data could not be stored.
 void close(Handle& h, std::error_code& ec);
+// What can be told of the open handle `h` where fstat cannot tell which
+// file it is (wine answers no identity for a handle on a host descriptor,
+// such as a redirected standard stream): its kind and size, with dev and
+// ino 0. POSIX: fstat.
+Info describe_stream(const Handle& h, std::error_code& ec);
+// Whether the file system of the open folder `h` compares names without
+// letter case, as Windows does: always on Windows; on Linux a folder with
+// the case-folding attribute, or a FAT, exFAT, NTFS or SMB file system. False
+// when it cannot tell.
+bool folds_names(const Handle& h);
 // Describes the folder `h`, opened by name (open_dir_at, never through a link
 // or mount point) from a folder on the device `dev`, which it therefore
 // shares. Where the system tells a volume's number only through a separate

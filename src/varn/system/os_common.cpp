@@ -90,12 +90,49 @@ std::string join(const std::string& dir, const std::string& name) {
     return path::join(dir, name, native_path_rule);
 }
 std::string join_entry(const std::string& dir, std::string_view entry) {
+    // One separator throughout, the system's own: a folder given with "/"
+    // on Windows is written with "\\" as the entry is.
+    const char sep = path::preferred_separator(native_path_rule);
     std::string name(entry);
-    std::replace(name.begin(), name.end(), '/', path::preferred_separator(native_path_rule));
-    return path::join(dir, name, native_path_rule);
+    std::replace(name.begin(), name.end(), '/', sep);
+    std::string folder = dir;
+    std::replace(folder.begin(), folder.end(), '/', sep);
+    return path::join(folder, name, native_path_rule);
 }
 
-void create_directories(const std::string& path, std::error_code& ec) {
+namespace {
+
+// `path` with its "." and ".." components resolved in its text, under the
+// Windows rule, as that system resolves them before it looks at a path.
+std::string resolved_in_text(const std::string& path) {
+    const std::size_t root = path::root_length(path, PathRule::windows);
+    std::vector<std::string_view> parts;
+    const std::string_view rest = std::string_view(path).substr(root);
+    std::size_t at = 0;
+    while (at <= rest.size()) {
+        std::size_t sep = rest.find_first_of("/\\", at);
+        if (sep == std::string_view::npos) sep = rest.size();
+        const std::string_view c = rest.substr(at, sep - at);
+        if (c == "..") {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (root == 0)
+                parts.push_back(c);  // above a relative path's start: kept
+        } else if (!c.empty() && c != ".") {
+            parts.push_back(c);
+        }
+        at = sep + 1;
+    }
+    std::string out = path.substr(0, root);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += '\\';
+        out += parts[i];
+    }
+    return out.empty() ? std::string(".") : out;
+}
+
+void make_directories(const std::string& path, std::error_code& ec,
+                      std::vector<std::string>* made) {
     ec.clear();
     if (path.size() <= path::root_length(path, native_path_rule)) return;  // a root, or nothing
     std::error_code sec;
@@ -104,16 +141,37 @@ void create_directories(const std::string& path, std::error_code& ec) {
     // Create the parent first, then this folder.
     const std::string parent = parent_path(path);
     if (parent != path && parent != ".") {
-        create_directories(parent, ec);
+        make_directories(parent, ec, made);
         if (ec) return;
     }
     mkdir(path, ec);
+    if (!ec && made != nullptr) made->push_back(path);
     if (ec == std::errc::file_exists) {
         // Made meanwhile by someone else, or something that is no folder.
         Info again = stat(path, true, sec);
         ec = !sec && again.kind == Kind::directory
                  ? std::error_code()
                  : std::make_error_code(std::errc::not_a_directory);
+    }
+}
+
+}  // namespace
+
+void create_directories(const std::string& path, std::error_code& ec,
+                        std::vector<std::string>* made) {
+    if (native_path_rule == PathRule::windows) {
+        make_directories(resolved_in_text(path), ec, made);
+    } else {
+        make_directories(path, ec, made);
+    }
+}
+
+void remove_made_directories(const std::vector<std::string>& made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        std::error_code ec;
+        const Handle parent = open_dir(parent_path(*it), ec);
+        if (ec) continue;
+        remove_dir_at(parent, file_name(*it), ec);
     }
 }
 

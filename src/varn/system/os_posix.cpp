@@ -16,6 +16,11 @@
 #endif
 #include <sys/uio.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -439,6 +444,34 @@ Info fstat(const Handle& h, std::error_code& ec) {
     struct stat st {};
     return sys(Call::stat, ec, nullptr, [&] { return ::fstat(h.get(), &st); }) != 0 ? Info{}
                                                                                     : info_of(st);
+}
+
+Info describe_stream(const Handle& h, std::error_code& ec) {
+    return fstat(h, ec);
+}
+
+bool folds_names(const Handle& h) {
+#ifdef __linux__
+    constexpr long casefold_flag = 0x40000000;  // FS_CASEFOLD_FL
+    long flags = 0;
+    if (::ioctl(h.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & casefold_flag) != 0) return true;
+    struct statfs fs {};
+    if (::fstatfs(h.get(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x4d44:      // FAT
+        case 0x2011BAB0:  // exFAT
+        case 0x5346544e:  // NTFS (the kernel's old driver)
+        case 0x7366746e:  // NTFS (ntfs3)
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+            return true;
+        default:
+            return false;
+    }
+#else
+    (void)h;
+    return false;
+#endif
 }
 
 void close(Handle& h, std::error_code& ec) {

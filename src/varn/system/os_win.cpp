@@ -886,6 +886,28 @@ bool process_running(std::uint64_t pid) {
     return running;
 }
 
+Info describe_stream(const Handle& h, std::error_code& ec) {
+    if (!admit_call(Call::stat, ec)) return {};
+    Info i;
+    i.kind = Kind::other;
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return i;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    FILE_STANDARD_INFO standard{};
+    if (!::GetFileInformationByHandleEx(h.get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+        !::GetFileInformationByHandleEx(h.get(), FileStandardInfo, &standard, sizeof standard)) {
+        ec = last_error();
+        return {};
+    }
+    i.kind = kind_of(tag.FileAttributes, tag.ReparseTag);
+    i.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    i.mode = mode_of(tag.FileAttributes);
+    return i;
+}
+
+bool folds_names(const Handle&) {
+    return true;
+}
+
 Info fstat(const Handle& h, std::error_code& ec) {
     if (!admit_call(Call::stat, ec)) return {};
     // A pipe, a console or a device has no file information to give.

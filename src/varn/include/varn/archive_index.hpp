@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "varn/path_rule.hpp"
+
 namespace varn {
 
 // Names and sizes of records, in archive order, from the archive's first
@@ -69,9 +71,13 @@ struct Selection {
 // The records of `index` that `names` pick: a name picks the record of that
 // name and every record beneath the folder of that name ("docs" picks
 // "docs/a.txt", not "docs.txt"); a trailing "/" is allowed. The names that
-// pick nothing are added to `unmatched` when given.
+// pick nothing are added to `unmatched` when given. Under the POSIX `rule`
+// names match exactly; under the Windows rule as they would unpack there:
+// "\\" separates as "/" does, and names that file system takes for one
+// (windows_upcase) match.
 Selection select_entries(const ArchiveIndex& index, const std::vector<std::string>& names,
-                         std::vector<std::string>* unmatched = nullptr);
+                         std::vector<std::string>* unmatched = nullptr,
+                         PathRule rule = PathRule::posix);
 
 // Streams the data of `index`'s entry `i` from the archive `archive` to
 // `sink`, in blocks, seeking straight to its record: the record's name and

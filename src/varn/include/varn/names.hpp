@@ -54,6 +54,14 @@ std::vector<std::string_view> name_components(std::string_view name,
 // not UTF-8 are copied unchanged and count as an uncased character.
 std::string fold_case(std::string_view utf8);
 
+// UTF-8 text as Windows compares file names: each UTF-16 unit through the
+// file system's upper-case table, which maps a lower-case letter to its
+// simple upper-case form where that maps back to it, and nothing else (no
+// expansions, no normalisation; "ß" and "ẞ", "İ" and "i̇", "K" and the
+// Kelvin sign, "σ" and "ς" stay apart). Two names are one file there when
+// these are equal. Bytes that are not UTF-8 are copied unchanged.
+std::string windows_upcase(std::string_view utf8);
+
 // The version of the Unicode Character Database behind fold_case.
 std::string_view unicode_version();
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "varn/path_rule.hpp"
+
 namespace varn {
 
 // The four bytes every archive starts with.
@@ -133,10 +135,21 @@ struct ExistingFile {
     bool identical;
 };
 
+// Two records that would be one file in the destination, as extract_preview
+// foresees them: the extraction would stop at the later with ConflictError
+// naming both (or, keeping both, write it beside the earlier).
+struct SameFile {
+    std::uint64_t earlier;      // the earlier record's place in the archive
+    std::string earlier_entry;  // its name
+    std::uint64_t record;       // the later record's place
+    std::string entry;          // its name
+};
+
 struct PreviewSummary {
     std::uint64_t records = 0;
-    std::uint64_t existing = 0;  // records whose file exists
-    std::uint64_t differ = 0;    // of those, the files that differ from their record
+    std::uint64_t existing = 0;   // records whose file exists
+    std::uint64_t differ = 0;     // of those, the files that differ from their record
+    std::uint64_t same_file = 0;  // records that would be one file with an earlier one
 };
 
 // The process's standard input or output, given where a function takes the
@@ -202,9 +215,16 @@ void extract_varn(StandardInput in, const std::string& dest, const ProgressCallb
 // destination that is a link ends it with InvalidValueError, as the
 // extraction would. `progress` and `stop` are as for extract_varn; with
 // `selection`, only those records are looked at.
+// Each record that would be one file with an earlier one is handed to
+// `same`: under the Windows `rule`, names that file system takes for one
+// (windows_upcase); under the POSIX rule one name twice, records that reach
+// one existing file, and, where the destination's file system compares
+// names without letter case, names that upper-case alike as on Windows.
 PreviewSummary extract_preview(const std::string& source, const std::string& dest,
                                const std::function<void(const ExistingFile&)>& each = {},
                                const ProgressCallback& progress = {}, std::stop_token stop = {},
-                               const Selection* selection = nullptr);
+                               const Selection* selection = nullptr,
+                               const std::function<void(const SameFile&)>& same = {},
+                               PathRule rule = native_path_rule);
 
 }  // namespace varn
