@@ -386,6 +386,60 @@ TEST(Pipeline, SequencerCommitsInOrderAndDropsOnItsOwnThread) {
     }
 }
 
+// Only the items of the window, from the next one to commit, may be handed
+// back: one outside it would never be committed and its owner would wait
+// for it for ever, so it is refused loudly. Those handed back beside it are
+// kept; after a failure, everything from the failed item on is dropped
+// wherever it falls.
+TEST(Pipeline, SequencerRefusesAnItemOutsideItsWindow) {
+    constexpr std::uint64_t none = pipeline::Sequencer<int>::none;
+    using Numbers = std::vector<std::uint64_t>;
+    struct Case {
+        const char* name;
+        std::uint64_t index;      // handed back between 11 and 10, then 12 alone
+        std::uint64_t failed_at;  // none: no failure
+        bool refused;
+        Numbers committed;
+    };
+    const Case cases[] = {
+        {"the window's last", 13, none, false, {10, 11, 12, 13}},
+        {"one past the window", 14, none, true, {10, 11, 12}},
+        {"far past the window", 1u << 20, none, true, {10, 11, 12}},
+        {"before the next to commit", 9, none, true, {10, 11, 12}},
+        {"past the window, after a failure before it", 14, 12, false, {10, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window: items 10 to 13.
+        pipeline::Sequencer<int> seq(10, 4, std::make_shared<pipeline::Stop>());
+        Numbers committed;
+        const auto commit = [&](std::uint64_t i, int& item) {
+            EXPECT_EQ(static_cast<std::uint64_t>(item), i);
+            committed.push_back(i);
+            return true;
+        };
+        if (c.failed_at != none) seq.drop_from(c.failed_at);
+        std::vector<std::pair<std::uint64_t, int>> back{
+            {11, 11}, {c.index, static_cast<int>(c.index)}, {10, 10}};
+        seq.hand_back(back);
+        if (c.refused) {
+            try {
+                seq.advance(none, commit);
+                ADD_FAILURE() << "not refused";
+            } catch (const std::logic_error& e) {
+                EXPECT_NE(std::string(e.what()).find("item " + std::to_string(c.index) + " "),
+                          std::string::npos)
+                    << e.what();
+            }
+            EXPECT_TRUE(committed.empty());
+        }
+        back = {{12, 12}};
+        seq.hand_back(back);
+        seq.advance(none, commit);
+        EXPECT_EQ(committed, c.committed);
+    }
+}
+
 TEST(Pipeline, BlockPoolLendsItsBlocksAgain) {
     pipeline::BlockPool pool(2, 64);
     EXPECT_EQ(pool.block_size(), 64u);

@@ -53,6 +53,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -387,8 +389,9 @@ private:
 // whose turn has come. An item that failed is never handed back, so nothing
 // after it is committed; the owner drops the items after a failure, so that
 // whatever their destruction undoes happens on its thread, never on a
-// helper's or on the thread that asked a stop. No more than `window` items
-// may be out beyond the next one to commit.
+// helper's or on the thread that asked a stop. Only the `window` items from
+// the next one to commit may be out: one handed back outside them is a fault
+// of its caller, refused with std::logic_error by advance and drop_from.
 template <class T>
 class Sequencer {
 public:
@@ -453,10 +456,27 @@ private:
             taken_.swap(inbox_);
             waiting_.store(false, std::memory_order_relaxed);
         }
-        for (auto& [index, item] : taken_)
-            if (index < drop_from_ && index >= next_ && index - next_ < ring_.size())
+        // An item outside the window would never be committed and its owner
+        // would wait for it for ever: the helper that handed it back broke
+        // the rule, and that is said at once. The others are kept all the
+        // same, and the rest dropped here.
+        std::optional<std::uint64_t> outside;
+        for (auto& [index, item] : taken_) {
+            if (index >= drop_from_) continue;
+            if (index < next_ || index - next_ >= ring_.size())
+                outside = index;
+            else
                 ring_[index % ring_.size()].emplace(std::move(item));
-        taken_.clear();  // drops the rest, here
+        }
+        taken_.clear();
+        if (outside) refuse_outside(*outside);
+    }
+
+    [[noreturn]] void refuse_outside(std::uint64_t index) const {
+        throw std::logic_error("pipeline::Sequencer: item " + std::to_string(index) +
+                               " handed back outside the window of " +
+                               std::to_string(ring_.size()) + " from item " +
+                               std::to_string(next_));
     }
 
     std::mutex mutex_;
