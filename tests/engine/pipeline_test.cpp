@@ -147,60 +147,108 @@ TEST(Pipeline, StopWakesEveryWait) {
     }
 }
 
-// A stop asked while another thread is just going into its wait, is in it,
-// or is just coming out of it, ends that wait every time. Each kind of wait
-// is raced many times against a stop asked by a thread of long standing, as
-// the walk's second thread does when the first fails; a wait that misses
-// its stop hangs the test.
+// A one-time event between threads.
+class Event {
+public:
+    void set() {
+        std::lock_guard lock(mutex_);
+        set_ = true;
+        changed_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return set_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool set_ = false;
+};
+
+// Removes the pipeline's wait hook however a test ends.
+struct WaitHookGuard {
+    explicit WaitHookGuard(std::function<void(pipeline::WaitPoint)> hook) {
+        pipeline::set_wait_hook(std::move(hook));
+    }
+    WaitHookGuard(const WaitHookGuard&) = delete;
+    WaitHookGuard& operator=(const WaitHookGuard&) = delete;
+    ~WaitHookGuard() { pipeline::set_wait_hook({}); }
+};
+
+// Whether this thread is the one a test holds in its wait.
+thread_local bool on_waiter = false;
+
+// A stop asked while another thread is just going into its wait, or has
+// just found under the wait's mutex that it may not end yet, ends that wait.
+// The waiting thread is held at that point, and the thread asking the stop
+// between flagging it and waking the waits, and they are let go in each
+// order the wait's mutex allows: each interleaving happens for certain,
+// once. A wait that misses its stop hangs the test.
 TEST(Pipeline, StopRacedAgainstAWaitAlwaysEndsIt) {
-    constexpr int rounds = 4000;
+    using pipeline::WaitPoint;
+    enum class Order { stop_whole_first, waiter_first, both };
+    struct Race {
+        const char* name;
+        WaitPoint held;
+        Order order;
+    };
+    const Race races[] = {
+        {"the stop asked wholly before the wait takes its mutex", WaitPoint::enter,
+         Order::stop_whole_first},
+        {"the stop flagged before the wait takes its mutex, its wake-up after the wait",
+         WaitPoint::enter, Order::waiter_first},
+        // Here the waiter holds its mutex, which the stop's wake-up needs.
+        {"the stop flagged as the wait goes to sleep", WaitPoint::sleep, Order::both},
+    };
     for (const WaitCase& c : wait_cases()) {
-        SCOPED_TRACE(c.name);
-        // The waiter runs one wait a round; rounds are handed over under a
-        // plain mutex, with no stop involved.
-        std::mutex m;
-        std::condition_variable cv;
-        Wait next;
-        int started = 0, ended = 0, stopped = 0;
-        bool quit = false;
-        std::thread waiter([&] {
-            for (int seen = 0;; ++seen) {
-                Wait wait;
-                {
-                    std::unique_lock lock(m);
-                    cv.wait(lock, [&] { return quit || started > seen; });
-                    if (quit) return;
-                    wait = std::move(next);
+        for (const Race& r : races) {
+            SCOPED_TRACE(std::string(c.name) + ", " + r.name);
+            pipeline::Failure f;
+            const Wait wait = c.set_up(f);
+            Event waiter_held, let_waiter_go, stop_flagged, let_stop_go;
+            bool held_once = false;  // the waiter's own
+            const WaitHookGuard hook([&](WaitPoint p) {
+                if (p == WaitPoint::waking) {
+                    stop_flagged.set();
+                    let_stop_go.wait();
+                } else if (p == r.held && on_waiter && !held_once) {
+                    held_once = true;
+                    waiter_held.set();
+                    let_waiter_go.wait();
                 }
-                const bool ok = wait();
-                std::lock_guard lock(m);
-                stopped += ok ? 1 : 0;
-                ++ended;
-                cv.notify_all();
+            });
+            bool stopped = false;
+            std::thread waiter([&] {
+                on_waiter = true;
+                stopped = wait();
+            });
+            waiter_held.wait();
+            std::thread stopper([&] { f.fail(0, failure_of(0)); });
+            stop_flagged.wait();
+            switch (r.order) {
+                case Order::stop_whole_first:
+                    let_stop_go.set();
+                    stopper.join();
+                    let_waiter_go.set();
+                    waiter.join();
+                    break;
+                case Order::waiter_first:
+                    let_waiter_go.set();
+                    waiter.join();
+                    let_stop_go.set();
+                    stopper.join();
+                    break;
+                case Order::both:
+                    let_stop_go.set();
+                    let_waiter_go.set();
+                    waiter.join();
+                    stopper.join();
+                    break;
             }
-        });
-        for (int i = 0; i < rounds; ++i) {
-            auto f = std::make_shared<pipeline::Failure>();
-            Wait wait = c.set_up(*f);
-            {
-                std::lock_guard lock(m);
-                next = [f, wait] { return wait(); };
-                ++started;
-                cv.notify_all();
-            }
-            // Stop at a different moment of the other thread's way in.
-            for (int spin = i % 97; spin > 0; --spin) std::this_thread::yield();
-            f->fail(0, failure_of(0));
-            std::unique_lock lock(m);
-            cv.wait(lock, [&] { return ended == started; });
+            EXPECT_TRUE(held_once);
+            EXPECT_TRUE(stopped);
         }
-        {
-            std::lock_guard lock(m);
-            quit = true;
-            cv.notify_all();
-        }
-        waiter.join();
-        EXPECT_EQ(stopped, rounds);
     }
 }
 

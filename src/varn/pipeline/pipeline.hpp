@@ -91,6 +91,50 @@ std::thread try_start(F&& f) noexcept {
 // process's limit: at least 1.
 [[nodiscard]] std::size_t spare_descriptors();
 
+// The points of a wait where a test may hold the thread that is there, to
+// race a stop against each for certain (see set_wait_hook).
+enum class WaitPoint {
+    enter,   // a wait is about to take its mutex
+    sleep,   // under the mutex, a wait found it may not end yet and goes to sleep
+    waking,  // a stop is asked (on the asking thread) and its waits are not yet woken
+};
+
+// For tests: calls `hook(point)` at each point of every wait_until (the
+// waits below that a stop ends) and of Stop::request, on the thread that is
+// there; an empty function removes it. Set it while no wait runs.
+void set_wait_hook(std::function<void(WaitPoint)> hook);
+
+namespace detail {
+extern std::atomic<bool> wait_hooked;
+void call_wait_hook(WaitPoint point);
+}  // namespace detail
+
+inline void at_wait_point(WaitPoint point) {
+    if (detail::wait_hooked.load(std::memory_order_acquire)) detail::call_wait_hook(point);
+}
+
+// Waits on `changed` (notified under `mutex`) until `ready()`, and returns
+// the lock on `mutex` it ends with. With `tick`, calls it (without the lock)
+// each time `every` passes without a change.
+template <class Ready>
+std::unique_lock<std::mutex> wait_until(std::mutex& mutex, std::condition_variable& changed,
+                                        Ready ready, std::chrono::milliseconds every = {},
+                                        const std::function<void()>& tick = {}) {
+    at_wait_point(WaitPoint::enter);
+    std::unique_lock lock(mutex);
+    while (!ready()) {
+        at_wait_point(WaitPoint::sleep);
+        if (!tick) {
+            changed.wait(lock);
+        } else if (changed.wait_for(lock, every) == std::cv_status::timeout && !ready()) {
+            lock.unlock();
+            tick();
+            lock.lock();
+        }
+    }
+    return lock;
+}
+
 // A stop asked at most once, which wakes the waits that watch it (through
 // StopWatch). Shared: the waits and whoever asks hold it by StopToken.
 class Stop {
@@ -104,6 +148,7 @@ public:
     void request() {
         std::lock_guard lock(mutex_);
         if (requested_.exchange(true, std::memory_order_acq_rel)) return;
+        at_wait_point(WaitPoint::waking);
         for (const Watcher& w : watchers_) {
             std::lock_guard wait_lock(*w.mutex);
             w.woken->notify_all();
@@ -237,8 +282,8 @@ public:
     // Hands `batch` over (leaving it empty) once fewer than `depth` batches
     // wait; false, with `batch` kept, when a stop is asked first.
     bool put(std::vector<T>& batch) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return batches_.size() < depth_ || stop_.requested(); });
+        const auto lock = wait_until(mutex_, changed_,
+                                     [&] { return batches_.size() < depth_ || stop_.requested(); });
         if (stop_.requested()) return false;
         hand_locked(batch);
         return true;
@@ -283,8 +328,8 @@ public:
     // Waits until the consumer has finished `n` items in all; false when a
     // stop is asked first.
     bool wait_done(std::uint64_t n) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return done_ >= n || stop_.requested(); });
+        const auto lock =
+            wait_until(mutex_, changed_, [&] { return done_ >= n || stop_.requested(); });
         return done_ >= n && !stop_.requested();
     }
 
@@ -351,17 +396,9 @@ public:
     // is asked. While it waits, calls `tick` (when given) every `every`.
     bool take(T& item, std::chrono::milliseconds every = {},
               const std::function<void()>& tick = {}) {
-        std::unique_lock lock(mutex_);
-        const auto ready = [&] { return !items_.empty() || busy_ == 0 || stop_.requested(); };
-        if (tick) {
-            while (!changed_.wait_for(lock, every, ready)) {
-                lock.unlock();
-                tick();
-                lock.lock();
-            }
-        } else {
-            changed_.wait(lock, ready);
-        }
+        const auto lock = wait_until(
+            mutex_, changed_, [&] { return !items_.empty() || busy_ == 0 || stop_.requested(); },
+            every, tick);
         if (stop_.requested() || items_.empty()) return false;
         item = std::move(items_.back());
         items_.pop_back();
@@ -504,8 +541,8 @@ public:
 
     // A free block, once there is one; empty when a stop is asked first.
     Block take() {
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return !free_.empty() || stop_.requested(); });
+        const auto lock =
+            wait_until(mutex_, freed_, [&] { return !free_.empty() || stop_.requested(); });
         if (stop_.requested()) return {};
         Block b = std::move(free_.back());
         free_.pop_back();
