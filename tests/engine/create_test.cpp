@@ -27,6 +27,7 @@
 
 #include "operations/create.hpp"
 #include "safe_files/entry_list.hpp"
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "system/os.hpp"
 #include "varn/names.hpp"
@@ -89,7 +90,8 @@ TEST_F(Create, FolderTreeNamesAreRelativeAndSorted) {
 }
 
 TEST_F(Create, LinksToFilesAreStoredUnderTheirOwnNamesOthersAreDropped) {
-    if (!can_make_symlinks()) GTEST_SKIP() << "this system cannot make symbolic links (wine)";
+    if (!can_make_symlinks())
+        VARN_SKIP_MISSING() << "this system cannot make symbolic links (wine)";
     write_file(tmp.path() / "outside" / "target.txt", "target bytes");
     write_file(tmp.path() / "outside" / "inner.txt", "never packed");
     write_file(src() / "plain.txt", "p");
@@ -108,7 +110,8 @@ TEST_F(Create, JunctionsAreWalkedAsFoldersSymbolicLinksAreNot) {
     write_file(src() / "real" / "a.txt", "a");
     write_file(tmp.path() / "outside" / "o.txt", "o");
     if (!make_junction(src() / "j", src() / "real"))
-        GTEST_SKIP() << "this system makes no junctions (wine refuses FSCTL_SET_REPARSE_POINT)";
+        VARN_SKIP_MISSING()
+            << "this system makes no junctions (wine refuses FSCTL_SET_REPARSE_POINT)";
     ASSERT_TRUE(make_junction(src() / "out", tmp.path() / "outside"));
     ASSERT_TRUE(make_junction(src() / "real" / "up", src()));
     // Where the system makes no symbolic link without privilege, only the
@@ -404,7 +407,7 @@ TEST_F(Create, NameThatIsNotUtf8IsRefusedBeforeWriting) {
     // A UTF-16 name with an unpaired surrogate has no UTF-8 form.
     {
         std::ofstream f(src() / std::wstring(L"bad\xd800.txt"));
-        if (!f) GTEST_SKIP() << "this system refuses names that are not UTF-16 (wine)";
+        if (!f) VARN_SKIP_MISSING() << "this system refuses names that are not UTF-16 (wine)";
     }
     const std::string shown = "bad\\xed\\xa0\\x80.txt";
 #else
@@ -665,7 +668,7 @@ TEST_F(Create, FilesThatReportNoSizeAreReadToTheirEnd) {
     const fs::path stable[] = {"/proc/version", "/proc/sys/kernel/ostype",
                                "/proc/sys/kernel/osrelease"};
     for (const fs::path& p : stable) {
-        if (!fs::exists(p)) GTEST_SKIP() << p << " is missing";
+        if (!fs::exists(p)) VARN_SKIP_MISSING() << p << " is missing";
         ASSERT_EQ(fs::file_size(p), 0u) << p;
     }
     create_varn(stable[0].string(), out().string());
@@ -690,7 +693,7 @@ TEST_F(Create, FileThatReportsNoSizeButHoldsTooMuchIsRefused) {
     const fs::path map = "/proc/self/pagemap";
     {
         std::ifstream in(map, std::ios::binary);
-        if (!in || fs::file_size(map) != 0) GTEST_SKIP() << map << " cannot be read here";
+        if (!in || fs::file_size(map) != 0) VARN_SKIP_MISSING() << map << " cannot be read here";
     }
     write_file(src() / "a.txt", "a");
     fs::create_symlink(map, src() / "pagemap");

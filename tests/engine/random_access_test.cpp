@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/archive_index.hpp"
 #include "varn/compare.hpp"
@@ -90,7 +91,7 @@ TEST(ReadRecord, ReachesRecordsPastFourGiB) {
         out.seekp(static_cast<std::streamoff>(first.size() + 8 + huge));
         const std::string rest = head.substr(first.size() + 8);
         out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
-        if (!out) GTEST_SKIP() << "no room for a sparse 5 GiB file here";
+        if (!out) VARN_SKIP_MISSING() << "no room for a sparse 5 GiB file here";
     }
     const ArchiveIndex index = read_index(path);
     ASSERT_EQ(index.size(), 2u);
