@@ -136,7 +136,7 @@ std::unique_lock<std::mutex> wait_until(std::mutex& mutex, std::condition_variab
 }
 
 // A stop asked at most once, which wakes the waits that watch it (through
-// StopWatch). Shared: the waits and whoever asks hold it by StopToken.
+// StopRegistration). Shared: the waits and whoever asks hold it by StopToken.
 class Stop {
 public:
     [[nodiscard]] bool requested() const noexcept {
@@ -156,7 +156,7 @@ public:
     }
 
 private:
-    friend class StopWatch;
+    friend class StopRegistration;
     struct Watcher {
         std::mutex* mutex;
         std::condition_variable* woken;
@@ -170,20 +170,21 @@ private:
 // A stop shared; empty: one that is never asked.
 using StopToken = std::shared_ptr<Stop>;
 
-// For as long as it lives, has a stop wake the waits on `woken` (made under
-// `mutex`). Made and ended outside that mutex.
-class StopWatch {
+// A wait's registration with a stop (the callback a stop runs, which wakes
+// the waits on `woken`, made under `mutex`), for as long as it lives. Made
+// and ended outside that mutex.
+class StopRegistration {
 public:
-    StopWatch(StopToken stop, std::mutex& mutex, std::condition_variable& woken)
+    StopRegistration(StopToken stop, std::mutex& mutex, std::condition_variable& woken)
         : stop_(std::move(stop)) {
         if (!stop_) return;
         std::lock_guard lock(stop_->mutex_);
         stop_->watchers_.push_back({&mutex, &woken});
         woken_ = &woken;
     }
-    StopWatch(const StopWatch&) = delete;
-    StopWatch& operator=(const StopWatch&) = delete;
-    ~StopWatch() {
+    StopRegistration(const StopRegistration&) = delete;
+    StopRegistration& operator=(const StopRegistration&) = delete;
+    ~StopRegistration() {
         if (!stop_) return;
         std::lock_guard lock(stop_->mutex_);
         auto& w = stop_->watchers_;
@@ -367,7 +368,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;    // items to take, or closed
     std::condition_variable changed_;  // items taken or finished, or the stop
-    StopWatch stop_;
+    StopRegistration stop_;
     const std::size_t depth_;
     std::deque<std::vector<T>> batches_;
     bool busy_ = false;
@@ -415,7 +416,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;  // items added, work over, or the stop
-    StopWatch stop_;
+    StopRegistration stop_;
     std::vector<T> items_;
     std::size_t busy_ = 0;
 };
@@ -518,7 +519,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable back_;  // an item handed back, or the stop
-    StopWatch stop_;
+    StopRegistration stop_;
     std::vector<std::pair<std::uint64_t, T>> inbox_;
     std::atomic<bool> waiting_{false};  // inbox_ holds items
     // The owner's own.
@@ -561,7 +562,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable freed_;  // a block given back, or the stop
-    StopWatch stop_;
+    StopRegistration stop_;
     std::size_t size_;
     std::vector<Block> free_;
 };
