@@ -641,7 +641,7 @@ TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {
 // drawing a label does: it is shown once another has been offered since it
 // began to be (or the senders are done), so that a status always comes while
 // the UI thread is at the end of a frame.
-struct ShownLog : WorkerLink::View {
+struct ShownLog final : WorkerLink::View {
     std::vector<QString> statuses;
     void show_status(const QString& msg, const QString&) override {
         {

@@ -40,8 +40,9 @@ std::string record_bytes(const fs::path& archive, const ArchiveIndex& index, std
 Records many_records() {
     Records r;
     for (int i = 0; i < 150; ++i)
-        r.emplace_back("f" + std::to_string(1000 + i),
-                       std::string(static_cast<std::size_t>(i % 7), 'a' + i % 26));
+        r.emplace_back(
+            "f" + std::to_string(1000 + i),
+            std::string(static_cast<std::size_t>(i % 7), static_cast<char>('a' + i % 26)));
     return r;
 }
 
