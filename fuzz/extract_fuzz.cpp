@@ -28,6 +28,8 @@ std::string outside_state(const fs::path& base) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path base = varn::fuzz::scratch() / "extract";
     const fs::path dest = base / "dest";

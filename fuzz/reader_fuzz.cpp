@@ -7,6 +7,8 @@
 #include "varn/reader.hpp"
 #include "varn/varn.hpp"
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto path = varn::fuzz::scratch() / "input.varn";
     varn::fuzz::write_bytes(path, data, size);

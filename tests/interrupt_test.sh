@@ -204,5 +204,11 @@ if mkfs.fat "$work/fat.img" >/dev/null 2>&1 &&
   mkdir "$fat/sub"
   run_table "$fat/sub" "FAT through fusefat"
 else
+  # Where every test must run (VARN_REQUIRE_ALL=1, as in CI), a missing
+  # FAT is a failure.
+  if [[ ${VARN_REQUIRE_ALL:-} == 1 ]]; then
+    echo "FAT: missing here, and VARN_REQUIRE_ALL=1 requires every test to run: fusefat cannot mount here (no /dev/fuse?)" >&2
+    exit 1
+  fi
   echo "FAT: skipped, fusefat cannot mount here (no /dev/fuse?)"
 fi

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -654,17 +653,40 @@ TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {
 
 // --- the hand-over from the worker to the UI thread -------------------------------
 
-// Records what the UI thread shows; showing takes a while, as drawing a label does.
-struct ShownLog : WorkerLink::View {
+// Records what the UI thread shows. A status takes a while to show, as
+// drawing a label does: it is shown once another has been offered since it
+// began to be (or the senders are done), so that a status always comes while
+// the UI thread is at the end of a frame.
+struct ShownLog final : WorkerLink::View {
     std::vector<QString> statuses;
     void show_status(const QString& msg, const QString&) override {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
-        while (std::chrono::steady_clock::now() < until) {
+        {
+            std::unique_lock lock(mutex);
+            const std::uint64_t seen = offers;
+            offered.wait(lock, [&] { return offers > seen || senders_done; });
         }
         statuses.push_back(msg);
     }
     void show_fraction(double fraction) override { fractions.push_back(fraction); }
     std::vector<double> fractions;
+
+    // The senders' side: a status offered; all offered (until the next round).
+    void offer() {
+        std::lock_guard lock(mutex);
+        ++offers;
+        offered.notify_all();
+    }
+    void all_offered(bool done) {
+        std::lock_guard lock(mutex);
+        senders_done = done;
+        offered.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable offered;
+    std::uint64_t offers = 0;
+    bool senders_done = false;
 };
 
 TEST(WorkerLink, TheLastStatusSentAlwaysShowsAndEachSendersStatusesKeepTheirOrder) {
@@ -678,13 +700,19 @@ TEST(WorkerLink, TheLastStatusSentAlwaysShowsAndEachSendersStatusesKeepTheirOrde
         const QString last = QStringLiteral("%1 last").arg(round);
         std::atomic<int> finished{0};
         std::vector<std::thread> threads;
+        log.all_offered(false);
         for (int t = 0; t < senders; ++t) {
             threads.emplace_back([&, t] {
-                for (int i = 0; i < per_sender; ++i)
+                for (int i = 0; i < per_sender; ++i) {
                     link->offer_status(QStringLiteral("%1 %2 %3").arg(round).arg(t).arg(i),
                                        CLR_SUB);
+                    log.offer();
+                }
                 // The sender that finishes last sends the round's last status.
-                if (finished.fetch_add(1) == senders - 1) link->offer_status(last, CLR_SUB);
+                if (finished.fetch_add(1) == senders - 1) {
+                    link->offer_status(last, CLR_SUB);
+                    log.all_offered(true);
+                }
             });
         }
         const bool shown = wait_until(

@@ -38,6 +38,12 @@ if mkfs.fat "$work/fat.img" >/dev/null 2>&1 && mkdir -p "$work/fat" &&
   fat=$work/fat
   outs+=("$fat/out")
 else
+  # Where every test must run (VARN_REQUIRE_ALL=1, as in CI), a missing
+  # FAT is a failure.
+  if [[ ${VARN_REQUIRE_ALL:-} == 1 ]]; then
+    echo "FAT: missing here, and VARN_REQUIRE_ALL=1 requires every test to run: fusefat cannot mount here" >&2
+    exit 1
+  fi
   echo "FAT: skipped, fusefat cannot mount here"
 fi
 

@@ -195,7 +195,7 @@ TEST(Window, LongStatusIsElidedInTheMiddleWithTheWholeTextAsTooltip) {
     EXPECT_EQ(child<QLabel>(app, "status_lbl")->toolTip(), whole);
     EXPECT_EQ(app._status_var.get(), whole);
     // A wider window shows more of it; a short text shows whole, no tooltip.
-    const int shown = child<QLabel>(app, "status_lbl")->text().size();
+    const qsizetype shown = child<QLabel>(app, "status_lbl")->text().size();
     show_at(app, 1200, 560);
     EXPECT_GT(child<QLabel>(app, "status_lbl")->text().size(), shown);
     app._status_var.set("Packing  a.txt");

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "progress.hpp"
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/names.hpp"
 
@@ -155,11 +156,11 @@ std::string sh(const fs::path& p) {
 // says so and exits 1, or does its work without helpers; it never aborts.
 // Run as "nobody", since the limit does not bind root.
 TEST(Cli, NoThreadToBeHadIsNoAbort) {
-    if (::geteuid() != 0) GTEST_SKIP() << "runs varn as another user, which needs root";
+    if (::geteuid() != 0) VARN_SKIP_MISSING() << "runs varn as another user, which needs root";
     TempDir tmp;
     const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     if (shell(as_nobody + "test -x " + quote(VARN_EXE), tmp).status != 0)
-        GTEST_SKIP() << "nobody cannot run " << VARN_EXE;
+        VARN_SKIP_MISSING() << "nobody cannot run " << VARN_EXE;
     write_file(tmp.path() / "a.varn", archive_bytes({{"a.txt", "a"}}));
     write_file(tmp.path() / "src" / "b.txt", "b");
     for (const fs::path& p : {tmp.path(), tmp.path() / "src"})
@@ -1195,7 +1196,7 @@ TEST(Cli, UnreadableFolderFailsForAnOrdinaryUser) {
     GTEST_SKIP() << "runs varn as another user through setpriv";
 #else
     if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
-        GTEST_SKIP() << "needs root to run varn as another user through setpriv";
+        VARN_SKIP_MISSING() << "needs root to run varn as another user through setpriv";
     TempDir tmp;
     write_file(tmp.path() / "src" / "a.txt", "a");
     write_file(tmp.path() / "src" / "locked" / "b.txt", "b");
@@ -1221,7 +1222,7 @@ TEST(Cli, CreateWorksWithoutProc) {
     GTEST_SKIP() << "the sanitizers' runtime reads its options and threads through /proc";
 #endif
     if (::geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0)
-        GTEST_SKIP() << "needs root and mount namespaces to hide /proc";
+        VARN_SKIP_MISSING() << "needs root and mount namespaces to hide /proc";
     TempDir tmp;
     write_file(tmp.path() / "src" / "a.txt", "a");
     write_file(tmp.path() / "b.varn", "old");
@@ -1439,7 +1440,7 @@ TEST(Cli, ConsoleEventsCancelACreation) {
         DWORD mode = 0;
         if (!::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode)) ::FreeConsole();
         own_console = ::AllocConsole() != 0;
-        if (!own_console) GTEST_SKIP() << "no console to send Ctrl-C or Ctrl-Break through";
+        if (!own_console) VARN_SKIP_MISSING() << "no console to send Ctrl-C or Ctrl-Break through";
         // Kept for the rest of the run: the event reaches this process
         // at a moment of the system's choosing.
         ::SetConsoleCtrlHandler(&swallow_ctrl_c, TRUE);
@@ -1483,8 +1484,8 @@ TEST(Cli, ConsoleEventsCancelACreation) {
         ::CloseHandle(pi.hThread);
         ::CloseHandle(pi.hProcess);
         ::CloseHandle(err_h);
-        GTEST_SKIP() << "the console takes no " << (own_console ? "Ctrl-C" : "Ctrl-Break")
-                     << " here: error " << error;
+        VARN_SKIP_MISSING() << "the console takes no " << (own_console ? "Ctrl-C" : "Ctrl-Break")
+                            << " here: error " << error;
     }
     ::WaitForSingleObject(pi.hProcess, INFINITE);
     ::GetExitCodeProcess(pi.hProcess, &code);

@@ -23,6 +23,7 @@
 
 #include "pipeline/pipeline.hpp"
 #include "safe_files/extraction_writer.hpp"
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "system/os.hpp"
 #include "varn/varn.hpp"
@@ -295,7 +296,7 @@ TEST(Collision, WhereTheFileSystemKeepsCaseOrFoldsIt) {
 #ifndef _WIN32
 TEST(Collision, OnAFatFileSystem) {
     FatMount fat;
-    if (!fat.mounted()) GTEST_SKIP() << FatMount::why();
+    if (!fat.mounted()) VARN_SKIP_MISSING() << FatMount::why();
     ASSERT_TRUE(folds_case(fat.folder()));
     expect_collisions(fat.folder());
 }
@@ -498,7 +499,7 @@ TEST(Preview, ForeseesRecordsThatWouldBeOneFile) {
 // A link where the archive needs a folder ends the preview, as it would the
 // extraction, and nothing beyond it is looked at or written.
 TEST(Preview, LinkWhereAFolderIsNeededIsRefused) {
-    if (!can_make_symlinks()) GTEST_SKIP() << "this system makes no symbolic links";
+    if (!can_make_symlinks()) VARN_SKIP_MISSING() << "this system makes no symbolic links";
     TempDir tmp;
     const fs::path archive = tmp.path() / "in.varn";
     const fs::path dest = tmp.path() / "dest";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/archive_index.hpp"
 #include "varn/names.hpp"
@@ -22,9 +23,10 @@ namespace {
 const fs::path corpus = VARN_CONFORMANCE_DIR;
 
 // Cross-built tests run under wine, where the source folder may not be seen.
+// A skip or failure here ends only this function: the caller returns after.
 void need_corpus() {
 #ifdef _WIN32
-    if (!fs::exists(corpus / "manifest.txt")) GTEST_SKIP() << "no corpus at " << corpus;
+    if (!fs::exists(corpus / "manifest.txt")) VARN_SKIP_MISSING() << "no corpus at " << corpus;
 #endif
 }
 
@@ -115,6 +117,7 @@ std::size_t stop_at(const std::string& outcome, std::size_t count) {
 
 TEST(Conformance, ReaderAndIndexYieldWhatTheManifestSays) {
     need_corpus();
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
     const auto cases = manifest("read");
     ASSERT_FALSE(cases.empty()) << "no manifest in " << corpus;
     for (const auto& c : cases) {
@@ -137,6 +140,7 @@ TEST(Conformance, ReaderAndIndexYieldWhatTheManifestSays) {
 // system the tests run on.
 TEST(Conformance, EachRuleRefusesTheNamesTheManifestSays) {
     need_corpus();
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
     for (const auto& c : manifest("read")) {
         SCOPED_TRACE(c[1]);
         const std::vector<std::string> names =
@@ -160,6 +164,7 @@ TEST(Conformance, EachRuleRefusesTheNamesTheManifestSays) {
 // the archive a writer must make.
 TEST(Conformance, EachRuleOrdersAndRefusesTreesAsTheManifestSays) {
     need_corpus();
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
     for (const auto& c : manifest("write")) {
         SCOPED_TRACE(c[1]);
         std::vector<std::string> names;

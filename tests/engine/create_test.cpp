@@ -27,6 +27,7 @@
 
 #include "operations/create.hpp"
 #include "safe_files/entry_list.hpp"
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "system/os.hpp"
 #include "varn/names.hpp"
@@ -89,7 +90,8 @@ TEST_F(Create, FolderTreeNamesAreRelativeAndSorted) {
 }
 
 TEST_F(Create, LinksToFilesAreStoredUnderTheirOwnNamesOthersAreDropped) {
-    if (!can_make_symlinks()) GTEST_SKIP() << "this system cannot make symbolic links (wine)";
+    if (!can_make_symlinks())
+        VARN_SKIP_MISSING() << "this system cannot make symbolic links (wine)";
     write_file(tmp.path() / "outside" / "target.txt", "target bytes");
     write_file(tmp.path() / "outside" / "inner.txt", "never packed");
     write_file(src() / "plain.txt", "p");
@@ -108,7 +110,8 @@ TEST_F(Create, JunctionsAreWalkedAsFoldersSymbolicLinksAreNot) {
     write_file(src() / "real" / "a.txt", "a");
     write_file(tmp.path() / "outside" / "o.txt", "o");
     if (!make_junction(src() / "j", src() / "real"))
-        GTEST_SKIP() << "this system makes no junctions (wine refuses FSCTL_SET_REPARSE_POINT)";
+        VARN_SKIP_MISSING()
+            << "this system makes no junctions (wine refuses FSCTL_SET_REPARSE_POINT)";
     ASSERT_TRUE(make_junction(src() / "out", tmp.path() / "outside"));
     ASSERT_TRUE(make_junction(src() / "real" / "up", src()));
     // Where the system makes no symbolic link without privilege, only the
@@ -404,7 +407,7 @@ TEST_F(Create, NameThatIsNotUtf8IsRefusedBeforeWriting) {
     // A UTF-16 name with an unpaired surrogate has no UTF-8 form.
     {
         std::ofstream f(src() / std::wstring(L"bad\xd800.txt"));
-        if (!f) GTEST_SKIP() << "this system refuses names that are not UTF-16 (wine)";
+        if (!f) VARN_SKIP_MISSING() << "this system refuses names that are not UTF-16 (wine)";
     }
     const std::string shown = "bad\\xed\\xa0\\x80.txt";
 #else
@@ -443,80 +446,61 @@ protected:
     }
 };
 
-TEST_F(CreateFailure, FileRemovedBeforeItIsRead) {
-    std::vector<Report> reports;
-    try {
-        create_varn(src().string(), out().string(),
-                    [&](std::uint64_t d, std::uint64_t t, const std::string& n) {
-                        reports.emplace_back(d, t, n);
-                        if (d == 1) fs::remove(src() / "b.txt");
-                    });
-        FAIL() << "no error";
-    } catch (const std::system_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open " + (src() / "b.txt").string() + ": No such file or directory");
-    }
-    EXPECT_EQ(reports, (std::vector<Report>{{0, 3, "a.txt"}, {1, 3, "b.txt"}}));
-    expect_old_archive_intact();
-}
-
-TEST_F(CreateFailure, FileReplacedByAFolderBeforeItIsRead) {
-    try {
-        create_varn(src().string(), out().string(),
-                    [&](std::uint64_t d, std::uint64_t, const std::string&) {
-                        if (d == 1) {
-                            fs::remove(src() / "b.txt");
-                            fs::create_directory(src() / "b.txt");
-                        }
-                    });
-        FAIL() << "no error";
-    } catch (const std::system_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot read " + (src() / "b.txt").string() + ": Is a directory");
-    }
-    expect_old_archive_intact();
-}
-
-TEST_F(CreateFailure, FileReplacedByAPipeDoesNotHang) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows folders hold no pipes or devices";
-#else
-    try {
-        create_varn(src().string(), out().string(),
-                    [&](std::uint64_t d, std::uint64_t, const std::string&) {
-                        if (d == 1) {
-                            fs::remove(src() / "b.txt");
-                            ASSERT_EQ(::mkfifo((src() / "b.txt").c_str(), 0600), 0);
-                        }
-                    });
-        FAIL() << "no error";
-    } catch (const InvalidValueError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot read " + (src() / "b.txt").string() + ": not a regular file");
-    }
-    expect_old_archive_intact();
+// A file that changes between the walk and its reading (removed, or replaced
+// by a folder or by a pipe, which must not hang the run), in a folder or as
+// the single source, fails the run naming it after the reports of the files
+// before it, and the old archive stays as it was.
+TEST_F(CreateFailure, FileChangedBeforeItIsRead) {
+    enum class Into { nothing, folder, pipe };
+    struct Case {
+        const char* name;
+        bool single;  // the file is the whole source
+        Into into;
+        const char* verb;
+        const char* why;
+        bool invalid_value;  // InvalidValueError, not std::system_error
+    };
+    const Case cases[] = {
+        {"removed", false, Into::nothing, "open", "No such file or directory", false},
+        {"replaced by a folder", false, Into::folder, "read", "Is a directory", false},
+#ifndef _WIN32  // Windows folders hold no pipes
+        {"replaced by a pipe", false, Into::pipe, "read", "not a regular file", true},
+        {"the single source, replaced by a pipe", true, Into::pipe, "read", "not a regular file",
+         true},
 #endif
-}
-
-TEST_F(CreateFailure, SingleFileReplacedByAPipeDoesNotHang) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows folders hold no pipes or devices";
-#else
+    };
     const fs::path file = src() / "b.txt";
-    try {
-        create_varn(file.string(), out().string(),
-                    [&](std::uint64_t d, std::uint64_t, const std::string&) {
-                        if (d == 0) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        write_file(file, "2");
+        const std::uint64_t changed_at = c.single ? 0 : 1;
+        std::vector<Report> reports;
+        try {
+            create_varn(c.single ? file.string() : src().string(), out().string(),
+                        [&](std::uint64_t d, std::uint64_t t, const std::string& n) {
+                            reports.emplace_back(d, t, n);
+                            if (d != changed_at) return;
                             fs::remove(file);
-                            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-                        }
-                    });
-        FAIL() << "no error";
-    } catch (const InvalidValueError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot read " + file.string() + ": not a regular file");
-    }
-    expect_old_archive_intact();
+                            if (c.into == Into::folder) fs::create_directory(file);
+#ifndef _WIN32
+                            if (c.into == Into::pipe) {
+                                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                            }
 #endif
+                        });
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Cannot ") + c.verb + " " + file.string() + ": " + c.why);
+            EXPECT_EQ(dynamic_cast<const InvalidValueError*>(&e) != nullptr, c.invalid_value);
+            EXPECT_EQ(dynamic_cast<const std::system_error*>(&e) != nullptr, !c.invalid_value);
+        }
+        if (!c.single) {
+            EXPECT_EQ(reports, (std::vector<Report>{{0, 3, "a.txt"}, {1, 3, "b.txt"}}));
+        }
+        expect_old_archive_intact();
+    }
 }
 
 TEST_F(CreateFailure, CallbackThatRaises) {
@@ -732,7 +716,7 @@ TEST_F(Create, FilesThatReportNoSizeAreReadToTheirEnd) {
     const fs::path stable[] = {"/proc/version", "/proc/sys/kernel/ostype",
                                "/proc/sys/kernel/osrelease"};
     for (const fs::path& p : stable) {
-        if (!fs::exists(p)) GTEST_SKIP() << p << " is missing";
+        if (!fs::exists(p)) VARN_SKIP_MISSING() << p << " is missing";
         ASSERT_EQ(fs::file_size(p), 0u) << p;
     }
     create_varn(stable[0].string(), out().string());
@@ -757,7 +741,7 @@ TEST_F(Create, FileThatReportsNoSizeButHoldsTooMuchIsRefused) {
     const fs::path map = "/proc/self/pagemap";
     {
         std::ifstream in(map, std::ios::binary);
-        if (!in || fs::file_size(map) != 0) GTEST_SKIP() << map << " cannot be read here";
+        if (!in || fs::file_size(map) != 0) VARN_SKIP_MISSING() << map << " cannot be read here";
     }
     write_file(src() / "a.txt", "a");
     fs::create_symlink(map, src() / "pagemap");

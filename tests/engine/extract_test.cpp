@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "system/os.hpp"
 #include "varn/reader.hpp"
@@ -506,7 +507,8 @@ TEST_F(Attack, HostileNamesAreRefused) {
 }
 
 TEST_F(Attack, LinkInAFolderPositionIsRefused) {
-    if (!can_make_symlinks()) GTEST_SKIP() << "this system cannot make symbolic links (wine)";
+    if (!can_make_symlinks())
+        VARN_SKIP_MISSING() << "this system cannot make symbolic links (wine)";
     fs::create_directory_symlink(tmp.path() / "outside", dest() / "sub");
     EXPECT_TRUE(attack({{"sub/target.txt", "evil"}}));
     EXPECT_TRUE(attack({{"sub/new.txt", "evil"}}));
@@ -521,7 +523,8 @@ TEST_F(Attack, LinkInAFolderPositionIsRefused) {
 }
 
 TEST_F(Attack, LinkAtTheFinalNameIsReplacedNotFollowed) {
-    if (!can_make_symlinks()) GTEST_SKIP() << "this system cannot make symbolic links (wine)";
+    if (!can_make_symlinks())
+        VARN_SKIP_MISSING() << "this system cannot make symbolic links (wine)";
     fs::create_symlink(tmp.path() / "outside" / "target.txt", dest() / "final.txt");
     fs::create_symlink(tmp.path() / "outside" / "made-by-link.txt", dest() / "dangling.txt");
     EXPECT_FALSE(attack({{"final.txt", "new"}, {"dangling.txt", "new"}}));
@@ -550,8 +553,8 @@ TEST_F(Attack, JunctionsAndSymbolicLinksInTheDestinationAreRefused) {
         EXPECT_TRUE(attack({{"symlink/new.txt", "evil"}}));
     }
     if (made == 0)
-        GTEST_SKIP() << "this system makes neither junctions nor symbolic links (wine); "
-                        "tests/windows/links.sh unpacks through links made on the host";
+        VARN_SKIP_MISSING() << "this system makes neither junctions nor symbolic links (wine); "
+                               "tests/windows/links.sh unpacks through links made on the host";
     for (const char* n : {"junction", "symlink"}) {
         SCOPED_TRACE(n);
         try {

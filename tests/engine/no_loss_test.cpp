@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "format/message.hpp"
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "system/os.hpp"
 #include "varn/names.hpp"
@@ -388,7 +389,7 @@ TEST_F(Replace, FullSmallFileSystem) {
     const fs::path small = tmp.path() / "small";
     fs::create_directories(small);
     if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        VARN_SKIP_MISSING() << "cannot mount a tmpfs here: " << std::strerror(errno);
     struct Unmount {
         fs::path at;
         ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pipeline/pipeline.hpp"
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/varn.hpp"
 
@@ -165,7 +166,7 @@ TEST(Order, FailureLeavesWhatOneRecordAtATimeLeaves) {
 #ifdef __linux__
             SmallDisk probe(tmp.path() / "probe");
             if (!probe.mounted()) {
-                std::printf("[ skipped ] %s: cannot mount a tmpfs here\n", c.name);
+                missing_case(c.name, "a tmpfs this process may mount (root)");
                 continue;
             }
 #else

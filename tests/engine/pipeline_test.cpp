@@ -147,60 +147,108 @@ TEST(Pipeline, StopWakesEveryWait) {
     }
 }
 
-// A stop asked while another thread is just going into its wait, is in it,
-// or is just coming out of it, ends that wait every time. Each kind of wait
-// is raced many times against a stop asked by a thread of long standing, as
-// the walk's second thread does when the first fails; a wait that misses
-// its stop hangs the test.
+// A one-time event between threads.
+class Event {
+public:
+    void set() {
+        std::lock_guard lock(mutex_);
+        set_ = true;
+        changed_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return set_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool set_ = false;
+};
+
+// Removes the pipeline's wait hook however a test ends.
+struct WaitHookGuard {
+    explicit WaitHookGuard(std::function<void(pipeline::WaitPoint)> hook) {
+        pipeline::set_wait_hook(std::move(hook));
+    }
+    WaitHookGuard(const WaitHookGuard&) = delete;
+    WaitHookGuard& operator=(const WaitHookGuard&) = delete;
+    ~WaitHookGuard() { pipeline::set_wait_hook({}); }
+};
+
+// Whether this thread is the one a test holds in its wait.
+thread_local bool on_waiter = false;
+
+// A stop asked while another thread is just going into its wait, or has
+// just found under the wait's mutex that it may not end yet, ends that wait.
+// The waiting thread is held at that point, and the thread asking the stop
+// between flagging it and waking the waits, and they are let go in each
+// order the wait's mutex allows: each interleaving happens for certain,
+// once. A wait that misses its stop hangs the test.
 TEST(Pipeline, StopRacedAgainstAWaitAlwaysEndsIt) {
-    constexpr int rounds = 4000;
+    using pipeline::WaitPoint;
+    enum class Order { stop_whole_first, waiter_first, both };
+    struct Race {
+        const char* name;
+        WaitPoint held;
+        Order order;
+    };
+    const Race races[] = {
+        {"the stop asked wholly before the wait takes its mutex", WaitPoint::enter,
+         Order::stop_whole_first},
+        {"the stop flagged before the wait takes its mutex, its wake-up after the wait",
+         WaitPoint::enter, Order::waiter_first},
+        // Here the waiter holds its mutex, which the stop's wake-up needs.
+        {"the stop flagged as the wait goes to sleep", WaitPoint::sleep, Order::both},
+    };
     for (const WaitCase& c : wait_cases()) {
-        SCOPED_TRACE(c.name);
-        // The waiter runs one wait a round; rounds are handed over under a
-        // plain mutex, with no stop involved.
-        std::mutex m;
-        std::condition_variable cv;
-        Wait next;
-        int started = 0, ended = 0, stopped = 0;
-        bool quit = false;
-        std::thread waiter([&] {
-            for (int seen = 0;; ++seen) {
-                Wait wait;
-                {
-                    std::unique_lock lock(m);
-                    cv.wait(lock, [&] { return quit || started > seen; });
-                    if (quit) return;
-                    wait = std::move(next);
+        for (const Race& r : races) {
+            SCOPED_TRACE(std::string(c.name) + ", " + r.name);
+            pipeline::Failure f;
+            const Wait wait = c.set_up(f);
+            Event waiter_held, let_waiter_go, stop_flagged, let_stop_go;
+            bool held_once = false;  // the waiter's own
+            const WaitHookGuard hook([&](WaitPoint p) {
+                if (p == WaitPoint::waking) {
+                    stop_flagged.set();
+                    let_stop_go.wait();
+                } else if (p == r.held && on_waiter && !held_once) {
+                    held_once = true;
+                    waiter_held.set();
+                    let_waiter_go.wait();
                 }
-                const bool ok = wait();
-                std::lock_guard lock(m);
-                stopped += ok ? 1 : 0;
-                ++ended;
-                cv.notify_all();
+            });
+            bool stopped = false;
+            std::thread waiter([&] {
+                on_waiter = true;
+                stopped = wait();
+            });
+            waiter_held.wait();
+            std::thread stopper([&] { f.fail(0, failure_of(0)); });
+            stop_flagged.wait();
+            switch (r.order) {
+                case Order::stop_whole_first:
+                    let_stop_go.set();
+                    stopper.join();
+                    let_waiter_go.set();
+                    waiter.join();
+                    break;
+                case Order::waiter_first:
+                    let_waiter_go.set();
+                    waiter.join();
+                    let_stop_go.set();
+                    stopper.join();
+                    break;
+                case Order::both:
+                    let_stop_go.set();
+                    let_waiter_go.set();
+                    waiter.join();
+                    stopper.join();
+                    break;
             }
-        });
-        for (int i = 0; i < rounds; ++i) {
-            auto f = std::make_shared<pipeline::Failure>();
-            Wait wait = c.set_up(*f);
-            {
-                std::lock_guard lock(m);
-                next = [f, wait] { return wait(); };
-                ++started;
-                cv.notify_all();
-            }
-            // Stop at a different moment of the other thread's way in.
-            for (int spin = i % 97; spin > 0; --spin) std::this_thread::yield();
-            f->fail(0, failure_of(0));
-            std::unique_lock lock(m);
-            cv.wait(lock, [&] { return ended == started; });
+            EXPECT_TRUE(held_once);
+            EXPECT_TRUE(stopped);
         }
-        {
-            std::lock_guard lock(m);
-            quit = true;
-            cv.notify_all();
-        }
-        waiter.join();
-        EXPECT_EQ(stopped, rounds);
     }
 }
 
@@ -383,6 +431,60 @@ TEST(Pipeline, SequencerCommitsInOrderAndDropsOnItsOwnThread) {
         // Each dropped item was dropped here, once.
         EXPECT_EQ(dropped->size(), items - expected - (failing == pipeline::Failure::none ? 0 : 1));
         for (std::thread::id who : *dropped) EXPECT_EQ(who, std::this_thread::get_id());
+    }
+}
+
+// Only the items of the window, from the next one to commit, may be handed
+// back: one outside it would never be committed and its owner would wait
+// for it for ever, so it is refused loudly. Those handed back beside it are
+// kept; after a failure, everything from the failed item on is dropped
+// wherever it falls.
+TEST(Pipeline, SequencerRefusesAnItemOutsideItsWindow) {
+    constexpr std::uint64_t none = pipeline::Sequencer<int>::none;
+    using Numbers = std::vector<std::uint64_t>;
+    struct Case {
+        const char* name;
+        std::uint64_t index;      // handed back between 11 and 10, then 12 alone
+        std::uint64_t failed_at;  // none: no failure
+        bool refused;
+        Numbers committed;
+    };
+    const Case cases[] = {
+        {"the window's last", 13, none, false, {10, 11, 12, 13}},
+        {"one past the window", 14, none, true, {10, 11, 12}},
+        {"far past the window", 1u << 20, none, true, {10, 11, 12}},
+        {"before the next to commit", 9, none, true, {10, 11, 12}},
+        {"past the window, after a failure before it", 14, 12, false, {10, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window: items 10 to 13.
+        pipeline::Sequencer<int> seq(10, 4, std::make_shared<pipeline::Stop>());
+        Numbers committed;
+        const auto commit = [&](std::uint64_t i, int& item) {
+            EXPECT_EQ(static_cast<std::uint64_t>(item), i);
+            committed.push_back(i);
+            return true;
+        };
+        if (c.failed_at != none) seq.drop_from(c.failed_at);
+        std::vector<std::pair<std::uint64_t, int>> back{
+            {11, 11}, {c.index, static_cast<int>(c.index)}, {10, 10}};
+        seq.hand_back(back);
+        if (c.refused) {
+            try {
+                seq.advance(none, commit);
+                ADD_FAILURE() << "not refused";
+            } catch (const std::logic_error& e) {
+                EXPECT_NE(std::string(e.what()).find("item " + std::to_string(c.index) + " "),
+                          std::string::npos)
+                    << e.what();
+            }
+            EXPECT_TRUE(committed.empty());
+        }
+        back = {{12, 12}};
+        seq.hand_back(back);
+        seq.advance(none, commit);
+        EXPECT_EQ(committed, c.committed);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/missing.hpp"
 #include "support/temp_dir.hpp"
 #include "varn/archive_index.hpp"
 #include "varn/compare.hpp"
@@ -40,8 +41,9 @@ std::string record_bytes(const fs::path& archive, const ArchiveIndex& index, std
 Records many_records() {
     Records r;
     for (int i = 0; i < 150; ++i)
-        r.emplace_back("f" + std::to_string(1000 + i),
-                       std::string(static_cast<std::size_t>(i % 7), 'a' + i % 26));
+        r.emplace_back(
+            "f" + std::to_string(1000 + i),
+            std::string(static_cast<std::size_t>(i % 7), static_cast<char>('a' + i % 26)));
     return r;
 }
 
@@ -91,7 +93,7 @@ TEST(ReadRecord, ReachesRecordsPastFourGiB) {
         out.seekp(static_cast<std::streamoff>(first.size() + 8 + huge));
         const std::string rest = head.substr(first.size() + 8);
         out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
-        if (!out) GTEST_SKIP() << "no room for a sparse 5 GiB file here";
+        if (!out) VARN_SKIP_MISSING() << "no room for a sparse 5 GiB file here";
     }
     const ArchiveIndex index = read_index(path);
     ASSERT_EQ(index.size(), 2u);

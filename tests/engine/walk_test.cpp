@@ -6,10 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <random>
 #include <stop_token>
 #include <string>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "operations/create.hpp"
+#include "operations/walk.hpp"
 #include "safe_files/entry_list.hpp"
 #include "support/temp_dir.hpp"
 #include "system/os.hpp"
@@ -49,29 +48,16 @@ protected:
 
 // Reports come on the caller's thread while the walk runs, never decrease,
 // all come before the first file is packed, and the last one counts every
-// file and byte.
+// file and byte. The walk reports here at every look at the clock, so that
+// reports before the last are certain however fast the machine.
 TEST_F(WalkReports, ScanReportsComeOnTheCallersThreadBeforePacking) {
     const int folders = 24, per_folder = 30;
     const std::uint64_t bytes = make_tree(folders, per_folder);
-    // The root's listing, the caller's first, outlasts the time between
-    // reports, and the other thread lists nothing until a report has come:
-    // a report before the last is certain, however fast the machine.
     const auto caller = std::this_thread::get_id();
-    std::mutex mutex;
-    std::condition_variable reported_cv;
-    bool reported = false, root_listed = false;
-    InjectorGuard guard;
-    os::set_fault_injector([&](os::Call c) {
-        if (c != os::Call::list) return os::Fault{};
-        if (std::this_thread::get_id() == caller) {
-            if (!root_listed) std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            root_listed = true;
-        } else {
-            std::unique_lock lock(mutex);
-            reported_cv.wait_for(lock, std::chrono::seconds(30), [&] { return reported; });
-        }
-        return os::Fault{};
-    });
+    struct EveryLook {
+        std::chrono::milliseconds before = set_scan_report_interval(std::chrono::milliseconds(0));
+        ~EveryLook() { set_scan_report_interval(before); }
+    } every_look;
     std::vector<ScanReport> reports;
     bool other_thread = false;
     bool packing = false, scan_after_packing = false;
@@ -82,11 +68,6 @@ TEST_F(WalkReports, ScanReportsComeOnTheCallersThreadBeforePacking) {
             other_thread = other_thread || std::this_thread::get_id() != caller;
             scan_after_packing = scan_after_packing || packing;
             reports.push_back(r);
-            {
-                std::lock_guard lock(mutex);
-                reported = true;
-            }
-            reported_cv.notify_all();
         });
     EXPECT_FALSE(other_thread);
     EXPECT_FALSE(scan_after_packing);

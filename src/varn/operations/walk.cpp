@@ -1,5 +1,6 @@
 #include "operations/walk.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string_view>
@@ -26,9 +27,10 @@ std::string child(const std::string& rel, const std::string& name) {
     return rel.empty() ? name : rel + "/" + name;
 }
 
-// How often the files found so far are reported, and how many entries of a
-// folder are listed between two looks at the clock and the stop token.
-constexpr auto report_every = std::chrono::milliseconds(250);
+// How often the files found so far are reported (see
+// set_scan_report_interval), and how many entries of a folder are listed
+// between two looks at the clock and the stop token.
+std::atomic<std::chrono::milliseconds::rep> report_interval{250};
 constexpr std::size_t entries_between_looks = 256;
 
 // One walk: lists folders, on as many threads as call work(), each with a
@@ -42,6 +44,7 @@ public:
           stop_(std::move(stop)),
           scan_(scan),
           kept_(kept),
+          report_every_(report_interval.load()),
           last_report_(std::chrono::steady_clock::now()) {}
 
     // Lists the folder `rel` where `cursor` stands: adds its files to
@@ -124,7 +127,9 @@ public:
         std::vector<os::DirEntry> listing;
         try {
             std::string rel;
-            while (caller ? todo_.take(rel, report_every, [&] { look(true); }) : todo_.take(rel)) {
+            // The caller looks at least every millisecond while it waits.
+            const auto every = std::max(report_every_, std::chrono::milliseconds(1));
+            while (caller ? todo_.take(rel, every, [&] { look(true); }) : todo_.take(rel)) {
                 while (!rel.empty() && !failure_.failed()) {
                     look(caller);
                     std::string next;
@@ -160,7 +165,7 @@ private:
         if (stop_.stop_requested()) throw CancelledError();
         if (!caller || !scan_) return;
         const auto now = std::chrono::steady_clock::now();
-        if (now - last_report_ < report_every) return;
+        if (now - last_report_ < report_every_) return;
         last_report_ = now;
         scan_({files_.load(std::memory_order_relaxed), bytes_.load(std::memory_order_relaxed)});
     }
@@ -178,6 +183,7 @@ private:
     std::stop_token stop_;
     const ScanCallback& scan_;
     KeptFolders* kept_;
+    const std::chrono::milliseconds report_every_;
     std::chrono::steady_clock::time_point last_report_;        // the caller's thread's alone
     std::atomic<std::uint64_t> files_{0}, bytes_{0};           // found so far
     pipeline::Failure failure_;                                // the first failure of any thread
@@ -185,6 +191,10 @@ private:
 };
 
 }  // namespace
+
+std::chrono::milliseconds set_scan_report_interval(std::chrono::milliseconds every) {
+    return std::chrono::milliseconds(report_interval.exchange(every.count()));
+}
 
 os::Handle second_handle(const os::Handle& folder, const std::string& path) {
     std::error_code ec;

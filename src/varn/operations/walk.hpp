@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -73,5 +74,10 @@ os::Handle second_handle(const os::Handle& folder, const std::string& path);
 // lie deep below the root are kept in `kept`, when given, as it has room.
 void walk(os::Handle root, const std::string& root_path, const os::Info& excluded, EntryList& list,
           std::stop_token stop = {}, const ScanCallback& scan = {}, KeptFolders* kept = nullptr);
+
+// For tests: how often the walks that begin from now on report the files
+// found so far (250 ms unless set; zero: at every look at the clock).
+// Returns the interval set before.
+std::chrono::milliseconds set_scan_report_interval(std::chrono::milliseconds every);
 
 }  // namespace varn

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <utility>
 
 #include "system/os.hpp"
 
@@ -9,7 +11,8 @@ namespace varn::pipeline {
 namespace {
 
 std::atomic<bool> serial_mode{false};
-std::atomic<long> threads_left{-1};  // negative: no limit
+std::function<void(WaitPoint)> wait_hook;  // set while no wait runs
+std::atomic<long> threads_left{-1};        // negative: no limit
 
 // Held by any stage: the three standard streams, the archive, a cursor's
 // two, a folder opened to be made durable or listed, a new destination's
@@ -37,6 +40,20 @@ bool thread_allowed() noexcept {
         if (threads_left.compare_exchange_weak(left, left - 1)) break;
     }
     return true;
+}
+
+namespace detail {
+std::atomic<bool> wait_hooked{false};
+
+void call_wait_hook(WaitPoint point) {
+    if (wait_hook) wait_hook(point);
+}
+}  // namespace detail
+
+void set_wait_hook(std::function<void(WaitPoint)> hook) {
+    detail::wait_hooked.store(false, std::memory_order_release);
+    wait_hook = std::move(hook);
+    detail::wait_hooked.store(static_cast<bool>(wait_hook), std::memory_order_release);
 }
 
 std::size_t spare_descriptors() {

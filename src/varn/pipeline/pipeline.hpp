@@ -53,6 +53,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -89,8 +91,52 @@ std::thread try_start(F&& f) noexcept {
 // process's limit: at least 1.
 [[nodiscard]] std::size_t spare_descriptors();
 
+// The points of a wait where a test may hold the thread that is there, to
+// race a stop against each for certain (see set_wait_hook).
+enum class WaitPoint {
+    enter,   // a wait is about to take its mutex
+    sleep,   // under the mutex, a wait found it may not end yet and goes to sleep
+    waking,  // a stop is asked (on the asking thread) and its waits are not yet woken
+};
+
+// For tests: calls `hook(point)` at each point of every wait_until (the
+// waits below that a stop ends) and of Stop::request, on the thread that is
+// there; an empty function removes it. Set it while no wait runs.
+void set_wait_hook(std::function<void(WaitPoint)> hook);
+
+namespace detail {
+extern std::atomic<bool> wait_hooked;
+void call_wait_hook(WaitPoint point);
+}  // namespace detail
+
+inline void at_wait_point(WaitPoint point) {
+    if (detail::wait_hooked.load(std::memory_order_acquire)) detail::call_wait_hook(point);
+}
+
+// Waits on `changed` (notified under `mutex`) until `ready()`, and returns
+// the lock on `mutex` it ends with. With `tick`, calls it (without the lock)
+// each time `every` passes without a change.
+template <class Ready>
+std::unique_lock<std::mutex> wait_until(std::mutex& mutex, std::condition_variable& changed,
+                                        Ready ready, std::chrono::milliseconds every = {},
+                                        const std::function<void()>& tick = {}) {
+    at_wait_point(WaitPoint::enter);
+    std::unique_lock lock(mutex);
+    while (!ready()) {
+        at_wait_point(WaitPoint::sleep);
+        if (!tick) {
+            changed.wait(lock);
+        } else if (changed.wait_for(lock, every) == std::cv_status::timeout && !ready()) {
+            lock.unlock();
+            tick();
+            lock.lock();
+        }
+    }
+    return lock;
+}
+
 // A stop asked at most once, which wakes the waits that watch it (through
-// StopWatch). Shared: the waits and whoever asks hold it by StopToken.
+// StopRegistration). Shared: the waits and whoever asks hold it by StopToken.
 class Stop {
 public:
     [[nodiscard]] bool requested() const noexcept {
@@ -102,6 +148,7 @@ public:
     void request() {
         std::lock_guard lock(mutex_);
         if (requested_.exchange(true, std::memory_order_acq_rel)) return;
+        at_wait_point(WaitPoint::waking);
         for (const Watcher& w : watchers_) {
             std::lock_guard wait_lock(*w.mutex);
             w.woken->notify_all();
@@ -109,7 +156,7 @@ public:
     }
 
 private:
-    friend class StopWatch;
+    friend class StopRegistration;
     struct Watcher {
         std::mutex* mutex;
         std::condition_variable* woken;
@@ -123,20 +170,21 @@ private:
 // A stop shared; empty: one that is never asked.
 using StopToken = std::shared_ptr<Stop>;
 
-// For as long as it lives, has a stop wake the waits on `woken` (made under
-// `mutex`). Made and ended outside that mutex.
-class StopWatch {
+// A wait's registration with a stop (the callback a stop runs, which wakes
+// the waits on `woken`, made under `mutex`), for as long as it lives. Made
+// and ended outside that mutex.
+class StopRegistration {
 public:
-    StopWatch(StopToken stop, std::mutex& mutex, std::condition_variable& woken)
+    StopRegistration(StopToken stop, std::mutex& mutex, std::condition_variable& woken)
         : stop_(std::move(stop)) {
         if (!stop_) return;
         std::lock_guard lock(stop_->mutex_);
         stop_->watchers_.push_back({&mutex, &woken});
         woken_ = &woken;
     }
-    StopWatch(const StopWatch&) = delete;
-    StopWatch& operator=(const StopWatch&) = delete;
-    ~StopWatch() {
+    StopRegistration(const StopRegistration&) = delete;
+    StopRegistration& operator=(const StopRegistration&) = delete;
+    ~StopRegistration() {
         if (!stop_) return;
         std::lock_guard lock(stop_->mutex_);
         auto& w = stop_->watchers_;
@@ -235,8 +283,8 @@ public:
     // Hands `batch` over (leaving it empty) once fewer than `depth` batches
     // wait; false, with `batch` kept, when a stop is asked first.
     bool put(std::vector<T>& batch) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return batches_.size() < depth_ || stop_.requested(); });
+        const auto lock = wait_until(mutex_, changed_,
+                                     [&] { return batches_.size() < depth_ || stop_.requested(); });
         if (stop_.requested()) return false;
         hand_locked(batch);
         return true;
@@ -281,8 +329,8 @@ public:
     // Waits until the consumer has finished `n` items in all; false when a
     // stop is asked first.
     bool wait_done(std::uint64_t n) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return done_ >= n || stop_.requested(); });
+        const auto lock =
+            wait_until(mutex_, changed_, [&] { return done_ >= n || stop_.requested(); });
         return done_ >= n && !stop_.requested();
     }
 
@@ -320,7 +368,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;    // items to take, or closed
     std::condition_variable changed_;  // items taken or finished, or the stop
-    StopWatch stop_;
+    StopRegistration stop_;
     const std::size_t depth_;
     std::deque<std::vector<T>> batches_;
     bool busy_ = false;
@@ -349,17 +397,9 @@ public:
     // is asked. While it waits, calls `tick` (when given) every `every`.
     bool take(T& item, std::chrono::milliseconds every = {},
               const std::function<void()>& tick = {}) {
-        std::unique_lock lock(mutex_);
-        const auto ready = [&] { return !items_.empty() || busy_ == 0 || stop_.requested(); };
-        if (tick) {
-            while (!changed_.wait_for(lock, every, ready)) {
-                lock.unlock();
-                tick();
-                lock.lock();
-            }
-        } else {
-            changed_.wait(lock, ready);
-        }
+        const auto lock = wait_until(
+            mutex_, changed_, [&] { return !items_.empty() || busy_ == 0 || stop_.requested(); },
+            every, tick);
         if (stop_.requested() || items_.empty()) return false;
         item = std::move(items_.back());
         items_.pop_back();
@@ -376,7 +416,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;  // items added, work over, or the stop
-    StopWatch stop_;
+    StopRegistration stop_;
     std::vector<T> items_;
     std::size_t busy_ = 0;
 };
@@ -387,8 +427,9 @@ private:
 // whose turn has come. An item that failed is never handed back, so nothing
 // after it is committed; the owner drops the items after a failure, so that
 // whatever their destruction undoes happens on its thread, never on a
-// helper's or on the thread that asked a stop. No more than `window` items
-// may be out beyond the next one to commit.
+// helper's or on the thread that asked a stop. Only the `window` items from
+// the next one to commit may be out: one handed back outside them is a fault
+// of its caller, refused with std::logic_error by advance and drop_from.
 template <class T>
 class Sequencer {
 public:
@@ -453,15 +494,32 @@ private:
             taken_.swap(inbox_);
             waiting_.store(false, std::memory_order_relaxed);
         }
-        for (auto& [index, item] : taken_)
-            if (index < drop_from_ && index >= next_ && index - next_ < ring_.size())
+        // An item outside the window would never be committed and its owner
+        // would wait for it for ever: the helper that handed it back broke
+        // the rule, and that is said at once. The others are kept all the
+        // same, and the rest dropped here.
+        std::optional<std::uint64_t> outside;
+        for (auto& [index, item] : taken_) {
+            if (index >= drop_from_) continue;
+            if (index < next_ || index - next_ >= ring_.size())
+                outside = index;
+            else
                 ring_[index % ring_.size()].emplace(std::move(item));
-        taken_.clear();  // drops the rest, here
+        }
+        taken_.clear();
+        if (outside) refuse_outside(*outside);
+    }
+
+    [[noreturn]] void refuse_outside(std::uint64_t index) const {
+        throw std::logic_error("pipeline::Sequencer: item " + std::to_string(index) +
+                               " handed back outside the window of " +
+                               std::to_string(ring_.size()) + " from item " +
+                               std::to_string(next_));
     }
 
     std::mutex mutex_;
     std::condition_variable back_;  // an item handed back, or the stop
-    StopWatch stop_;
+    StopRegistration stop_;
     std::vector<std::pair<std::uint64_t, T>> inbox_;
     std::atomic<bool> waiting_{false};  // inbox_ holds items
     // The owner's own.
@@ -484,8 +542,8 @@ public:
 
     // A free block, once there is one; empty when a stop is asked first.
     Block take() {
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return !free_.empty() || stop_.requested(); });
+        const auto lock =
+            wait_until(mutex_, freed_, [&] { return !free_.empty() || stop_.requested(); });
         if (stop_.requested()) return {};
         Block b = std::move(free_.back());
         free_.pop_back();
@@ -504,7 +562,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable freed_;  // a block given back, or the stop
-    StopWatch stop_;
+    StopRegistration stop_;
     std::size_t size_;
     std::vector<Block> free_;
 };

@@ -151,6 +151,7 @@ Handle standard_output(std::error_code& ec) {
 // answer with one of a few errors, and the file is named later through /proc
 // (see link_unnamed), so without /proc (a chroot, a minimal container) it
 // could never be named.
+namespace {
 Handle checked_unnamed(Handle h, std::error_code& ec) {
     if (ec == std::errc::operation_not_supported || ec == std::errc::is_a_directory ||
         ec == std::errc::invalid_argument)
@@ -168,6 +169,7 @@ Handle checked_unnamed(Handle h, std::error_code& ec) {
     }
     return h;
 }
+}  // namespace
 #endif
 
 Handle open_unnamed(const std::string& dir, std::error_code& ec) {

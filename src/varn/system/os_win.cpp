@@ -376,7 +376,12 @@ struct RenameInfoEx {
 constexpr ULONG rename_replace_if_exists = 0x1;
 constexpr ULONG rename_ignore_readonly = 0x40;
 constexpr auto file_rename_information = static_cast<FILE_INFORMATION_CLASS>(10);
+// FileRenameInformationEx lies past the values mingw-w64 names in the type,
+// which the system takes all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
 constexpr auto file_rename_information_ex = static_cast<FILE_INFORMATION_CLASS>(65);
+#pragma GCC diagnostic pop
 
 // Renames the open file `h` to `name`, which is a single name in the folder
 // `dir` when `dir` is given and otherwise a full NT path (\??\C:\...), with
