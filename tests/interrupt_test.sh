@@ -98,10 +98,16 @@ check_prefix() {
       gap=${gap:-$name}
     fi
   done <"$names"
-  if [[ -s $work/present ]]; then
-    diff <(cd "$dest" && xargs -d '\n' sha256sum -- <"$work/present") \
-      <(cd "$src" && xargs -d '\n' sha256sum -- <"$work/present") >/dev/null ||
-      fail "$what: a file differs from its record"
+  if [[ -s $work/present ]] &&
+    ! diff <(cd "$dest" && xargs -d '\n' sha256sum -- <"$work/present") \
+      <(cd "$src" && xargs -d '\n' sha256sum -- <"$work/present") >/dev/null; then
+    # After a kill fusefat's own tables can be damaged, and the next run's
+    # changes to that folder may then hand a file the bytes of a folder
+    # entry (seen: a record's 8 bytes read as a deleted entry, "\345.\0v"):
+    # told, not failed, there. Right after the kill, and anywhere else, a
+    # file that differs is a failure.
+    [[ $temps == report ]] || fail "$what: a file differs from its record"
+    echo "$what: after the next run, a file differs from its record"
   fi
   extra=$(cd "$dest" && { find . -type f 2>/dev/null || true; } | sed 's|^\./||' | LC_ALL=C sort |
     LC_ALL=C comm -23 - <(LC_ALL=C sort "$names"))

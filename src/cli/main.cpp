@@ -102,6 +102,11 @@ public:
         };
     }
 
+    // Shows each name given as a file's, as `names` would.
+    [[nodiscard]] std::function<void(const std::string&, const std::string&)> placed_callback() {
+        return [this](const std::string&, const std::string& placed) { show_name(placed); };
+    }
+
     [[nodiscard]] varn::ByteProgressCallback byte_callback() {
         if (!enabled_) return {};
         return [this](const varn::ByteProgress& p) {
@@ -539,11 +544,10 @@ int preview(const std::string& archive, const std::string& folder, const varn::S
             print("same file\t" + varn::escape_name(f.earlier_entry) + "\t" +
                   varn::escape_name(f.entry));
         });
-    std::string total = varn::cli::grouped(sum.existing) + " of " +
-                        varn::cli::grouped(sum.records) + " files " +
-                        (sum.existing == 1 ? "exists" : "exist") + " in " +
-                        varn::escape_text(folder) + " (" + varn::cli::grouped(sum.differ) + " " +
-                        (sum.differ == 1 ? "differs" : "differ") + ")";
+    std::string total =
+        varn::cli::grouped(sum.existing) + " of " + varn::cli::grouped(sum.records) + " files " +
+        (sum.existing == 1 ? "exists" : "exist") + " in " + varn::escape_text(folder) + " (" +
+        varn::cli::grouped(sum.differ) + " " + (sum.differ == 1 ? "differs" : "differ") + ")";
     if (sum.same_file > 0)
         total += "; " + varn::cli::grouped(sum.same_file) +
                  (sum.same_file == 1 ? " record would be" : " records would be") +
@@ -554,9 +558,9 @@ int preview(const std::string& archive, const std::string& folder, const varn::S
 }
 
 // The archive `path`, or standard input for "-".
-std::unique_ptr<varn::ArchiveReader> open_archive(const std::string& path) {
+std::unique_ptr<varn::ArchiveReader> open_archive(const std::string& path, std::stop_token stop) {
     if (path == standard_stream)
-        return std::make_unique<varn::ArchiveReader>(varn::StandardInput{});
+        return std::make_unique<varn::ArchiveReader>(varn::StandardInput{std::move(stop)});
     return std::make_unique<varn::ArchiveReader>(path);
 }
 
@@ -564,7 +568,7 @@ std::unique_ptr<varn::ArchiveReader> open_archive(const std::string& path) {
 // for a person, with the lengths' digits grouped and right-aligned in a
 // column as wide as the archive's own size needs.
 int list_archive(const std::string& path, bool wide, std::stop_token stop) {
-    const std::unique_ptr<varn::ArchiveReader> opened = open_archive(path);
+    const std::unique_ptr<varn::ArchiveReader> opened = open_archive(path, stop);
     varn::ArchiveReader& reader = *opened;
     std::size_t width = 0;
     if (wide) {
@@ -592,7 +596,7 @@ int list_archive(const std::string& path, bool wide, std::stop_token stop) {
 // Writes the data of every record named `name` to standard output, in
 // archive order. A name that no record has is an error.
 int cat_record(const std::string& path, const std::string& name, std::stop_token stop) {
-    const std::unique_ptr<varn::ArchiveReader> opened = open_archive(path);
+    const std::unique_ptr<varn::ArchiveReader> opened = open_archive(path, stop);
     varn::ArchiveReader& reader = *opened;
     std::vector<char> block(std::size_t{1} << 20);
     bool found = false;
@@ -827,7 +831,8 @@ int main(int argc, char** argv) {
     if (from_stdin) make_binary(stdin);
     if (to_stdout || *cat) make_binary(stdout);
     const bool names_on_terminal = verbose && is_terminal(stdout);
-    ProgressLine line(!quiet && is_terminal(stderr), verbose,
+    // Extraction names each file once it is in place, as it was placed.
+    ProgressLine line(!quiet && is_terminal(stderr), verbose && !*extract,
                       names_on_terminal && is_terminal(stderr));
     varn::ExtractOptions options;
     varn::ExtractTally tally;
@@ -897,9 +902,10 @@ int main(int argc, char** argv) {
         // before the run does.
         options.leave_identical = !keep_old;
         options.tally = &tally;
+        if (verbose) options.placed = line.placed_callback();
         if (from_stdin) {
-            varn::extract_varn(varn::StandardInput{}, folder, line.callback(), line.byte_callback(),
-                               interrupts.token(), options);
+            varn::extract_varn(varn::StandardInput{interrupts.token()}, folder, line.callback(),
+                               line.byte_callback(), interrupts.token(), options);
         } else if (*extract) {
             varn::extract_varn(archive, folder, line.callback(), line.byte_callback(),
                                interrupts.token(), options);

@@ -253,6 +253,19 @@ TEST(Cli, VerboseNamesEachFile) {
         EXPECT_EQ(r.err, "");
     }
     EXPECT_EQ(tree(tmp.path() / "copy"), tree(tmp.path() / "src"));
+    // Each file is named as it was placed: a copy kept beside a file that
+    // differs by its number, and none for the files left as they were.
+    write_file(tmp.path() / "copy" / "b.txt", "changed");
+    const Result both = run({"extract", "-v", "--keep-both", archive, q(tmp.path() / "copy")}, tmp);
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out, "b (2).txt\n");
+    // A record that fails, and those after it, are not named.
+    write_file(tmp.path() / "bad.varn",
+               archive_bytes({{"a.txt", "a"}, {"a.txt/b.txt", "b"}, {"c.txt", "c"}}));
+    const Result bad =
+        run({"extract", "-v", q(tmp.path() / "bad.varn"), q(tmp.path() / "bad")}, tmp);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "a.txt\n");
 #ifndef _WIN32
     // Names that cannot all be written fail the run, though the work is done.
     const Result full = shell(quote(VARN_EXE) + " create -v " + sh(tmp.path() / "src") + " " +

@@ -92,7 +92,7 @@ TEST(RunLock, ARunsTemporariesOutliveAnotherRunsCleanUp) {
     std::vector<std::pair<std::string, std::string>> records;
     for (int i = 0; i < 40; ++i)
         records.emplace_back("f" + std::to_string(100 + i) + ".txt",
-                             std::string(5000, 'a' + i % 26));
+                             std::string(5000, static_cast<char>('a' + i % 26)));
     write_file(tmp.path() / "a.varn", archive_bytes(records));
     write_file(tmp.path() / "b.varn", archive_bytes({{"other.txt", "other"}}));
     // A folder that exists: a new one would be made whole under a hidden

@@ -63,10 +63,20 @@ void prepare(const fs::path& dest, Where where) {
     }
 }
 
+// Whether new folders beneath `dir` are staged: not on Windows, nor on file
+// systems not known to rename a folder whole.
+bool staged_in(const fs::path& dir) {
+    std::error_code ec;
+    const os::Handle h = os::open_dir(dir.string(), ec);
+    return !ec && os::staged_folders() && os::renames_folders_whole(h);
+}
+
 // While the records of a new folder are unpacked, neither it nor any of its
 // files is seen under its name; afterwards all of it is there and nothing
 // hidden is left.
 TEST(Staged, ANewFolderAppearsOnlyWhole) {
+    if (!staged_in(TempDir().path()))
+        GTEST_SKIP() << "new folders take the per-file way here (Windows)";
     for (Where where : {Where::new_destination, Where::empty_destination}) {
         SCOPED_TRACE(where_name(where));
         TempDir tmp;
@@ -158,6 +168,7 @@ TEST(Staged, LaterRecordsOfAFolderJoinIt) {
 // saying so, and its records are beside it under a numbered name.
 TEST(Staged, ANameTakenMeanwhileLosesNothing) {
     TempDir tmp;
+    if (!staged_in(tmp.path())) GTEST_SKIP() << "new folders take the per-file way here (Windows)";
     write_file(tmp.path() / "a.varn", archive_bytes(tree_records));
     const fs::path dest = tmp.path() / "out";
     fs::create_directories(dest);

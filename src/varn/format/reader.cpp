@@ -21,11 +21,11 @@ std::size_t RecordReader::take(void* dst, std::size_t n) {
     while (got < n) {
         if (begin_ == end_) {
             if (n - got >= buffer_size) {  // large reads bypass the buffer
-                std::size_t r = io::read_full(in_, out + got, n - got, path_);
+                std::size_t r = read_in(out + got, n - got);
                 return got + r;
             }
             begin_ = 0;
-            end_ = io::read_full(in_, buf_.get(), buffer_size, path_);
+            end_ = read_in(buf_.get(), buffer_size);
             if (end_ == 0) break;
         }
         std::size_t k = std::min(n - got, end_ - begin_);
@@ -81,7 +81,27 @@ RecordReader::RecordReader(const std::string& path) : path_(path) {
     read_head();
 }
 
-RecordReader::RecordReader(StandardInput) : path_("-"), standard_(true) {
+std::size_t RecordReader::read_in(void* dst, std::size_t n) {
+    if (!stop_.stop_possible() || seekable_) return io::read_full(in_, dst, n, path_);
+    char* out = static_cast<char*>(dst);
+    std::size_t got = 0;
+    std::error_code ec;
+    while (got < n) {
+        if (stop_.stop_requested()) throw CancelledError();
+        if (!os::wait_readable(in_, 100, ec)) {
+            if (ec) io::fail(ec, "Cannot read " + path_);
+            continue;
+        }
+        const std::ptrdiff_t r = os::read(in_, out + got, n - got, ec);
+        if (r < 0) io::fail(ec, "Cannot read " + path_);
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+RecordReader::RecordReader(StandardInput in)
+    : path_("-"), stop_(std::move(in.stop)), standard_(true) {
     std::error_code ec;
     in_ = os::standard_input(ec);
     if (ec) io::fail(ec, "Cannot read -");
@@ -199,9 +219,8 @@ std::uint64_t RecordReader::skip_data() {
     while (pending_ > 0) {
         // A pipe cannot seek: read past the data instead.
         begin_ = 0;
-        end_ = io::read_full(
-            in_, buf_.get(),
-            static_cast<std::size_t>(std::min<std::uint64_t>(pending_, buffer_size)), path_);
+        end_ = read_in(buf_.get(),
+                       static_cast<std::size_t>(std::min<std::uint64_t>(pending_, buffer_size)));
         if (end_ == 0) break;
         k = end_;
         begin_ = k;

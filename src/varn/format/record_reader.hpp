@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "system/os.hpp"
@@ -55,12 +56,16 @@ private:
     static constexpr std::size_t buffer_size = tuning::block_size;
 
     std::size_t take(void* dst, std::size_t n);
+    // Reads until `n` bytes are in or the input ends; input that may stall
+    // is waited for a moment at a time, so that a stop ends the wait.
+    std::size_t read_in(void* dst, std::size_t n);
     [[noreturn]] void incomplete(const std::string& field) const;
     [[noreturn]] void data_cut_short(std::uint64_t got) const;
     void read_head();
 
     os::Handle in_;
     std::string path_;
+    std::stop_token stop_;  // for standard input
     std::uint32_t count_ = 0;
     std::uint32_t index_ = 0;     // records whose header has been read
     std::uint64_t pending_ = 0;   // data bytes of the current record not yet consumed

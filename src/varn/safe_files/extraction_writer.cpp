@@ -170,14 +170,13 @@ public:
     // lost before its replacement is whole. (Should putting them back fail
     // too, they stay in that temporary.)
     void replace_by_copy(std::error_code& ec) {
-        const std::string aside = try_fresh_names(
-            temp_name,
-            [&](const std::string& n) {
-                std::error_code e;
-                copy_bytes(name_, n, e);
-                return e;
-            },
-            ec);
+        const std::string aside = try_fresh_names([this] { return lock_->temp_name(temp_head); },
+                                                  [&](const std::string& n) {
+                                                      std::error_code e;
+                                                      copy_bytes(name_, n, e);
+                                                      return e;
+                                                  },
+                                                  ec);
         if (ec) return;
         std::error_code ignored;
         os::unlink_at(*dir_, name_, ec);
@@ -445,6 +444,7 @@ ExtractionWriter::ExtractionWriter(std::string root, const os::Info& archive,
       existing_(options.existing),
       leave_identical_(options.leave_identical),
       tally_(tally),
+      placed_name_(options.placed),
       placed_(placed ? std::move(placed) : std::make_shared<PlacedFiles>()),
       locks_(locks ? std::move(locks) : std::make_shared<RunLocks>()),
       next_index_(first),
@@ -768,7 +768,8 @@ void ExtractionWriter::advance() {
 // nothing is there; otherwise as the policy for existing files says, unless
 // what is there is a file this extraction placed, which is a collision.
 void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
-    bool placed = file.place(file.name());
+    std::string as = file.name();
+    bool placed = file.place(as);
     for (int again = 0; !placed && again < 2; ++again) {
         std::error_code ec;
         const os::Info there = os::stat_at(file.dir(), file.name(), ec);
@@ -800,7 +801,8 @@ void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
         if (earlier.record != none || existing_ == OnExisting::keep_both) {
             for (std::uint64_t n = 2; !placed; ++n) {
                 if (n > 9999) file.fail(std::make_error_code(std::errc::file_exists));
-                placed = file.place(numbered_name(file.name(), n));
+                as = numbered_name(file.name(), n);
+                placed = file.place(as);
             }
         } else if (existing_ == OnExisting::replace) {
             file.replace();
@@ -815,6 +817,18 @@ void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
     if (!placed) file.fail(std::make_error_code(std::errc::file_exists));
     placed_->add(file.identity(), index, file.entry());
     if (tally_ != nullptr) ++tally_->written;
+    if (placed_name_) {
+        // The record's folders, as its name gives them, and the file's own
+        // name as placed.
+        std::vector<std::string_view> parts = name_components(file.entry());
+        std::string shown;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            shown += parts[i];
+            shown += '/';
+        }
+        shown += as;
+        placed_name_(file.entry(), shown);
+    }
 }
 
 // Records the failure of file `index` unless an earlier one failed.

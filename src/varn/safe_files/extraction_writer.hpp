@@ -176,6 +176,7 @@ private:
     const OnExisting existing_;
     const bool leave_identical_;
     ExtractTally* const tally_;
+    const std::function<void(const std::string&, const std::string&)> placed_name_;
     std::shared_ptr<PlacedFiles> placed_;
     // The run's locks on its temporaries, one per folder that has any; the
     // files written hold theirs.

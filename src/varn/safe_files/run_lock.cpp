@@ -95,13 +95,16 @@ RunLock::RunLock(std::shared_ptr<const os::Handle> dir, const std::string& messa
     io::fail(ec, message);
 }
 
-// A lock file that cannot be removed is tried once more; one left behind
-// is free once the process ends, and the next clean-up there removes it.
+// The lock is let go first: a file still open cannot be removed at every
+// depth under wine (past the host's path limit), and a clean-up that takes
+// the file for a dead run's meanwhile only removes it first. A lock file
+// that cannot be removed is tried once more; one left behind is free, and
+// the next clean-up there removes it.
 RunLock::~RunLock() {
+    file_.reset();
     std::error_code ec;
     os::unlink_at(*dir_, name_, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) os::unlink_at(*dir_, name_, ec);
-    file_.reset();
 }
 
 std::string RunLock::temp_name(std::string_view head) const {

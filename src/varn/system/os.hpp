@@ -222,6 +222,10 @@ std::string final_path(const Handle& h, std::error_code& ec);
 // These return the bytes moved, 0 at the end of the file, or -1 with `ec`
 // set. Interrupted calls are retried here, never reported.
 std::ptrdiff_t read(const Handle& h, void* buf, std::size_t n, std::error_code& ec);
+// Waits up to `ms` milliseconds until `h` (a pipe, a terminal, a socket)
+// has something to read, or its end; true when it has. A regular file
+// always has. For reading input that may stall without holding up a stop.
+bool wait_readable(const Handle& h, int ms, std::error_code& ec);
 // As read, but moves only what the system's cache holds, without waiting for
 // the disk: -1 with `ec` set to errc::operation_would_block when it holds
 // none of it. Where the system cannot tell, it reads as read does.

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -580,6 +581,16 @@ std::int64_t seek_relative(const Handle& h, std::int64_t delta, std::error_code&
 
 void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
     sys(Call::mode, ec, nullptr, [&] { return ::fchmod(h.get(), static_cast<mode_t>(mode)); });
+}
+
+bool wait_readable(const Handle& h, int ms, std::error_code& ec) {
+    ec.clear();
+    pollfd p{};
+    p.fd = h.get();
+    p.events = POLLIN;
+    const int r = ::poll(&p, 1, ms);
+    if (r < 0 && errno != EINTR) set_errno(ec);
+    return r > 0;
 }
 
 bool renames_folders_whole(const Handle& dir) {

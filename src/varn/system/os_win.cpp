@@ -1069,6 +1069,22 @@ void set_mode(const Handle& h, unsigned mode, std::error_code& ec) {
         ec = last_error();
 }
 
+// A pipe is looked at every few milliseconds (a pipe's handle cannot be
+// waited on for data); anything else is read at once.
+bool wait_readable(const Handle& h, int ms, std::error_code& ec) {
+    ec.clear();
+    if (::GetFileType(h.get()) != FILE_TYPE_PIPE) return true;
+    const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(ms);
+    for (;;) {
+        DWORD available = 0;
+        // A pipe closed at the other end: the read tells its end.
+        if (!::PeekNamedPipe(h.get(), nullptr, 0, nullptr, &available, nullptr)) return true;
+        if (available > 0) return true;
+        if (::GetTickCount64() >= until) return false;
+        ::Sleep(10);
+    }
+}
+
 // Never asked: folders are not staged on Windows (see staged_folders).
 bool renames_folders_whole(const Handle&) {
     return false;

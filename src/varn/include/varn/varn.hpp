@@ -125,6 +125,12 @@ struct ExtractOptions {
     // files that are the same. False treats such a file as any other.
     bool leave_identical = true;
     ExtractTally* tally = nullptr;  // filled in when given
+    // Called on the extraction's own thread for each record's file once it
+    // is in place, with the record's name and the name it was placed under
+    // ("a (2).txt" where keep_both numbered it, with the record's folders
+    // before it, "/" between); never for a record skipped, left as it was,
+    // or undone after a failure.
+    std::function<void(const std::string& entry, const std::string& placed)> placed;
 };
 
 // A record whose file exists in the destination, as extract_preview finds
@@ -157,7 +163,11 @@ struct PreviewSummary {
 // process was given there (a pipe, a file, a device). Messages name it "-".
 // The engine reads and writes the system's handle itself, so no text mode of
 // the C runtime applies.
-struct StandardInput {};
+struct StandardInput {
+    // A stop requested here ends a wait for input that does not come (a
+    // pipe whose writer stalls) within a moment, with CancelledError.
+    std::stop_token stop;
+};
 struct StandardOutput {};
 
 // Packs `source` (a file, or a folder with everything beneath it) into the
