@@ -558,7 +558,8 @@ TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
     EXPECT_EQ(app._status_var.get(), "Error: " + message);
     EXPECT_EQ(status_colour(), QColor(CLR_ERROR));
     EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{{"error", "Error", message}}));
-    EXPECT_TRUE(fs::is_empty(dir("out")));
+    // The output folder the failed conversion made is gone again.
+    EXPECT_FALSE(fs::exists(dir("out")));
 
     convert_and_wait();
     EXPECT_EQ(app._status_var.get(), "Done  \u2192  " + out);

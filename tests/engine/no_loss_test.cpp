@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/message.hpp"
@@ -132,12 +133,16 @@ TEST(Depth, TreesDeeperThanThePathLimitRoundTripWithFewDescriptors) {
 #ifdef _WIN32
     // Wine resolves a folder's handle by its path, which it cannot keep past
     // the host's limit: there a file is copied into place by handle, and its
-    // hidden temporary, which wine cannot remove either, stays beside it.
+    // hidden temporary, which wine cannot remove either, stays beside it, as
+    // does the lock file that held it.
     Records again = records_of(tmp.path() / "b.varn");
     std::erase_if(again, [](const auto& r) {
         const std::string leaf = r.first.substr(r.first.rfind('/') + 1);
-        return leaf.rfind(".varn-", 0) == 0 && leaf.size() > 4 &&
-               leaf.compare(leaf.size() - 4, 4, ".tmp") == 0;
+        const auto ends = [&](std::string_view tail) {
+            return leaf.size() > tail.size() &&
+                   leaf.compare(leaf.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        return leaf.rfind(".varn-", 0) == 0 && (ends(".tmp") || ends(".lock"));
     });
     EXPECT_EQ(again, packed);
 #else
