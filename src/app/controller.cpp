@@ -97,18 +97,22 @@ void ConversionController::_start_convert() {
     emit busy_changed(true);
     form_.progress.set(0.0);
     // `this` is used only in posted actions, which run only while its job exists.
+    files_started_ = std::make_shared<std::atomic<bool>>(false);
     job_.start(
-        [this, src = src.toStdString(), out = out.toStdString()](WorkerLink& link,
-                                                                 std::stop_token stop) {
+        [this, src = src.toStdString(), out = out.toStdString(), started = files_started_](
+            WorkerLink& link, std::stop_token stop) {
             FileProgress progress(link, QStringLiteral("Packing  "));
             varn::create_varn(
                 src, out,
                 [&](std::uint64_t done, std::uint64_t total, const std::string& fname) {
+                    started->store(true);
                     progress.file(done, total, fname);
                 },
                 [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); }, stop,
                 [&](const varn::ScanReport& scan) {
-                    link.post([this, found = scan.files] { show_scan(found); });
+                    link.post([this, started, found = scan.files] {
+                        if (!started->load()) show_scan(found);
+                    });
                 });
             link.hand_fraction(1.0);
         },

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -95,6 +96,10 @@ private:
     QWidget* window_;
     // Last, so that its worker is stopped and joined before anything else goes.
     Job job_;
+    // The conversion's first file has been reported (worker thread): a scan
+    // report posted before it and shown after it would start the busy bar
+    // again, with nothing to end it.
+    std::shared_ptr<std::atomic<bool>> files_started_;
 };
 
 }  // namespace parvello

@@ -35,11 +35,15 @@ void WorkerLink::post(std::function<void()> action) {
         Qt::QueuedConnection);
 }
 
+// The status waits in the reports' own queue, kept as a file's own fraction
+// is, so that it is shown after the reports before it and before those after
+// it: a posted action would show, first, the reports that came after it.
 void WorkerLink::post_status(const QString& msg, const QString& color) {
-    post([this, msg, color] {
-        show_waiting();
-        view_->show_status(msg, color);
-    });
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back({std::nullopt, Status{msg, color, {}}, true});
+    }
+    post([this] { show_waiting(); });
 }
 
 void WorkerLink::post_after_reports(std::function<void()> action) {

@@ -512,8 +512,9 @@ TEST_F(Controller, TheScanShowsABusyBarAndTheCountUntilTheFirstFile) {
             ReadGate gate;
             child<QPushButton>(app, "convert_btn")->click();
             ASSERT_TRUE(wait_until([&] { return gate.held(); }));
-            QCoreApplication::processEvents();
-            EXPECT_FALSE(busy());
+            // The first file's report, made before its read, ends the busy
+            // bar; it may wait for the next frame of the reports.
+            EXPECT_TRUE(wait_until([&] { return !busy(); }));
             for (std::uint64_t found : {0u, 7u, 12345u, 1234567u})
                 app.controller().show_scan(found);
             EXPECT_TRUE(busy());
