@@ -50,6 +50,20 @@ namespace parvello {
 
 namespace {
 
+// Unpacks `src` into `dest` as `options` say, its reports shown through
+// `link`; the worker's part of an extraction job.
+void extract_with_progress(WorkerLink& link, const std::string& src, const QString& dest,
+                           const varn::ExtractOptions& options, std::stop_token stop) {
+    FileProgress progress(link, QStringLiteral("Extracting  "));
+    varn::extract_varn(
+        src, dest.toStdString(),
+        [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
+            progress.file(done, total, name);
+        },
+        [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); }, std::move(stop), options);
+    link.hand_fraction(1.0);
+}
+
 // Alt+E presses it.
 const QString EXTRACT_ALL_TEXT = QStringLiteral("  &Extract all");
 const QString EXTRACTING_TEXT = QStringLiteral("  Extracting \u2026");
@@ -778,20 +792,13 @@ void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing,
     extract_job_.start(
         [src = archive_.toStdString(), dest, existing, selection, tally](WorkerLink& link,
                                                                          std::stop_token stop) {
-            FileProgress progress(link, QStringLiteral("Extracting  "));
             varn::ExtractOptions options;
             options.existing = existing;
             // Files that already hold their record's bytes stay as they are.
             options.leave_identical = true;
             options.tally = tally.get();
             options.selection = selection.get();
-            varn::extract_varn(
-                src, dest.toStdString(),
-                [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
-                    progress.file(done, total, name);
-                },
-                [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); }, stop, options);
-            link.hand_fraction(1.0);
+            extract_with_progress(link, src, dest, options, stop);
         },
         [this, done, tally](const Job::Outcome& outcome) {
             // How far a cancelled or failed run came.
@@ -1007,16 +1014,9 @@ Job::Outcome ArchiveWindow::unpack_for_drag(const QString& dest,
             [&box](double f) { box.setValue(static_cast<int>(f * 1000)); });
     const bool started = extract_job_.start(
         [src = archive_.toStdString(), dest, selection](WorkerLink& link, std::stop_token stop) {
-            FileProgress progress(link, QStringLiteral("Extracting  "));
             varn::ExtractOptions options;
             options.selection = selection.get();
-            varn::extract_varn(
-                src, dest.toStdString(),
-                [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
-                    progress.file(done, total, name);
-                },
-                [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); }, stop, options);
-            link.hand_fraction(1.0);
+            extract_with_progress(link, src, dest, options, stop);
         },
         [&ended, &wait](const Job::Outcome& outcome) {
             ended = outcome;

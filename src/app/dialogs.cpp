@@ -73,9 +73,12 @@ int NativeDialogs::choose(QWidget* parent, const QString& title, const QString& 
     return -1;
 }
 
-bool NativeDialogs::information_with(QWidget* parent, const QString& title, const QString& message,
-                                     const QString& action) {
-    QMessageBox box(QMessageBox::Information, title, message, QMessageBox::NoButton, parent);
+namespace {
+
+// A box with OK and one action besides; whether the action was chosen.
+bool box_with_action(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                     const QString& message, const QString& action) {
+    QMessageBox box(icon, title, message, QMessageBox::NoButton, parent);
     // Modal to its own window only: the program's other windows stay usable.
     box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     QPushButton* act = box.addButton(action, QMessageBox::ActionRole);
@@ -84,6 +87,13 @@ bool NativeDialogs::information_with(QWidget* parent, const QString& title, cons
     box.setEscapeButton(ok);
     box.exec();
     return box.clickedButton() == act;
+}
+
+}  // namespace
+
+bool NativeDialogs::information_with(QWidget* parent, const QString& title, const QString& message,
+                                     const QString& action) {
+    return box_with_action(QMessageBox::Information, parent, title, message, action);
 }
 
 namespace {
@@ -200,14 +210,7 @@ bool NativeDialogs::open_with(const QString& path) {
 
 bool NativeDialogs::error_with(QWidget* parent, const QString& title, const QString& message,
                                const QString& action) {
-    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::NoButton, parent);
-    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    QPushButton* act = box.addButton(action, QMessageBox::ActionRole);
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
-    return box.clickedButton() == act;
+    return box_with_action(QMessageBox::Critical, parent, title, message, action);
 }
 
 QString start_folder(const QString& field, const QString& home) {
