@@ -85,12 +85,17 @@ constexpr std::uint64_t never_a_process = 5'000'000'000ull;
 // fusefat): why() says so.
 class FatMount {
 public:
-    FatMount() {
+    // Without `use_ino`, fusefat numbers each name it is asked for: two
+    // spellings of one file show two numbers. With `hard_remove`, a file
+    // removed just after it was closed is gone at once, not hidden under a
+    // ".fuse_hidden" name until the close reaches fusefat.
+    explicit FatMount(bool use_ino = true) {
         const std::string img = (tmp_.path() / "fat.img").string();
         const std::string at = point().string();
         fs::create_directories(point());
         const std::string cmd = "truncate -s 32M '" + img + "' && mkfs.fat '" + img +
-                                "' >/dev/null 2>&1 && fusefat -o rw+,use_ino '" + img + "' '" + at +
+                                "' >/dev/null 2>&1 && fusefat -o rw+,hard_remove" +
+                                (use_ino ? ",use_ino '" : " '") + img + "' '" + at +
                                 "' >/dev/null 2>&1";
         struct stat outer {};
         struct stat inner {};
@@ -288,17 +293,54 @@ void expect_collisions(const fs::path& parent) {
     }
 }
 
+// Also where the file numbers are not trusted, as on a FUSE or network file
+// system: names are then looked up by their folded spelling, and a name the
+// file system keeps apart must still be written.
 TEST(Collision, WhereTheFileSystemKeepsCaseOrFoldsIt) {
+    for (bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "file numbers trusted" : "file numbers not trusted");
+        os::set_file_numbers_trusted(trusted);
+        TempDir tmp;
+        expect_collisions(tmp.path());
+    }
+    os::set_file_numbers_trusted(true);
+}
+
+// A name the archive holds again, many records later, is the same name:
+// the later record replaces the earlier one, whether found by the file's
+// number or by its name (the names of the records placed by then have
+// left memory for the scratch file).
+TEST(Collision, ANameMetAgainLaterIsReplaced) {
+    // Long names, so that a few thousand fill the memory kept for them.
+    const std::string stem(200, 'n');
+    Records records;
+    for (int i = 0; i < 6'000; ++i) records.emplace_back("d/" + stem + std::to_string(i), "x");
+    records.emplace_back("d/" + stem + "0", "again");
     TempDir tmp;
-    expect_collisions(tmp.path());
+    const fs::path archive = tmp.path() / "in.varn";
+    write_file(archive, archive_bytes(records));
+    for (bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "file numbers trusted" : "file numbers not trusted");
+        os::set_file_numbers_trusted(trusted);
+        const fs::path dest = tmp.path() / (trusted ? "a" : "b");
+        ExtractTally tally;
+        extract_varn(utf8(archive), utf8(dest), {}, {}, {}, options_for(OnExisting::stop, &tally));
+        EXPECT_EQ(read_file(dest / "d" / (stem + "0")), "again");
+        EXPECT_EQ(names_in(dest / "d").size(), 6'000u);
+    }
+    os::set_file_numbers_trusted(true);
 }
 
 #ifndef _WIN32
+// With and without the file numbers that the names' identity would rest on.
 TEST(Collision, OnAFatFileSystem) {
-    FatMount fat;
-    if (!fat.mounted()) VARN_SKIP_MISSING() << FatMount::why();
-    ASSERT_TRUE(folds_case(fat.folder()));
-    expect_collisions(fat.folder());
+    for (bool use_ino : {true, false}) {
+        SCOPED_TRACE(use_ino ? "use_ino" : "no use_ino");
+        FatMount fat(use_ino);
+        if (!fat.mounted()) VARN_SKIP_MISSING() << FatMount::why();
+        ASSERT_TRUE(folds_case(fat.folder()));
+        expect_collisions(fat.folder());
+    }
 }
 #endif
 

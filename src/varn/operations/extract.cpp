@@ -463,23 +463,6 @@ struct Extraction {
         }
     }
 
-    // The name of record `record`, read afresh from the archive; a number
-    // where the archive can be read only once.
-    std::string name_of(std::uint64_t record, bool reopenable) {
-        if (reopenable) {
-            try {
-                RecordReader again(source);
-                for (std::uint64_t i = 0; i < record; ++i) {
-                    again.next();
-                    again.skip_data();
-                }
-                return escape_name(again.next().name);
-            } catch (const std::exception&) {
-            }
-        }
-        return "record " + std::to_string(record + 1);
-    }
-
     // Reads the archive afresh up to record `record`.
     void reopen_at(std::uint64_t record) {
         auto again = std::make_unique<RecordReader>(source);
@@ -577,10 +560,8 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
                     throw;
                 } catch (const Collision& c) {
                     x.made.undo_after(at, cursor);
-                    throw ConflictError(
-                        x.name_of(x.picker->record(static_cast<std::uint32_t>(c.earlier)),
-                                  reopenable) +
-                        " and " + escape_name(c.later) + " are the same file in " + root);
+                    throw ConflictError(escape_name(c.earlier_name) + " and " +
+                                        escape_name(c.later) + " are the same file in " + root);
                 } catch (...) {
                 }
                 // Written side by side, later records may have taken the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -92,6 +93,7 @@ public:
     [[nodiscard]] const os::Handle& handle() const { return handle_; }
     [[nodiscard]] bool holds_descriptor() const { return handle_.valid(); }
     [[nodiscard]] const os::Handle& dir() const { return *dir_; }
+    [[nodiscard]] const std::shared_ptr<const os::Handle>& dir_shared() const { return dir_; }
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] const std::string& entry() const { return entry_; }
     // The file's identity, known once it is finished.
@@ -295,40 +297,141 @@ private:
     std::atomic<std::size_t>* open_count_ = nullptr;  // counted there while open
 };
 
-// The identities of the files an extraction has put in place, each with
-// its record's number and a digest of its name: a file met again under
-// another record's name is the same file. Held as 64-bit digests of the
-// identity in an open-addressed table, 16 bytes a file.
+// The names of the records an extraction has put in place, whole, each
+// with its record's number, found again by where it was added. The older
+// part waits in a scratch file (or in memory where none can be had), so
+// that a million names cost no memory.
+class NameLog {
+public:
+    struct Entry {
+        std::uint64_t record = 0;
+        std::string name;
+    };
+
+    std::uint64_t add(std::uint64_t record, std::string_view name) {
+        const std::uint64_t at = base_ + tail_.size();
+        put32(static_cast<std::uint32_t>(record));
+        put32(static_cast<std::uint32_t>(name.size()));
+        tail_ += name;
+        if (tail_.size() >= spill_at) spill();
+        return at;
+    }
+
+    [[nodiscard]] Entry get(std::uint64_t at) {
+        char head[8];
+        read(at, head, sizeof head);
+        Entry e;
+        e.record = get32(head);
+        e.name.resize(get32(head + 4));
+        read(at + sizeof head, e.name.data(), e.name.size());
+        return e;
+    }
+
+private:
+    static constexpr std::size_t spill_at = std::size_t{1} << 20;
+
+    void put32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) tail_ += static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    static std::uint32_t get32(const char* p) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        return v;
+    }
+
+    // Moves the names held in memory to the scratch file; where none can be
+    // opened or written, they stay in memory.
+    void spill() {
+        if (!scratch_ok_) return;
+        std::error_code ec;
+        if (!file_.valid()) file_ = os::open_scratch(ec);
+        if (!ec) ec = io::try_write_all(file_, tail_.data(), tail_.size());
+        if (ec) {
+            scratch_ok_ = false;
+            return;
+        }
+        base_ += tail_.size();
+        tail_.clear();
+    }
+
+    void read(std::uint64_t at, char* out, std::size_t n) {
+        if (at >= base_) {
+            if (at - base_ + n > tail_.size()) throw std::logic_error("NameLog: read past the end");
+            std::memcpy(out, tail_.data() + (at - base_), n);
+            return;
+        }
+        std::error_code ec;
+        std::size_t got = 0;
+        while (got < n) {
+            const std::ptrdiff_t r = os::pread(file_, out + got, n - got, at + got, ec);
+            if (r <= 0)
+                io::fail(ec ? ec : std::make_error_code(std::errc::io_error),
+                         "Cannot read the list of files written");
+            got += static_cast<std::size_t>(r);
+        }
+    }
+
+    os::Handle file_;
+    bool scratch_ok_ = true;
+    std::uint64_t base_ = 0;  // bytes in the scratch file
+    std::string tail_;
+};
+
+// The files an extraction has put in place, found again when a name turns
+// out to be taken. By the file's identity where the file system gives each
+// file one number; where it need not (FUSE without use_ino, network file
+// systems), also by the record's whole name folded as file systems that
+// fold letter case fold it. A find is a candidate until the names are
+// compared whole: a digest only says where to look. Each table slot holds
+// a digest and where the record's name is in the log, 16 bytes a file.
 class PlacedFiles {
 public:
     struct Found {
         std::uint64_t record = ExtractionWriter::none;
         bool same_name = false;  // that record had the same name
+        std::string name;        // that record's name
     };
 
-    // A file system that numbers no file (0) tells nothing here.
-    void add(const os::Info& file, std::uint64_t record, std::string_view entry) {
-        if (file.ino == 0) return;
-        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-        insert({digest(file), static_cast<std::uint32_t>(record), name_digest(entry)});
-        ++used_;
+    // `by_name` when the file system may number one file twice.
+    void add(const os::Info& file, std::uint64_t record, std::string_view entry, bool by_name) {
+        if (file.ino == 0 && !by_name) return;
+        const std::uint64_t at = log_.add(record, entry);
+        if (file.ino != 0) insert(identity_key(file), at, {});
+        if (by_name) {
+            const std::string folded = fold_case(entry);
+            insert(name_key(folded), at, folded);
+        }
     }
 
-    [[nodiscard]] Found find(const os::Info& file, std::string_view entry) const {
-        if (slots_.empty() || file.ino == 0) return {};
-        const std::uint64_t d = digest(file);
-        for (std::size_t i = d & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].digest == d)
-                return {slots_[i].record, slots_[i].name == name_digest(entry)};
-            if (slots_[i].digest == 0) return {};
+    [[nodiscard]] Found find(const os::Info& there, std::string_view entry, bool by_name) {
+        if (slots_.empty()) return {};
+        if (there.ino != 0) {
+            const std::uint64_t key = identity_key(there);
+            for (std::size_t i = key & mask();; i = (i + 1) & mask()) {
+                if (slots_[i].key == 0) break;
+                if (slots_[i].key != key) continue;
+                NameLog::Entry e = log_.get(slots_[i].at);
+                const bool same = e.name == entry;
+                return {e.record, same, std::move(e.name)};
+            }
+        }
+        if (!by_name) return {};
+        const std::string folded = fold_case(entry);
+        const std::uint64_t key = name_key(folded);
+        for (std::size_t i = key & mask();; i = (i + 1) & mask()) {
+            if (slots_[i].key == 0) return {};
+            if (slots_[i].key != key) continue;
+            NameLog::Entry e = log_.get(slots_[i].at);
+            if (fold_case(e.name) != folded) continue;  // the digests met by chance
+            const bool same = e.name == entry;
+            return {e.record, same, std::move(e.name)};
         }
     }
 
 private:
     struct Slot {
-        std::uint64_t digest = 0;  // 0: empty
-        std::uint32_t record = 0;  // an archive holds at most 2^32 - 1 records
-        std::uint32_t name = 0;
+        std::uint64_t key = 0;  // 0: empty; identities have the top bit clear, names set
+        std::uint64_t at = 0;   // the record's name in the log
     };
 
     static std::uint64_t mix(std::uint64_t x) {
@@ -338,28 +441,40 @@ private:
         x *= 0x94D049BB133111EBull;
         return x ^ (x >> 31);
     }
-    static std::uint64_t digest(const os::Info& f) {
-        const std::uint64_t d = mix(f.ino ^ mix(f.dev + 0x9E3779B97F4A7C15ull));
+    static std::uint64_t identity_key(const os::Info& f) {
+        const std::uint64_t d = mix(f.ino ^ mix(f.dev + 0x9E3779B97F4A7C15ull)) >> 1;
         return d == 0 ? 1 : d;
     }
-    static std::uint32_t name_digest(std::string_view name) {
-        return static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+    static std::uint64_t name_key(std::string_view folded) {
+        return mix(std::hash<std::string_view>()(folded)) | (std::uint64_t{1} << 63);
     }
+    [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }
 
-    void insert(const Slot& slot) {
-        std::size_t i = slot.digest & (slots_.size() - 1);
-        while (slots_[i].digest != 0 && slots_[i].digest != slot.digest)
-            i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = slot;
+    // A later file of one identity, or of one folded name, takes the
+    // earlier one's slot; names whose digests merely meet keep a slot each.
+    void insert(std::uint64_t key, std::uint64_t at, const std::string& folded) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+        std::size_t i = key & mask();
+        for (; slots_[i].key != 0; i = (i + 1) & mask()) {
+            if (slots_[i].key != key) continue;
+            if (folded.empty() || fold_case(log_.get(slots_[i].at).name) == folded) break;
+        }
+        if (slots_[i].key == 0) ++used_;
+        slots_[i] = {key, at};
     }
 
     void grow() {
         std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
         old.swap(slots_);
-        for (const Slot& s : old)
-            if (s.digest != 0) insert(s);
+        for (const Slot& s : old) {
+            if (s.key == 0) continue;
+            std::size_t i = s.key & mask();
+            while (slots_[i].key != 0) i = (i + 1) & mask();
+            slots_[i] = s;
+        }
     }
 
+    NameLog log_;
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
 };
@@ -782,7 +897,8 @@ void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
             refuse_entry(file.entry(), "it would overwrite the archive being read");
         if (there.kind == os::Kind::directory)
             file.fail(std::make_error_code(std::errc::is_a_directory));
-        const PlacedFiles::Found earlier = placed_->find(there, file.entry());
+        const PlacedFiles::Found earlier =
+            placed_->find(there, file.entry(), !keeps_file_numbers(file));
         // A name the archive holds twice is replaced by its later record, as
         // it would be written one after the other; two names that are one
         // file are two files the disk would keep one of.
@@ -797,7 +913,7 @@ void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
             return;
         }
         if (earlier.record != none && existing_ != OnExisting::keep_both)
-            throw Collision(earlier.record, file.entry());
+            throw Collision(earlier.record, earlier.name, file.entry());
         if (earlier.record != none || existing_ == OnExisting::keep_both) {
             for (std::uint64_t n = 2; !placed; ++n) {
                 if (n > 9999) file.fail(std::make_error_code(std::errc::file_exists));
@@ -815,7 +931,7 @@ void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
         }
     }
     if (!placed) file.fail(std::make_error_code(std::errc::file_exists));
-    placed_->add(file.identity(), index, file.entry());
+    placed_->add(file.identity(), index, file.entry(), !keeps_file_numbers(file));
     if (tally_ != nullptr) ++tally_->written;
     if (placed_name_) {
         // The record's folders, as its name gives them, and the file's own
@@ -829,6 +945,18 @@ void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
         shown += as;
         placed_name_(file.entry(), shown);
     }
+}
+
+// Whether the file system of the file's folder numbers each file once,
+// asked again only when the folder changes.
+bool ExtractionWriter::keeps_file_numbers(const TargetFile& file) {
+    const auto& dir = file.dir_shared();
+    if (numbers_dir_.owner_before(dir) || dir.owner_before(numbers_dir_) ||
+        numbers_dir_.expired()) {
+        numbers_dir_ = dir;
+        numbers_kept_ = os::keeps_file_numbers(*dir);
+    }
+    return numbers_kept_;
 }
 
 // Records the failure of file `index` unless an earlier one failed.

@@ -50,11 +50,13 @@ void remove_leftovers(const os::Handle& dir);
 // A record's file would be the file an earlier record (number `earlier`)
 // was put in place as.
 struct Collision : ConflictError {
-    Collision(std::uint64_t earlier_record, std::string later_entry)
+    Collision(std::uint64_t earlier_record, std::string earlier_entry, std::string later_entry)
         : ConflictError("two records are the same file"),
           earlier(earlier_record),
+          earlier_name(std::move(earlier_entry)),
           later(std::move(later_entry)) {}
     std::uint64_t earlier;
+    std::string earlier_name;
     std::string later;
 };
 
@@ -153,6 +155,7 @@ private:
     // The caller's: puts in place what the lanes have written, in order.
     void advance();
     void place(TargetFile& file, std::uint64_t index);
+    bool keeps_file_numbers(const TargetFile& file);
     // Waits for the lanes, putting their files in place, until `done()`;
     // with `stop`, a stop asked meanwhile cancels.
     template <class Done>
@@ -178,6 +181,9 @@ private:
     ExtractTally* const tally_;
     const std::function<void(const std::string&, const std::string&)> placed_name_;
     std::shared_ptr<PlacedFiles> placed_;
+    // The folder last asked whether its file system numbers each file once.
+    std::weak_ptr<const os::Handle> numbers_dir_;
+    bool numbers_kept_ = true;
     // The run's locks on its temporaries, one per folder that has any; the
     // files written hold theirs.
     std::shared_ptr<RunLocks> locks_;

@@ -236,6 +236,9 @@ bool reads_tell_waiting();
 std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec);
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                       std::error_code& ec);
+// Reads up to `n` bytes at `offset`, leaving the file offset as it was.
+std::ptrdiff_t pread(const Handle& h, void* buf, std::size_t n, std::uint64_t offset,
+                     std::error_code& ec);
 void fsync(const Handle& h, std::error_code& ec);
 // Starts writing `length` bytes from `offset` to the disk without waiting, so
 // that a later fsync has less left to do. Advisory: failures are ignored.
@@ -265,6 +268,15 @@ bool try_lock(const Handle& h, std::error_code& ec);
 // FUSE file systems need not (fusefat loses what the folder held), nor
 // need network ones.
 bool renames_folders_whole(const Handle& dir);
+// Whether the file system of the open folder `dir` gives each file one
+// number, whatever name it is reached by (the local disk file systems, and
+// Windows). FUSE file systems mounted without `use_ino` number each name
+// they are asked for, and network ones need not keep numbers: there two
+// spellings of one file can show two numbers.
+bool keeps_file_numbers(const Handle& dir);
+// For tests: makes every file system look as if it numbered each name
+// (false), or asks it again (true).
+void set_file_numbers_trusted(bool trusted);
 
 // The path's parent folder ("." for a bare name) and last component, and
 // `dir` and `name` joined with the platform's separator: the path grammar

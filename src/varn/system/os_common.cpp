@@ -25,6 +25,7 @@ Injection& injection() {
 }
 
 std::atomic<bool> unnamed_available{true};
+std::atomic<bool> numbers_trusted{true};
 // Folders may be renamed while files in them are open everywhere but on
 // Windows, where a scanner's or indexer's handle inside refuses the rename.
 #ifdef _WIN32
@@ -40,6 +41,14 @@ void set_fault_injector(FaultInjector f) {
     std::lock_guard lock(i.mutex);
     i.injector = std::move(f);
     i.installed.store(static_cast<bool>(i.injector), std::memory_order_release);
+}
+
+void set_file_numbers_trusted(bool trusted) {
+    numbers_trusted.store(trusted);
+}
+
+bool keeps_file_numbers(const Handle& dir) {
+    return numbers_trusted.load() && detail::keeps_file_numbers(dir);
 }
 
 void set_unnamed_files(bool available) {

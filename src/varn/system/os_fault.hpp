@@ -15,4 +15,7 @@ bool admit(Call c, std::error_code& ec, std::size_t* n = nullptr);
 // Whether unnamed files may be used (see set_unnamed_files).
 bool unnamed_files();
 
+// What the system says of the folder's file system (see keeps_file_numbers).
+bool keeps_file_numbers(const Handle& dir);
+
 }  // namespace varn::os::detail

@@ -539,6 +539,12 @@ std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint
                [&] { return ::pwrite(h.get(), buf, n, static_cast<off_t>(offset)); });
 }
 
+std::ptrdiff_t pread(const Handle& h, void* buf, std::size_t n, std::uint64_t offset,
+                     std::error_code& ec) {
+    return sys(Call::read, ec, &n,
+               [&] { return ::pread(h.get(), buf, n, static_cast<off_t>(offset)); });
+}
+
 void fsync(const Handle& h, std::error_code& ec) {
     sys(Call::fsync, ec, nullptr, [&] { return ::fsync(h.get()); });
 }
@@ -593,7 +599,10 @@ bool wait_readable(const Handle& h, int ms, std::error_code& ec) {
     return r > 0;
 }
 
-bool renames_folders_whole(const Handle& dir) {
+namespace {
+// The local disk file systems: each renames a folder with all it holds in
+// one step, and gives each file one number whatever name it is reached by.
+bool local_disk(const Handle& dir) {
 #ifdef __linux__
     struct statfs st {};
     if (::fstatfs(dir.get(), &st) != 0) return false;
@@ -617,6 +626,17 @@ bool renames_folders_whole(const Handle& dir) {
     return true;
 #endif
 }
+}  // namespace
+
+bool renames_folders_whole(const Handle& dir) {
+    return local_disk(dir);
+}
+
+namespace detail {
+bool keeps_file_numbers(const Handle& dir) {
+    return local_disk(dir);
+}
+}  // namespace detail
 
 // flock: held by the open file description, so another open in this process
 // is refused too; NFS clients carry it to the server as a lock on the whole

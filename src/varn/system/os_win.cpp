@@ -1010,6 +1010,28 @@ std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint
     return ok ? static_cast<std::ptrdiff_t>(put) : -1;
 }
 
+std::ptrdiff_t pread(const Handle& h, void* buf, std::size_t n, std::uint64_t offset,
+                     std::error_code& ec) {
+    if (!admit_call(Call::read, ec, &n)) return -1;
+    // As pwrite: the file pointer of a synchronous handle is put back.
+    LARGE_INTEGER zero{}, here{};
+    if (!::SetFilePointerEx(h.get(), zero, &here, FILE_CURRENT)) {
+        ec = last_error();
+        return -1;
+    }
+    OVERLAPPED ov{};
+    ov.Offset = static_cast<DWORD>(offset);
+    ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    const BOOL ok = ::ReadFile(h.get(), buf, want, &got, &ov);
+    const DWORD e = ok ? 0 : ::GetLastError();
+    ::SetFilePointerEx(h.get(), here, nullptr, FILE_BEGIN);
+    if (!ok && e == ERROR_HANDLE_EOF) return 0;
+    if (!ok) ec = error_from(e);
+    return ok ? static_cast<std::ptrdiff_t>(got) : -1;
+}
+
 void fsync(const Handle& h, std::error_code& ec) {
     if (!admit_call(Call::fsync, ec)) return;
     // Flushing a folder handle is refused on Windows and not needed there.
@@ -1089,6 +1111,13 @@ bool wait_readable(const Handle& h, int ms, std::error_code& ec) {
 bool renames_folders_whole(const Handle&) {
     return false;
 }
+
+namespace detail {
+// NTFS and ReFS give each file one index whatever name opens it.
+bool keeps_file_numbers(const Handle&) {
+    return true;
+}
+}  // namespace detail
 
 // A lock on the file's first byte (a range past the end of the file may be
 // locked), held by the handle: another handle on the file, in this process
