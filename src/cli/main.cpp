@@ -513,8 +513,20 @@ bool stdout_whole(const char* what) {
     return false;
 }
 
+// The records passed over for a folder or file in their way, named
+// wherever standard error goes: they are not where a person expects them.
+void say_blocked(const varn::ExtractTally& tally) {
+    for (const std::string& name : tally.blocked_names)
+        std::fprintf(stderr, "varn: skipped %s: a folder or file is in the way\n",
+                     varn::escape_name(name).c_str());
+    if (tally.blocked > tally.blocked_names.size())
+        std::fprintf(stderr, "varn: and %s more skipped for the same reason\n",
+                     varn::cli::grouped(tally.blocked - tally.blocked_names.size()).c_str());
+}
+
 // After a failed or cancelled extraction, on a terminal: how far it came.
 void say_tally(const varn::ExtractTally& tally) {
+    say_blocked(tally);
     if (!is_terminal(stderr) || tally.records == 0) return;
     const std::uint64_t done = tally.written + tally.skipped;
     std::string text = "varn: " + varn::cli::grouped(tally.written) + " of " +
@@ -537,7 +549,12 @@ int preview(const std::string& archive, const std::string& folder, const varn::S
     const varn::PreviewSummary sum = varn::extract_preview(
         archive, folder,
         [&](const varn::ExistingFile& f) {
-            print((f.identical ? "identical\t" : "differs\t") + varn::escape_name(f.entry));
+            if (f.in_the_way == varn::InTheWay::nothing)
+                print((f.identical ? "identical\t" : "differs\t") + varn::escape_name(f.entry));
+            else
+                print(std::string(f.in_the_way == varn::InTheWay::folder ? "folder in the way\t"
+                                                                         : "file in the way\t") +
+                      varn::escape_name(f.blocker) + "\t" + varn::escape_name(f.entry));
         },
         {}, stop, selection,
         [&](const varn::SameFile& f) {
@@ -552,9 +569,13 @@ int preview(const std::string& archive, const std::string& folder, const varn::S
         total += "; " + varn::cli::grouped(sum.same_file) +
                  (sum.same_file == 1 ? " record would be" : " records would be") +
                  " the same file as another";
+    if (sum.blocked > 0)
+        total += "; " + varn::cli::grouped(sum.blocked) +
+                 (sum.blocked == 1 ? " record has" : " records have") +
+                 " a folder or file in the way";
     print(total);
     if (!stdout_whole("list")) return 1;
-    return sum.same_file > 0 && !keep_both ? 1 : 0;
+    return (sum.same_file > 0 || sum.blocked > 0) && !keep_both ? 1 : 0;
 }
 
 // The archive `path`, or standard input for "-".
@@ -890,7 +911,10 @@ int main(int argc, char** argv) {
             varn::extract_preview(
                 archive, folder,
                 [&](const varn::ExistingFile& f) {
-                    throw Refusal(entry_path(folder, f.entry) + " already exists");
+                    throw Refusal(entry_path(folder, f.in_the_way == varn::InTheWay::nothing
+                                                         ? f.entry
+                                                         : f.blocker) +
+                                  " already exists");
                 },
                 {}, interrupts.token(), options.selection);
         }
@@ -911,6 +935,7 @@ int main(int argc, char** argv) {
                                interrupts.token(), options);
         }
         line.finish();
+        say_blocked(tally);
         for (const std::string& n : unmatched)
             std::fprintf(stderr, "varn: %s: no such record in %s\n", varn::escape_text(n).c_str(),
                          varn::escape_text(archive).c_str());

@@ -886,6 +886,78 @@ TEST(Cli, ExtractDryRunForeseesRecordsThatWouldBeOneFile) {
     }
 }
 
+// A file where a folder of the archive goes: the dry run names it and
+// fails unless keeping both, -k writes nothing, skipping names the records
+// passed over, keeping both numbers the folder.
+TEST(Cli, ExtractWithAFileInTheWay) {
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "a.varn";
+    write_file(archive, archive_bytes({{"a.txt", "a"}, {"docs/x.txt", "x"}, {"z.txt", "z"}}));
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::string out, err;
+        std::vector<std::string> there;  // beside the file docs, afterwards
+    };
+    const std::string in_the_way = "file in the way\tdocs\tdocs/x.txt\n";
+    const std::vector<Case> cases = {
+        {{"-n"},
+         1,
+         in_the_way + "0 of 3 files exist in {dest} (0 differ); 1 record has a folder or file in "
+                      "the way\n",
+         "",
+         {}},
+        {{"-n", "--keep-both"},
+         0,
+         in_the_way + "0 of 3 files exist in {dest} (0 differ); 1 record has a folder or file in "
+                      "the way\n",
+         "",
+         {}},
+        {{"-k"}, 1, "", "varn: {dest/docs} already exists\n", {}},
+        {{"--skip-old-files"},
+         0,
+         "",
+         "varn: skipped docs/x.txt: a folder or file is in the way\n",
+         {"a.txt", "z.txt"}},
+        {{"--keep-both", "-v"},
+         0,
+         "a.txt\ndocs (2)/x.txt\nz.txt\n",
+         "",
+         {"a.txt", "docs (2)", "z.txt"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path dest = tmp.path() / ("d" + std::to_string(n++));
+        write_file(dest / "docs", "old");
+        std::vector<std::string> args = {"extract"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(q(archive));
+        args.push_back(q(dest));
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Result r = run(args, tmp);
+        auto fill = [&](std::string text) {
+            for (const auto& [key, path] : {std::pair{std::string("{dest}"), dest},
+                                            std::pair{std::string("{dest/docs}"), dest / "docs"}}) {
+                const std::size_t at = text.find(key);
+                if (at != std::string::npos) text.replace(at, key.size(), q(path));
+            }
+            return text;
+        };
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, fill(c.out));
+        EXPECT_EQ(r.err, fill(c.err));
+        std::vector<std::string> want = c.there;
+        want.push_back("docs");
+        std::sort(want.begin(), want.end());
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dest))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, want);
+        EXPECT_EQ(read_file(dest / "docs"), "old");
+    }
+}
+
 // `varn extract FOLDER ARCHIVE` says which command was meant, before it
 // creates anything, when FOLDER is no archive (nothing, a folder, a file of
 // other bytes) and ARCHIVE starts as one. Anything that may be an archive

@@ -453,8 +453,8 @@ TEST(Preview, NamesExistingFilesAndWritesNothing) {
           {2, "size.txt", false},
           {3, "sub/big.bin", true},
           {4, "sub/tail.bin", false}},
-         // A folder where a file goes is no file to replace: the extraction
-         // fails on it whatever it is told of existing files.
+         // A folder where a file goes is no file to replace: it is in the
+         // way, reported apart (see InTheWay).
          3},
     };
     TempDir tmp;
@@ -470,9 +470,11 @@ TEST(Preview, NamesExistingFilesAndWritesNothing) {
         std::vector<Found> found;
         const PreviewSummary sum =
             extract_preview(utf8(archive), utf8(dest), [&](const ExistingFile& f) {
-                found.push_back({f.record, f.entry, f.identical});
+                if (f.in_the_way == InTheWay::nothing)
+                    found.push_back({f.record, f.entry, f.identical});
             });
         EXPECT_EQ(found, c.want);
+        EXPECT_EQ(sum.blocked, c.want.empty() ? 0u : 1u);
         EXPECT_EQ(sum.records, records.size());
         EXPECT_EQ(sum.existing, c.want.size());
         EXPECT_EQ(sum.differ, c.differ);
@@ -534,6 +536,117 @@ TEST(Preview, ForeseesRecordsThatWouldBeOneFile) {
             EXPECT_EQ(sum.records, records.size());
             EXPECT_EQ(sum.existing, 0u);
             EXPECT_EQ(fs::exists(dest), dest_exists);
+        }
+    }
+}
+
+// Something in a record's way: a folder where its file goes, or a file
+// where a folder of its name goes. Each policy, and the preview, against
+// each: replace and stop end at it (the records before it kept), skip
+// passes its records over and names them, keep both numbers the file or
+// the folder, and the preview reports it and writes nothing.
+TEST(InTheWay, EachPolicyAndThePreview) {
+    struct Blocker {
+        const char* what;
+        Records archive;
+        std::function<void(const fs::path&)> fill;
+        Records before;  // the destination as filled
+        Records kept_both;
+        std::vector<std::string> blocked;
+        InTheWay kind;
+        std::string stop_error, replace_error;
+    };
+    const std::vector<Blocker> blockers = {
+        {"a folder where a file goes",
+         {{"a.txt", "a"}, {"docs", "file docs"}, {"z.txt", "z"}},
+         [](const fs::path& d) { write_file(d / "docs" / "old.txt", "old"); },
+         {{"docs/old.txt", "old"}},
+         {{"a.txt", "a"}, {"docs (2)", "file docs"}, {"docs/old.txt", "old"}, {"z.txt", "z"}},
+         {"docs"},
+         InTheWay::folder,
+         "docs already exists",
+         "Cannot write {dest}/docs: Is a directory"},
+        {"a file where a folder goes",
+         {{"a.txt", "a"}, {"docs/x.txt", "x"}, {"docs/y.txt", "y"}, {"z.txt", "z"}},
+         [](const fs::path& d) { write_file(d / "docs", "old"); },
+         {{"docs", "old"}},
+         {{"a.txt", "a"},
+          {"docs", "old"},
+          {"docs (2)/x.txt", "x"},
+          {"docs (2)/y.txt", "y"},
+          {"z.txt", "z"}},
+         {"docs/x.txt", "docs/y.txt"},
+         InTheWay::file,
+         "docs already exists",
+         "Cannot create folder {dest}/docs: Not a directory"},
+    };
+    TempDir tmp;
+    int n = 0;
+    for (const Blocker& b : blockers) {
+        const fs::path archive = tmp.path() / ("in" + std::to_string(n) + ".varn");
+        write_file(archive, archive_bytes(b.archive));
+        auto fresh = [&] {
+            const fs::path dest = tmp.path() / ("d" + std::to_string(n++));
+            b.fill(dest);
+            return dest;
+        };
+        auto with_dest = [](std::string text, const fs::path& dest) {
+            return text.replace(text.find("{dest}"), 6, utf8(dest));
+        };
+        Records with_a = b.before;
+        with_a.emplace_back("a.txt", "a");
+        {
+            SCOPED_TRACE(std::string(b.what) + ", the preview");
+            const fs::path dest = fresh();
+            std::vector<ExistingFile> seen;
+            const PreviewSummary sum = extract_preview(
+                utf8(archive), utf8(dest), [&](const ExistingFile& f) { seen.push_back(f); });
+            EXPECT_EQ(sum.blocked, b.blocked.size());
+            EXPECT_EQ(sum.existing, 0u);
+            ASSERT_EQ(seen.size(), b.blocked.size());
+            for (std::size_t i = 0; i < seen.size(); ++i) {
+                EXPECT_EQ(seen[i].entry, b.blocked[i]);
+                EXPECT_EQ(seen[i].in_the_way, b.kind);
+                EXPECT_EQ(seen[i].blocker, "docs");
+            }
+            EXPECT_EQ(tree(dest), sorted(b.before));
+        }
+        for (OnExisting policy :
+             {OnExisting::replace, OnExisting::skip, OnExisting::keep_both, OnExisting::stop}) {
+            SCOPED_TRACE(std::string(b.what) + ", " + policy_name(policy));
+            const fs::path dest = fresh();
+            ExtractTally tally;
+            std::string error;
+            try {
+                extract_varn(utf8(archive), utf8(dest), {}, {}, {}, options_for(policy, &tally));
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            switch (policy) {
+                case OnExisting::replace:
+                    EXPECT_EQ(error, with_dest(b.replace_error, dest));
+                    EXPECT_EQ(tree(dest), sorted(with_a));
+                    break;
+                case OnExisting::stop:
+                    EXPECT_EQ(error, utf8(dest / "") + b.stop_error);
+                    EXPECT_EQ(tree(dest), sorted(with_a));
+                    break;
+                case OnExisting::skip: {
+                    EXPECT_EQ(error, "");
+                    Records want = with_a;
+                    want.emplace_back("z.txt", "z");
+                    EXPECT_EQ(tree(dest), sorted(want));
+                    EXPECT_EQ(tally.blocked, b.blocked.size());
+                    EXPECT_EQ(tally.skipped, b.blocked.size());
+                    EXPECT_EQ(tally.blocked_names, b.blocked);
+                    break;
+                }
+                case OnExisting::keep_both:
+                    EXPECT_EQ(error, "");
+                    EXPECT_EQ(tree(dest), sorted(b.kept_both));
+                    EXPECT_EQ(tally.written, b.archive.size());
+                    break;
+            }
         }
     }
 }

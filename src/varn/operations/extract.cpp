@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -322,6 +323,73 @@ private:
     const Selection* selection_;
 };
 
+// The folders made numbered because a file stood at their name (keeping
+// both), by the path of the folder they stand for, so that every later
+// record beneath that name goes to the same numbered folder.
+class NumberedFolders {
+public:
+    [[nodiscard]] bool empty() const { return map_.empty(); }
+
+    // `names`, the components of a record's folders, with the numbered
+    // folders put in, into `parts` (whose views may point here).
+    void apply(const std::vector<std::string_view>& names,
+               std::vector<std::string_view>& parts) const {
+        parts.assign(names.begin(), names.end());
+        if (map_.empty()) return;
+        std::string at;
+        for (std::string_view& p : parts) {
+            const auto it = map_.find(at + '/' + std::string(p));
+            if (it != map_.end()) p = it->second;
+            at += '/';
+            at += p;
+        }
+    }
+
+    // Makes the first free numbered name of folder `parts[i]` in the
+    // cursor's folder with `make_dir` (which enters it); returns the name,
+    // or an empty view when it could not be made.
+    template <class Make>
+    std::string_view make(FolderCursor& cursor, const std::vector<std::string_view>& parts,
+                          std::size_t i, Make make_dir) {
+        std::string at;
+        for (std::size_t k = 0; k < i; ++k) {
+            at += '/';
+            at += parts[k];
+        }
+        at += '/';
+        at += parts[i];
+        for (std::uint64_t n = 2; n <= 9999; ++n) {
+            std::string name = std::string(parts[i]) + " (" + std::to_string(n) + ")";
+            std::error_code ec;
+            os::stat_at(cursor.handle(), name, ec);
+            if (ec != std::errc::no_such_file_or_directory) continue;
+            if (!make_dir(name)) return {};
+            return map_.insert_or_assign(std::move(at), std::move(name)).first->second;
+        }
+        return {};
+    }
+
+    // The record's name `entry`, of folders `names` and file `leaf`, as it is
+    // written: with its numbered folders.
+    [[nodiscard]] std::string as_written(const std::vector<std::string_view>& names,
+                                         std::string_view leaf, const std::string& entry) const {
+        if (map_.empty()) return entry;
+        std::vector<std::string_view> parts;
+        apply(names, parts);
+        if (parts == names) return entry;
+        std::string out;
+        for (std::string_view p : parts) {
+            out += p;
+            out += '/';
+        }
+        out += leaf;
+        return out;
+    }
+
+private:
+    std::map<std::string, std::string> map_;
+};
+
 // Moves `cursor` to the folders `parts` beneath the destination, creating
 // those that are missing (a new folder outside any made by this run is
 // staged, see StagedFolders). A link where a folder is needed is refused. A
@@ -329,11 +397,20 @@ private:
 // the order of records holds (a file "docs" before a folder "docs"); and
 // only once a staged folder of that name (or one the file system may take
 // for it) is renamed in, so that its later records join it.
+//
+// A file (anything but a folder) at a folder's name is in the way: keeping
+// both, the folder is made numbered ("docs (2)") and the later records of
+// that name go there too; skipping, the record is passed over (false);
+// stopping, ConflictError; replacing, it fails, as nothing is removed to
+// make room for a folder.
 template <class Settle>
-void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& parts,
+bool enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& names,
                    const std::string& root, const std::string& entry, ExtractionWriter& files,
                    MadeFolders& made, Leftovers& leftovers, StagedFolders& staged,
-                   std::uint64_t record, Settle settle_staged) {
+                   NumberedFolders& numbered, OnExisting existing, std::uint64_t record,
+                   Settle settle_staged) {
+    std::vector<std::string_view> parts;
+    numbered.apply(names, parts);
     std::error_code ec;
     std::size_t i = cursor.common_prefix(parts, ec);
     if (ec) io::fail(ec, "Cannot open folder " + path_of(root, parts, cursor.depth()));
@@ -373,8 +450,22 @@ void enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& pa
             ec == std::errc::too_many_symbolic_link_levels)
             refuse_entry(
                 entry, quoted_path(path_of(root, parts, i + 1)) + " in the destination is a link");
+        if (!sec && what.kind != os::Kind::none && what.kind != os::Kind::directory) {
+            if (existing == OnExisting::skip) return false;
+            if (existing == OnExisting::stop)
+                throw ConflictError(path_of(root, parts, i + 1) + " already exists");
+            if (existing == OnExisting::keep_both) {
+                const std::string_view as = numbered.make(
+                    cursor, parts, i, [&](const std::string& n) { return cursor.make(n, ec); });
+                if (as.empty()) io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
+                parts[i] = as;
+                made.add(record, parts, i + 1);
+                continue;
+            }
+        }
         io::fail(ec, "Cannot create folder " + path_of(root, parts, i + 1));
     }
+    return true;
 }
 
 bool no_space(const std::error_code& ec) {
@@ -395,16 +486,17 @@ struct Extraction {
     const ByteProgressCallback& bytes;
     const std::stop_token& stop;
     const ExtractOptions& options;
-    os::Info archive;
+    os::Info archive{};
     std::uint64_t total_bytes = 0;
-    std::unique_ptr<RecordReader> reader;
-    std::optional<Picker> picker;
+    std::unique_ptr<RecordReader> reader{};
+    std::optional<Picker> picker{};
     std::uint32_t count = 0;     // records to unpack
     std::uint32_t reported = 0;  // records whose progress has been reported
     std::uint64_t done_bytes = 0;
-    MadeFolders made;
-    Leftovers leftovers;
-    StagedFolders staged;
+    MadeFolders made{};
+    Leftovers leftovers{};
+    StagedFolders staged{};
+    NumberedFolders numbered{};
     std::uint32_t current = 0;  // the record being unpacked
 
     // Unpacks the records from `first` on, each handed to `files`.
@@ -431,8 +523,19 @@ struct Extraction {
             std::string leaf(parts.back());
             parts.pop_back();
             if ((i & 1023) == 0) made.keep_before(files.committed());
-            enter_folders(cursor, parts, root, rec.name, files, made, leftovers, staged, i,
-                          settle_staged);
+            if (!enter_folders(cursor, parts, root, rec.name, files, made, leftovers, staged,
+                               numbered, options.existing, i, settle_staged)) {
+                // A file stands at a folder of its name, and the record is
+                // passed over.
+                reader->skip_data();
+                if (options.tally != nullptr) note_blocked(*options.tally, rec.name);
+                if (report) done_bytes += rec.size;
+                if (bytes && report) bytes({rec.size, rec.size, done_bytes, total_bytes});
+                continue;
+            }
+            // Beneath a folder numbered for a file in its way, the record is
+            // named as written, in messages and in what is reported placed.
+            if (!numbered.empty()) rec.name = numbered.as_written(parts, leaf, rec.name);
             if (rec.size <= ExtractionWriter::small_record) {
                 std::string data;
                 reader->read_data(data);
@@ -490,8 +593,12 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
                   const std::stop_token& stop, const ExtractOptions& options) {
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
-    Extraction x{source, root, progress, bytes, stop, options, {}, 0, nullptr,
-                 {},     0,    0,        0,     {},   {},      {}, 0};
+    Extraction x{.source = source,
+                 .root = root,
+                 .progress = progress,
+                 .bytes = bytes,
+                 .stop = stop,
+                 .options = options};
     // A new destination is staged as the folders in it are; it appears
     // (renamed in) whatever happens next, as one made at once would.
     auto locks = std::make_shared<RunLocks>();
@@ -588,11 +695,16 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
     if (progress) progress(x.count, x.count, "Complete");
 }
 
-// The file that the record `name`, split into `parts`, reaches beneath
-// `cursor`'s root (moving the cursor to its folder), or an Info of kind none
-// when a folder on the way is missing (or is no folder) or the file is.
-os::Info existing_file(FolderCursor& cursor, const std::string& root, const std::string& name,
-                       std::vector<std::string_view> parts) {
+// What a record's name reaches beneath `cursor`'s root (moving the cursor
+// to its folder): the file there, of kind none when missing; or, where a
+// folder on the way is no folder, the components up to it in `blocked`.
+struct Reached {
+    os::Info there;
+    std::size_t blocked = 0;  // components up to what is in the way, or 0
+};
+
+Reached existing_file(FolderCursor& cursor, const std::string& root, const std::string& name,
+                      std::vector<std::string_view> parts) {
     std::error_code ec;
     const std::string leaf(parts.back());
     parts.pop_back();
@@ -606,10 +718,12 @@ os::Info existing_file(FolderCursor& cursor, const std::string& root, const std:
             ec == std::errc::too_many_symbolic_link_levels)
             refuse_entry(
                 name, quoted_path(path_of(root, parts, at + 1)) + " in the destination is a link");
+        if (!sec && what.kind != os::Kind::none && what.kind != os::Kind::directory)
+            return {what, at + 1};
         return {};
     }
     const os::Info there = os::stat_at(cursor.handle(), leaf, ec);
-    return ec ? os::Info{} : there;
+    return {ec ? os::Info{} : there, 0};
 }
 
 // The records seen so far by what would make two of them one file.
@@ -693,11 +807,24 @@ PreviewSummary extract_preview(const std::string& source, const std::string& des
         if (!why.empty()) refuse_entry(rec.name, why);
         std::vector<std::string_view> parts = name_components(rec.name, rule);
         if (parts.empty()) continue;
-        const os::Info there = cursor ? existing_file(*cursor, root, rec.name, parts) : os::Info{};
+        const Reached reached = cursor ? existing_file(*cursor, root, rec.name, parts) : Reached{};
+        const os::Info& there = reached.blocked > 0 ? os::Info{} : reached.there;
         if (!finder.add(picker.record(i), rec.name, parts, there)) continue;
-        // Missing; a folder where the file would go is no file to replace
-        // (the extraction fails on it).
-        if (there.kind == os::Kind::none || there.kind == os::Kind::directory) continue;
+        if (reached.blocked > 0 || there.kind == os::Kind::directory) {
+            // Something in the way, which is no file to replace.
+            ++summary.blocked;
+            if (!each) continue;
+            std::string blocker;
+            const std::size_t upto = reached.blocked > 0 ? reached.blocked : parts.size();
+            for (std::size_t k = 0; k < upto; ++k) {
+                if (k > 0) blocker += '/';
+                blocker += parts[k];
+            }
+            each({picker.record(i), rec.name, false,
+                  reached.blocked > 0 ? InTheWay::file : InTheWay::folder, std::move(blocker)});
+            continue;
+        }
+        if (there.kind == os::Kind::none) continue;
         bool identical = false;
         if (there.kind == os::Kind::regular && there.size == rec.size) {
             const std::string path = os::join_entry(root, rec.name);
@@ -707,7 +834,7 @@ PreviewSummary extract_preview(const std::string& source, const std::string& des
         }
         ++summary.existing;
         if (!identical) ++summary.differ;
-        if (each) each({picker.record(i), rec.name, identical});
+        if (each) each({picker.record(i), rec.name, identical, InTheWay::nothing, {}});
     }
     if (progress) progress(summary.records, summary.records, "Complete");
     return summary;

@@ -156,6 +156,20 @@ public:
         return true;
     }
 
+    // Puts the file under its name in place of the file that this run put
+    // there for an earlier record of that name: that one is removed first,
+    // as a plain unpacker does. A rename over a file costs far more (ext4
+    // writes the new file's data out before it, to keep the replaced file's
+    // contents safe across a crash, which this run's own earlier file has no
+    // need of). The name shows the earlier record's file, then for a moment
+    // nothing, then this one: never a part of either.
+    void replace_own() {
+        std::error_code ec;
+        os::unlink_at(*dir_, name_, ec);
+        if (!ec && place(name_)) return;
+        replace();
+    }
+
     // Puts the file under its name, replacing what is there.
     void replace() {
         name_temporary();
@@ -478,6 +492,13 @@ private:
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
 };
+
+void note_blocked(ExtractTally& tally, const std::string& entry) {
+    ++tally.skipped;
+    ++tally.blocked;
+    if (tally.blocked_names.size() < ExtractTally::blocked_names_kept)
+        tally.blocked_names.push_back(entry);
+}
 
 // `leaf` numbered as a second copy is: "report (2).txt", ".profile (2)".
 std::string numbered_name(std::string_view leaf, std::uint64_t n) {
@@ -895,15 +916,25 @@ void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
         if (ec) file.fail(ec);
         if (there.same_file(archive_))
             refuse_entry(file.entry(), "it would overwrite the archive being read");
-        if (there.kind == os::Kind::directory)
-            file.fail(std::make_error_code(std::errc::is_a_directory));
+        if (there.kind == os::Kind::directory) {
+            // A folder in the way: numbered beside it, passed over, or a
+            // stop; never removed for a file.
+            if (existing_ == OnExisting::skip) {
+                if (tally_ != nullptr) note_blocked(*tally_, file.entry());
+                return;
+            }
+            if (existing_ == OnExisting::stop)
+                throw ConflictError(os::join_entry(root_, file.entry()) + " already exists");
+            if (existing_ != OnExisting::keep_both)
+                file.fail(std::make_error_code(std::errc::is_a_directory));
+        }
         const PlacedFiles::Found earlier =
             placed_->find(there, file.entry(), !keeps_file_numbers(file));
         // A name the archive holds twice is replaced by its later record, as
         // it would be written one after the other; two names that are one
         // file are two files the disk would keep one of.
         if (earlier.same_name) {
-            file.replace();
+            file.replace_own();
             placed = true;
             break;
         }

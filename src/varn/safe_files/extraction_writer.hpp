@@ -43,6 +43,9 @@ class PlacedFiles;
 // ".profile (2)", "notes (3)".
 std::string numbered_name(std::string_view leaf, std::uint64_t n);
 
+// Counts the record `entry` as passed over for a folder or file in its way.
+void note_blocked(ExtractTally& tally, const std::string& entry);
+
 // Removes from the folder `dir` the hidden temporary files that extractions
 // which no longer run left there (a kill, a crash).
 void remove_leftovers(const os::Handle& dir);

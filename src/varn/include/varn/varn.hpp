@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "varn/path_rule.hpp"
 
@@ -96,6 +97,10 @@ public:
 // What an extraction does with a record whose file already exists in the
 // destination (a file that was there before it began; two records that
 // would be one file are a conflict, see ConflictError):
+// A folder where a record's file goes, or a file where a folder of its name
+// goes, is in its way: replace fails there (no folder is removed for a file,
+// nor a file for a folder), skip passes the record over, keep_both numbers
+// the record's file or the folder ("docs (2)"), and stop stops.
 enum class OnExisting {
     replace,    // the record's bytes replace it
     skip,       // it stays as it is and the record is passed over
@@ -110,6 +115,12 @@ struct ExtractTally {
     std::uint64_t records = 0;  // records in the archive
     std::uint64_t written = 0;  // files put in place: new, replacing or beside one
     std::uint64_t skipped = 0;  // existing files left as they were
+    // Of those skipped, the records passed over because a folder stands at
+    // their name or a file at a folder of it; the names of the first
+    // `blocked_names_kept` of them.
+    std::uint64_t blocked = 0;
+    std::vector<std::string> blocked_names{};
+    static constexpr std::size_t blocked_names_kept = 100;
 };
 
 struct Selection;  // varn/archive_index.hpp
@@ -135,10 +146,17 @@ struct ExtractOptions {
 
 // A record whose file exists in the destination, as extract_preview finds
 // it: whether the file holds exactly the record's bytes.
+// What stands in a record's way in the destination, where it is no file to
+// replace: a folder at the record's name, or a file (anything but a folder)
+// at the name of a folder on its way.
+enum class InTheWay { nothing, folder, file };
+
 struct ExistingFile {
     std::uint64_t record;  // the record's place in the archive, from 0
     std::string entry;     // its name
     bool identical;
+    InTheWay in_the_way = InTheWay::nothing;
+    std::string blocker{};  // with something in the way: its name ("docs" for docs/a)
 };
 
 // Two records that would be one file in the destination, as extract_preview
@@ -156,6 +174,7 @@ struct PreviewSummary {
     std::uint64_t existing = 0;   // records whose file exists
     std::uint64_t differ = 0;     // of those, the files that differ from their record
     std::uint64_t same_file = 0;  // records that would be one file with an earlier one
+    std::uint64_t blocked = 0;    // records with a folder or file in the way (not counted above)
 };
 
 // The process's standard input or output, given where a function takes the
