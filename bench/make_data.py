@@ -8,14 +8,18 @@
   many20k: 20,000 files of 0-1 KiB in 200 folders (many's shape, for the cost
            per file against it)
   many3m: 3,000,000 empty files in 30,000 folders (memory at scale)
+  repeats: repeats.varn and repeats.tar, one name 50,000 times with different
+           bytes (each record replaces the one before)
   million: million.varn, an archive of 1,000,000 entries of 0-64 bytes in 1,000
            folders, written directly (the archive window's benchmark)
 The large sets take minutes to build: each is built once and kept, a
 "<set>.done" file beside it telling that it is whole."""
+import io
 import os
 import struct
 import random
 import sys
+import tarfile
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 rng = random.Random(20261216)
@@ -93,3 +97,17 @@ if "million" in which and not os.path.exists(million):
             name = ("folder%03d/file-%07d.txt" % (i % 1000, i)).encode()
             size = rng.randrange(65)
             f.write(struct.pack("<I", len(name)) + name + struct.pack("<Q", size) + BLOCK[:size])
+repeats = os.path.join(DATA, "repeats.varn")
+if "repeats" in which and not os.path.exists(repeats):
+    os.makedirs(DATA, exist_ok=True)
+    n = 50_000
+    with open(repeats + ".part", "wb") as f, tarfile.open(os.path.join(DATA, "repeats.tar"), "w",
+                                                          format=tarfile.GNU_FORMAT) as t:
+        f.write(b"VARN" + struct.pack("<I", n))
+        for i in range(n):
+            data = b"%d" % i
+            f.write(struct.pack("<I", 5) + b"a.txt" + struct.pack("<Q", len(data)) + data)
+            info = tarfile.TarInfo("a.txt")
+            info.size = len(data)
+            t.addfile(info, io.BytesIO(data))
+    os.replace(repeats + ".part", repeats)
