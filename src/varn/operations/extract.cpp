@@ -418,11 +418,26 @@ bool enter_folders(FolderCursor& cursor, const std::vector<std::string_view>& na
     for (; i < parts.size(); ++i) {
         const std::string name(parts[i]);
         const bool fresh = staged.inside(cursor);
-        bool there = cursor.down(name, ec);
-        if (!there && ec == std::errc::no_such_file_or_directory) {
+        bool there = false;
+        if (fresh) {
+            // Everything in a staged folder is this run's: the folder is
+            // made at once (once the files queued beside it are written),
+            // and entered only when it was made before.
             files.settle(folder_of(cursor, staged));
-            if (!fresh && staged.awaited(cursor, name)) settle_staged();
+            ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        } else {
             there = cursor.down(name, ec);
+            if (!there && ec == std::errc::no_such_file_or_directory) {
+                // Looked for again only when something may have made it
+                // meanwhile: a file of that name queued, or a staged folder
+                // renamed in.
+                bool again = files.settle(folder_of(cursor, staged));
+                if (staged.awaited(cursor, name)) {
+                    settle_staged();
+                    again = true;
+                }
+                if (again) there = cursor.down(name, ec);
+            }
         }
         if (there) {
             if (!fresh) leftovers.visit(cursor);

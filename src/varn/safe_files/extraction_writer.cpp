@@ -774,18 +774,19 @@ void ExtractionWriter::commit_large() {
     last_[large_folder_] = {large_lane_, large_lane_->queued, next_index_ - 1};
 }
 
-void ExtractionWriter::settle(const Folder& folder) {
+bool ExtractionWriter::settle(const Folder& folder) {
     const auto it = last_.find(folder.id);
-    if (it == last_.end()) return;
+    if (it == last_.end()) return false;
     const Last last = it->second;
     last_.erase(it);
-    if (written_.next() > last.file) return;
+    if (written_.next() > last.file) return true;
     // Files are put in place in record order, so every file before the last
     // one queued in this folder must reach its lane too, whichever lane that
     // is: one left waiting in another lane's batch would stop the order
     // there, and this wait with it.
     for (auto& lane : lanes_) hand_over(*lane);
     wait_until([&] { return written_.next() > last.file; });
+    return true;
 }
 
 void ExtractionWriter::drain(std::stop_token stop) {

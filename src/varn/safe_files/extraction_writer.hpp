@@ -119,8 +119,9 @@ public:
     void commit_large();
 
     // Waits until every file added to the folder so far is written, so that
-    // the caller may make a folder there without racing a file of that name.
-    void settle(const Folder& folder);
+    // the caller may make a folder there without racing a file of that name;
+    // false when none was added since the last settle there.
+    bool settle(const Folder& folder);
     // Waits until every file added is written and in place; throws the
     // earliest failure. A stop requested meanwhile undoes the files not yet
     // in place and throws CancelledError.
