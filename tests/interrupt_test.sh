@@ -123,10 +123,11 @@ check_prefix() {
   [[ -z $extra ]] || fail "$what: left behind: $extra"
 }
 
-# run_table ROOT LABEL: every job, signal and point with ROOT as the
-# destination's folder.
+# run_table ROOT LABEL PREFILL: every job, signal and point with ROOT as
+# the destination's folder; with PREFILL=yes half the extractions go into a
+# destination that holds some of the tree already.
 run_table() {
-  local root=$1 label=$2 span_x span_c n=0 job mode fraction dest what left
+  local root=$1 label=$2 prefill=$3 span_x span_c n=0 job mode fraction dest what left
   declare -gA ends=()
   span_x=$(span_of "$varn" -q extract "$archive" "$root/measure")
   span_c=$(span_of "$varn" -q create "$src" "$root/measure.varn")
@@ -137,6 +138,15 @@ run_table() {
         what="$label, $job, $mode at $fraction of a run"
         if [[ $job == extract ]]; then
           dest=$root/x$n
+          if [[ $fraction == 0.6 && $prefill == yes ]]; then
+            # A destination holding the first records already: their folder
+            # is written file by file, the folders after it are staged.
+            mkdir -p "$dest/a"
+            cp "$src"/a/00[0-9][0-9].txt "$dest/a/"
+            what="$what, into a destination holding some of the tree"
+          else
+            what="$what, into a new destination"
+          fi
           interrupt "$mode" "$fraction" "$span_x" extract "$archive" "$dest"
           check_status "$what" "$mode"
           mkdir -p "$dest"
@@ -192,7 +202,7 @@ archive=$work/a.varn
 names=$work/names
 "$varn" list "$archive" | cut -f2- >"$names"
 unnamed=yes
-run_table "$work/tmp" "temporary folder"
+run_table "$work/tmp" "temporary folder" yes
 
 # On FAT, which has no unnamed files. fusefat is slow to create files:
 # fewer of them, and a smaller large one.
@@ -208,7 +218,11 @@ if mkfs.fat "$work/fat.img" >/dev/null 2>&1 &&
   unnamed=""
   # fusefat numbers the entries of its root 0: the runs work a level below.
   mkdir "$fat/sub"
-  run_table "$fat/sub" "FAT through fusefat"
+  # Into new destinations only: fusefat hands a file's cluster to its
+  # folder when the folder grows past a cluster beside files it already
+  # holds (a plain program creating sixty files there shows it), which
+  # the files of a destination filled before the run would meet.
+  run_table "$fat/sub" "FAT through fusefat" no
 else
   # Where every test must run (VARN_REQUIRE_ALL=1, as in CI), a missing
   # FAT is a failure.
