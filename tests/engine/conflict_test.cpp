@@ -730,6 +730,36 @@ TEST(ReplaceWithoutRename, OldFileStaysUntilTheNewIsWhole) {
     }
 }
 
+// A record that finds the disk full while others are written beside it is
+// tried once more alone (later records may have taken the space it needed):
+// when it then fits, the run ends whole, with every record in place once.
+TEST(FullDisk, MetOnceIsTriedAgainAlone) {
+    Records records;
+    for (int i = 0; i < 300; ++i)
+        records.emplace_back("f" + std::to_string(i % 7) + "/r" + std::to_string(i),
+                             std::to_string(i));
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "in.varn";
+    write_file(archive, archive_bytes(records));
+    const fs::path dest = tmp.path() / "dest";
+    InjectorGuard guard;
+    std::atomic<int> writes{0};
+    std::atomic<bool> fired{false};
+    os::set_fault_injector([&](os::Call call) -> os::Fault {
+        if (call == os::Call::write && ++writes == 150) {
+            fired = true;
+            return {ENOSPC};
+        }
+        return {};
+    });
+    ExtractTally tally;
+    extract_varn(utf8(archive), utf8(dest), {}, {}, {}, options_for(OnExisting::stop, &tally));
+    os::set_fault_injector({});
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(tree(dest), sorted(records));
+    EXPECT_EQ(tally.written, records.size());
+}
+
 // At every write, as a kill there would find it, the large file's name
 // holds nothing or the old file whole; a failed write or a cancel inside it
 // leaves it so, and no temporary behind. With and without unnamed files

@@ -493,6 +493,25 @@ bool no_space(const std::error_code& ec) {
     return false;
 }
 
+// What a file's failure asks of the extraction, told once.
+struct Failure {
+    enum Kind { other, same_file, no_space } kind = other;
+    std::string collision;  // the message naming both records
+};
+
+Failure classify(const std::exception_ptr& e, const std::string& root) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const Collision& c) {
+        return {Failure::same_file, escape_name(c.earlier_name) + " and " + escape_name(c.later) +
+                                        " are the same file in " + root};
+    } catch (const std::system_error& se) {
+        return {no_space(se.code()) ? Failure::no_space : Failure::other, {}};
+    } catch (...) {
+        return {};
+    }
+}
+
 // One extraction: the archive read, the destination's cursor, the reports.
 struct Extraction {
     const std::string& source;
@@ -655,10 +674,16 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
         std::uint32_t first = 0;
         std::size_t lanes = ExtractionWriter::default_lanes();
         std::shared_ptr<PlacedFiles> placed;
+        // A pass unpacks the records from `first` on. A full disk met with
+        // records written side by side ends it at the failed record, which
+        // a second pass tries once more alone, the rest following one at a
+        // time: later records may have taken the space it needed, and a
+        // full disk then ends where writing one record at a time ends.
         for (;;) {
             ExtractionWriter files(root, x.archive, x.total_bytes, lanes, first, options,
                                    options.tally, placed, locks);
             placed = files.placed();
+            std::exception_ptr failure;
             try {
                 try {
                     x.unpack(cursor, first, files);
@@ -668,40 +693,27 @@ void extract_from(const std::string& source, Open open, bool reopenable, const s
                     files.abandon(std::current_exception());
                 }
                 files.drain(stop);
-                break;
             } catch (...) {
-                // Nothing is in flight now: the records after the failed one
-                // are undone. The staged folders go in place with the
-                // records before it, then the folders of the records undone
-                // are removed.
-                const std::uint64_t at = files.failed_file();
-                finish.done = true;
-                x.staged.finish(at == ExtractionWriter::none ? x.current : at, cursor, false);
-                if (at == ExtractionWriter::none) throw;
-                try {
-                    throw;
-                } catch (const Collision& c) {
-                    x.made.undo_after(at, cursor);
-                    throw ConflictError(escape_name(c.earlier_name) + " and " +
-                                        escape_name(c.later) + " are the same file in " + root);
-                } catch (...) {
-                }
-                // Written side by side, later records may have taken the
-                // space the failed one needed: it is tried once more alone,
-                // and the rest follow one at a time, so that a full disk ends
-                // where writing one record at a time ends.
-                x.made.undo_after(at, cursor);
-                if (!reopenable || lanes == 0 || x.archive.kind != os::Kind::regular) throw;
-                try {
-                    throw;
-                } catch (const std::system_error& e) {
-                    if (!no_space(e.code())) throw;
-                }
-                finish.done = false;
-                first = static_cast<std::uint32_t>(at);
-                x.reopen_at(x.picker->record(first));
-                lanes = 0;
+                failure = std::current_exception();
             }
+            if (!failure) break;
+            // Nothing is in flight now: the records after the failed one are
+            // undone. The staged folders go in place with the records before
+            // it, then the folders of the records undone are removed.
+            const std::uint64_t at = files.failed_file();
+            finish.done = true;
+            x.staged.finish(at == ExtractionWriter::none ? x.current : at, cursor, false);
+            if (at == ExtractionWriter::none) std::rethrow_exception(failure);
+            x.made.undo_after(at, cursor);
+            const Failure failed = classify(failure, root);
+            if (failed.kind == Failure::same_file) throw ConflictError(failed.collision);
+            if (failed.kind != Failure::no_space || !reopenable || lanes == 0 ||
+                x.archive.kind != os::Kind::regular)
+                std::rethrow_exception(failure);
+            finish.done = false;
+            first = static_cast<std::uint32_t>(at);
+            x.reopen_at(x.picker->record(first));
+            lanes = 0;
         }
     }
     finish.done = true;
