@@ -616,6 +616,36 @@ TEST(Pipeline, LanesWaitThatNothingCanEndIsRefused) {
     }
 }
 
+// The helper alongside works on each item given while the owner goes on,
+// and hands it back whole; giving twice without taking back, or taking
+// back what was not given, is refused.
+TEST(Pipeline, AlongsideWorksOnOneItemAtATime) {
+    std::atomic<int> worked{0};
+    pipeline::Alongside<std::vector<int>> helper([&](std::vector<int>& v) {
+        for (int& x : v) x *= 2;
+        ++worked;
+    });
+    ASSERT_TRUE(helper.started());
+    for (int round = 1; round <= 3; ++round) {
+        std::vector<int> item{round, round + 1};
+        helper.give(item);
+        EXPECT_TRUE(item.empty());
+        std::vector<int> other{5};
+        EXPECT_THROW(helper.give(other), std::logic_error);
+        helper.take(item);
+        EXPECT_EQ(item, (std::vector<int>{2 * round, 2 * round + 2}));
+    }
+    EXPECT_EQ(worked.load(), 3);
+    std::vector<int> none;
+    EXPECT_THROW(helper.take(none), std::logic_error);
+
+    const ThreadLimit no_threads(0);
+    pipeline::Alongside<int> without([](int&) {});
+    EXPECT_FALSE(without.started());
+    int x = 1;
+    EXPECT_THROW(without.give(x), std::logic_error);
+}
+
 TEST(Pipeline, BlockPoolLendsItsBlocksAgain) {
     pipeline::BlockPool pool(2, 64);
     EXPECT_EQ(pool.block_size(), 64u);

@@ -17,6 +17,8 @@
 //   - Lanes: jobs gathered in batches for a few helpers, each fed through a
 //     Handoff, what they finish handed back through a Sequencer; the
 //     owner's one wait hands every batch over before it sleeps.
+//   - Alongside: one item at a time worked on by a helper while the owner
+//     works on another.
 //
 // A producer's wait ends early when the stop is asked; a consumer
 // goes on taking what is handed over until the queue is closed, so that
@@ -27,6 +29,8 @@
 //            sorted -> the caller opens each file -> Handoff of record jobs
 //            (large data in BlockPool blocks) -> one helper -> ArchiveOutput
 //            -> Handoff of offsets -> the writeback helper.
+//            Runs of small files are read by the caller and, Alongside, by a
+//            second thread in turn.
 //   extract: the caller reads each record -> per folder, one of the Lanes
 //            (large data in BlockPool blocks) -> the lane writes the file
 //            beside its target -> handed back to the caller's Sequencer,
@@ -701,6 +705,71 @@ private:
     StopToken stop_;
     std::vector<std::unique_ptr<Lane>> lanes_;
     Sequencer<Item> back_;
+};
+
+// One item at a time worked on by a helper thread alongside the owner: the
+// owner gives an item, does other work, then takes the item back once the
+// helper is done with it. When no helper can start (serial mode, none to be
+// had) started() is false and the owner does the work itself.
+template <class T>
+class Alongside {
+public:
+    // Starts the helper, which runs `work(item)` on each item given.
+    template <class Work>
+    explicit Alongside(Work work) {
+        started_ = helper_.start(1, [this, work](std::size_t) {
+            for (;;) {
+                auto lock = wait_until(mutex_, changed_, [&] { return closed_ || given_; });
+                if (closed_) return;
+                lock.unlock();
+                work(item_);
+                lock.lock();
+                given_ = false;
+                changed_.notify_all();
+            }
+        }) == 1;
+    }
+    Alongside(const Alongside&) = delete;
+    Alongside& operator=(const Alongside&) = delete;
+    ~Alongside() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            changed_.notify_all();
+        }
+        helper_.join();
+    }
+
+    [[nodiscard]] bool started() const { return started_; }
+
+    // Hands `item` to the helper (swapped with what was there); the owner
+    // takes it back with take() before giving another.
+    void give(T& item) {
+        std::lock_guard lock(mutex_);
+        if (!started_ || out_) throw std::logic_error("pipeline::Alongside: nothing to give to");
+        std::swap(item_, item);
+        given_ = out_ = true;
+        changed_.notify_all();
+    }
+
+    // Waits until the helper is done with the item given, and swaps it into
+    // `item`.
+    void take(T& item) {
+        const auto lock = wait_until(mutex_, changed_, [&] { return !given_; });
+        if (!out_) throw std::logic_error("pipeline::Alongside: nothing given to take");
+        out_ = false;
+        std::swap(item_, item);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;  // an item given or done, or closed
+    T item_;
+    bool given_ = false;  // item_ is the helper's to work on
+    bool out_ = false;    // item_ was given and not taken back
+    bool closed_ = false;
+    bool started_ = false;
+    Workers helper_;  // last: joined first
 };
 
 // A few buffers of one size, reused: a large file's data is read into one
