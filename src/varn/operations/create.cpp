@@ -477,19 +477,29 @@ void create_varn_to(const std::string& source, const os::Handle& out, const std:
     if (progress) progress(total, total, "Complete");
 }
 
-void create_varn(const std::string& source, const std::string& dest,
-                 const ProgressCallback& progress, const ByteProgressCallback& bytes,
-                 std::stop_token stop, const ScanCallback& scan) {
-    create_varn_within(source, dest, progress, bytes, std::move(stop), scan, ENTRY_MEMORY_BUDGET);
+void create_varn(const std::string& source, const std::string& dest, const CreateOptions& options) {
+    create_varn_within(source, dest, options.progress, options.bytes, options.stop, options.scan,
+                       ENTRY_MEMORY_BUDGET);
 }
 
-void create_varn(const std::string& source, StandardOutput, const ProgressCallback& progress,
-                 const ByteProgressCallback& bytes, std::stop_token stop,
-                 const ScanCallback& scan) {
+void create_varn(const std::string& source, StandardOutput, const CreateOptions& options) {
     std::error_code ec;
     const os::Handle out = os::standard_output(ec);
     if (ec) io::fail(ec, "Cannot write -");
-    create_varn_to(source, out, "-", progress, bytes, std::move(stop), scan, ENTRY_MEMORY_BUDGET);
+    create_varn_to(source, out, "-", options.progress, options.bytes, options.stop, options.scan,
+                   ENTRY_MEMORY_BUDGET);
+}
+
+void create_varn(const std::string& source, const std::string& dest,
+                 const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                 std::stop_token stop, const ScanCallback& scan) {
+    create_varn(source, dest, CreateOptions{progress, bytes, scan, std::move(stop)});
+}
+
+void create_varn(const std::string& source, StandardOutput out, const ProgressCallback& progress,
+                 const ByteProgressCallback& bytes, std::stop_token stop,
+                 const ScanCallback& scan) {
+    create_varn(source, out, CreateOptions{progress, bytes, scan, std::move(stop)});
 }
 
 }  // namespace varn
