@@ -37,10 +37,15 @@ double run_once(const std::string& op, const std::string& source, const std::str
                 ready = true;
         };
         try {
-            if (op == "create")
-                varn::create_varn(source, dest, progress, bytes, stop.get_token());
-            else
-                varn::extract_varn(source, dest, progress, bytes, stop.get_token());
+            if (op == "create") {
+                varn::create_varn(source, dest, {progress, bytes, {}, stop.get_token()});
+            } else {
+                varn::ExtractOptions options;
+                options.progress = progress;
+                options.bytes = bytes;
+                options.stop = stop.get_token();
+                varn::extract_varn(source, dest, options);
+            }
         } catch (const varn::CancelledError&) {
             outcome = "cancelled";
         } catch (const std::exception& e) {

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     varn::Selection one{{static_cast<std::uint32_t>(record)}, &index};
     varn::ExtractOptions options;
     options.selection = &one;
-    varn::extract_varn(argv[1], argv[2], {}, {}, {}, options);
+    varn::extract_varn(argv[1], argv[2], options);
     const auto opened = Clock::now();
     std::printf("table of %zu records read: %.1f ms\n", index.size(), ms(indexed - start));
     std::printf("record %zu (%llu bytes) unpacked alone: %.1f ms\n", record,

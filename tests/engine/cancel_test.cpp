@@ -112,8 +112,8 @@ void run_table(bool unnamed) {
                 fs::create_directories(dest.parent_path());
                 if (job == Job::create_over_archive) write_file(dest, "old archive");
                 try {
-                    create_varn((tmp.path() / "src").string(), dest.string(), trigger.progress(),
-                                trigger.bytes(), stop.get_token());
+                    create_varn((tmp.path() / "src").string(), dest.string(),
+                                {trigger.progress(), trigger.bytes(), {}, stop.get_token()});
                 } catch (const CancelledError& e) {
                     cancelled = true;
                     EXPECT_EQ(std::string(e.what()), "Cancelled");
@@ -130,8 +130,11 @@ void run_table(bool unnamed) {
                 const fs::path dest = tmp.path() / "dest";
                 for (const auto& [name, data] : records) write_file(dest / name, "old " + name);
                 try {
-                    extract_varn(archive.string(), dest.string(), trigger.progress(),
-                                 trigger.bytes(), stop.get_token());
+                    ExtractOptions options;
+                    options.progress = trigger.progress();
+                    options.bytes = trigger.bytes();
+                    options.stop = stop.get_token();
+                    extract_varn(archive.string(), dest.string(), options);
                 } catch (const CancelledError& e) {
                     cancelled = true;
                     EXPECT_EQ(std::string(e.what()), "Cancelled");

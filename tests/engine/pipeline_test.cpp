@@ -115,6 +115,16 @@ const std::vector<WaitCase>& wait_cases() {
              EXPECT_TRUE(*held);
              return [pool, held] { return !pool->take(); };
          }},
+        {"the owner's wait for its lanes",
+         [](pipeline::Failure& f) -> Wait {
+             using L = pipeline::Lanes<int, int>;
+             auto lanes = std::make_shared<L>(1, 1, 0, 4, f.token());
+             lanes->gather(0, 0, 0);
+             EXPECT_TRUE(lanes->hand_over(0));
+             std::vector<int> jobs;
+             EXPECT_TRUE(lanes->take(0, jobs));  // under way, never finished
+             return [lanes] { return !lanes->wait_until([] { return false; }); };
+         }},
         {"a work stack with work under way",
          [](pipeline::Failure& f) -> Wait {
              auto s = std::make_shared<pipeline::WorkStack<int>>(f.token());
@@ -488,6 +498,154 @@ TEST(Pipeline, SequencerRefusesAnItemOutsideItsWindow) {
     }
 }
 
+// Restores the thread limit however a test ends.
+struct ThreadLimit {
+    explicit ThreadLimit(long n) { pipeline::limit_threads(n); }
+    ~ThreadLimit() { pipeline::limit_threads(-1); }
+    ThreadLimit(const ThreadLimit&) = delete;
+    ThreadLimit& operator=(const ThreadLimit&) = delete;
+};
+
+// Two lanes, each a thread that hands its jobs back as items of the same
+// number, and the number of items put into effect.
+struct TwoLanes {
+    pipeline::Failure failure;
+    pipeline::Lanes<std::uint64_t, std::uint64_t> lanes{2, 1, 0, 16, failure.token()};
+    pipeline::Workers workers;
+    std::uint64_t committed = 0;
+
+    TwoLanes() {
+        EXPECT_EQ(workers.start(2,
+                                [this](std::size_t i) {
+                                    std::vector<std::uint64_t> jobs;
+                                    decltype(lanes)::Finished back;
+                                    while (lanes.take(i, jobs)) {
+                                        for (std::uint64_t j : jobs) back.emplace_back(j, j);
+                                        lanes.finished(i, back, jobs.size());
+                                        jobs.clear();
+                                    }
+                                }),
+                  2u);
+    }
+    ~TwoLanes() {
+        lanes.close();
+        workers.join();
+    }
+    TwoLanes(const TwoLanes&) = delete;
+    TwoLanes& operator=(const TwoLanes&) = delete;
+
+    // The owner's wait until `n` items are put into effect.
+    void wait_for(std::uint64_t n) {
+        EXPECT_TRUE(lanes.wait_until([&] {
+            committed = lanes.back().advance(UINT64_MAX,
+                                             [](std::uint64_t, std::uint64_t&) { return true; });
+            return committed >= n;
+        }));
+    }
+};
+
+// Items are put into effect in order, so a wait for one may wait behind a
+// job still in any lane's batch: the wait hands every lane its batch, not
+// only those its caller handed over (a caller that handed over one lane's
+// batch alone and waited hung). The owner is checked at each point where it
+// goes to sleep: no batch is left in its hands there, whatever the lanes
+// have done meanwhile.
+TEST(Pipeline, LanesWaitHandsEveryBatchOverWhoeverCallsIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> handed;  // the lanes whose batch the caller hands over
+    };
+    const Case cases[] = {
+        {"the caller hands over nothing", {}},
+        {"the caller hands over the later items' lane only", {1}},
+        {"the caller hands over the first item's lane only", {0}},
+        {"the caller hands over both", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoLanes two;
+        // Item 0 in lane 0, items 1 to 5 in lane 1.
+        two.lanes.gather(0, 0, 1);
+        for (std::uint64_t i = 1; i < 6; ++i) two.lanes.gather(1, i, 1);
+        for (std::size_t lane : c.handed) EXPECT_TRUE(two.lanes.hand_over(lane));
+        const std::thread::id owner = std::this_thread::get_id();
+        // A batch left in the owner's hands as it goes to sleep would never
+        // be done: that ends the wait here rather than hang the test.
+        const WaitHookGuard hook([&](pipeline::WaitPoint p) {
+            if (p != pipeline::WaitPoint::sleep || std::this_thread::get_id() != owner) return;
+            if (two.lanes.gathered(0) != 0 || two.lanes.gathered(1) != 0)
+                throw std::runtime_error("a batch left in the owner's hands as it sleeps");
+        });
+        EXPECT_NO_THROW(two.wait_for(6));
+        EXPECT_EQ(two.committed, 6u);
+        EXPECT_EQ(two.lanes.gathered(0) + two.lanes.gathered(1), 0u);
+    }
+}
+
+// A wait that nothing can end any more says so at once, rather than sleep
+// for ever: every job handed over is finished and handed back, and the
+// wait is not over (it waits for more than was given, or for an item a
+// lane never handed back).
+TEST(Pipeline, LanesWaitThatNothingCanEndIsRefused) {
+    struct Case {
+        const char* name;
+        std::uint64_t jobs;     // items 0 .. jobs-1, each lane in turn
+        std::uint64_t awaited;  // items to be put into effect
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a wait with nothing given", 0, 1, true},
+        {"a wait for more than was given", 3, 4, true},
+        {"a wait for what was given", 3, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoLanes two;
+        for (std::uint64_t i = 0; i < c.jobs; ++i) two.lanes.gather(i % 2, i, 1);
+        if (c.refused) {
+            EXPECT_THROW(two.lanes.wait_until([&] {
+                return two.lanes.back().advance(UINT64_MAX, [](std::uint64_t, std::uint64_t&) {
+                    return true;
+                }) >= c.awaited;
+            }),
+                         std::logic_error);
+        } else {
+            two.wait_for(c.awaited);
+            EXPECT_EQ(two.committed, c.awaited);
+        }
+    }
+}
+
+// The helper alongside works on each item given while the owner goes on,
+// and hands it back whole; giving twice without taking back, or taking
+// back what was not given, is refused.
+TEST(Pipeline, AlongsideWorksOnOneItemAtATime) {
+    std::atomic<int> worked{0};
+    pipeline::Alongside<std::vector<int>> helper([&](std::vector<int>& v) {
+        for (int& x : v) x *= 2;
+        ++worked;
+    });
+    ASSERT_TRUE(helper.started());
+    for (int round = 1; round <= 3; ++round) {
+        std::vector<int> item{round, round + 1};
+        helper.give(item);
+        EXPECT_TRUE(item.empty());
+        std::vector<int> other{5};
+        EXPECT_THROW(helper.give(other), std::logic_error);
+        helper.take(item);
+        EXPECT_EQ(item, (std::vector<int>{2 * round, 2 * round + 2}));
+    }
+    EXPECT_EQ(worked.load(), 3);
+    std::vector<int> none;
+    EXPECT_THROW(helper.take(none), std::logic_error);
+
+    const ThreadLimit no_threads(0);
+    pipeline::Alongside<int> without([](int&) {});
+    EXPECT_FALSE(without.started());
+    int x = 1;
+    EXPECT_THROW(without.give(x), std::logic_error);
+}
+
 TEST(Pipeline, BlockPoolLendsItsBlocksAgain) {
     pipeline::BlockPool pool(2, 64);
     EXPECT_EQ(pool.block_size(), 64u);
@@ -500,14 +658,6 @@ TEST(Pipeline, BlockPoolLendsItsBlocksAgain) {
     later.join();
     EXPECT_EQ(c.get(), first);
 }
-
-// Restores the thread limit however a test ends.
-struct ThreadLimit {
-    explicit ThreadLimit(long n) { pipeline::limit_threads(n); }
-    ~ThreadLimit() { pipeline::limit_threads(-1); }
-    ThreadLimit(const ThreadLimit&) = delete;
-    ThreadLimit& operator=(const ThreadLimit&) = delete;
-};
 
 TEST(Pipeline, WorkersStartWhatTheSystemGives) {
     for (long limit : {0L, 1L, 3L, -1L}) {

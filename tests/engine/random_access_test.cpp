@@ -236,9 +236,11 @@ TEST(ExtractSelection, PreviewLooksAtThePickedRecordsOnly) {
     const ArchiveIndex index = read_index(tmp.path() / "a.varn");
     const Selection selection{{3, 4}, &index};
     std::vector<std::uint64_t> seen;
-    const PreviewSummary sum = extract_preview(
-        utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "out"),
-        [&](const ExistingFile& f) { seen.push_back(f.record); }, {}, {}, &selection);
+    PreviewOptions options;
+    options.each = [&](const ExistingFile& f) { seen.push_back(f.record); };
+    options.selection = &selection;
+    const PreviewSummary sum =
+        extract_preview(utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "out"), options);
     EXPECT_EQ(sum.records, 2u);
     EXPECT_EQ(sum.existing, 1u);
     EXPECT_EQ(sum.differ, 1u);
@@ -367,9 +369,10 @@ TEST(Compare, AFolderThatIsNotThereOrAStopEndsIt) {
                  std::system_error);
     write_file(tmp.path() / "f" / "a.txt", std::string(3 << 20, 'a'));
     std::stop_source stop;
-    EXPECT_THROW(compare_varn(
-                     utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "f"), {},
-                     [&](const ByteProgress&) { stop.request_stop(); }, stop.get_token()),
+    CompareOptions options;
+    options.bytes = [&](const ByteProgress&) { stop.request_stop(); };
+    options.stop = stop.get_token();
+    EXPECT_THROW(compare_varn(utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "f"), options),
                  CancelledError);
 }
 

@@ -174,6 +174,30 @@ TEST(EntryListOrder, SameOrderAsSortEntriesWhateverTheBudget) {
     }
 }
 
+// Two threads adding side by side, each to its part, with a budget that
+// spills nearly every name: each merges the runs it finds many of without
+// holding the other up, and the order read back is the same.
+TEST(EntryListOrder, PartsAddedSideBySideKeepTheOrder) {
+    const std::vector<Entry> entries = awkward_entries(3000);
+    std::vector<std::string> expected;
+    for (const Entry& e : entries) expected.push_back(e.name);
+    sort_entries(
+        expected, [](const std::string& n) -> const std::string& { return n; }, PathRule::posix);
+    EntryList list(2, 64, PathRule::posix);
+    const auto add_every_other = [&](std::size_t part) {
+        for (std::size_t i = part; i < entries.size(); i += 2)
+            list.part(part).add(entries[i].name, entries[i].size);
+    };
+    std::thread other(add_every_other, 1);
+    add_every_other(0);
+    other.join();
+    EXPECT_GT(list.runs(), 0u);
+    list.finish();
+    std::vector<std::string> names;
+    for (Entry e; list.next(e);) names.push_back(e.name);
+    EXPECT_EQ(names, expected);
+}
+
 // Under the Windows rule two names the file system there takes for one file
 // (its upper-case table, a UTF-16 unit at a time) are refused, both named,
 // wherever they were added and whether the list spilled; names it keeps

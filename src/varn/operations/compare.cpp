@@ -175,14 +175,14 @@ struct Comparer {
 }  // namespace
 
 CompareSummary compare_varn(const std::string& archive, const std::string& folder,
-                            const std::function<void(const CompareEntry&)>& each,
-                            const ByteProgressCallback& bytes, std::stop_token stop) {
+                            const CompareOptions& options) {
+    const std::stop_token& stop = options.stop;
     RecordReader reader(archive);
     std::error_code ec;
     os::Handle root = os::open_dir(folder, ec);
     if (ec) io::fail(ec, "Cannot open folder " + folder);
     const os::Info info = os::fstat(reader.handle(), ec);
-    Comparer c{reader, folder, each, bytes, stop, {}};
+    Comparer c{reader, folder, options.each, options.bytes, stop, {}};
     c.total = !ec && info.kind == os::Kind::regular ? info.size : 0;
     FolderCursor cursor(std::move(root), FolderCursor::Confine::yes);
     // The records' names as the folder knows them (letter case aside under
@@ -206,6 +206,12 @@ CompareSummary compare_varn(const std::string& archive, const std::string& folde
     if (ec) io::fail(ec, "Cannot open folder " + folder);
     c.extras(cursor, named);
     return c.summary;
+}
+
+CompareSummary compare_varn(const std::string& archive, const std::string& folder,
+                            const std::function<void(const CompareEntry&)>& each,
+                            const ByteProgressCallback& bytes, std::stop_token stop) {
+    return compare_varn(archive, folder, CompareOptions{each, bytes, std::move(stop)});
 }
 
 }  // namespace varn

@@ -1,11 +1,9 @@
 // Packing a file or folder into an archive.
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -263,64 +261,27 @@ void read_run(EntryOpener& opener, Run& run, const PathOf& path_of, const std::s
 }
 
 // A second thread that reads runs while the caller reads the run after
-// each, so that both share the work on small files.
+// each, so that both share the work on small files: the run handed to it is
+// read with an opener of its own.
 class RunReader {
 public:
     template <class PathOf>
     RunReader(os::Handle folder, const KeptFolders& kept, PathOf path_of,
               const std::stop_token& stop)
-        : opener_(std::move(folder), kept) {
-        started_ = helper_.start(1, [this, path_of, stop](std::size_t) {
-            std::unique_lock lock(mutex_);
-            for (;;) {
-                changed_.wait(lock, [&] { return closed_ || given_; });
-                if (closed_) return;
-                lock.unlock();
-                read_run(opener_, run_, path_of, stop);
-                lock.lock();
-                given_ = false;
-                changed_.notify_all();
-            }
-        }) == 1;
-    }
-    RunReader(const RunReader&) = delete;
-    RunReader& operator=(const RunReader&) = delete;
-    ~RunReader() {
-        {
-            std::lock_guard lock(mutex_);
-            closed_ = true;
-            changed_.notify_all();
-        }
-        helper_.join();
-    }
+        : opener_(std::move(folder), kept),
+          second_([this, path_of, stop](Run& run) { read_run(opener_, run, path_of, stop); }) {}
 
-    [[nodiscard]] bool started() const { return started_; }
+    [[nodiscard]] bool started() const { return second_.started(); }
 
     // Hands `run` over to be read, leaving it empty; the caller takes it back
     // with take() before giving another.
-    void give(Run& run) {
-        std::lock_guard lock(mutex_);
-        std::swap(run_, run);
-        given_ = true;
-        changed_.notify_all();
-    }
-
+    void give(Run& run) { second_.give(run); }
     // Waits for the run given, read, and swaps it into `run`.
-    void take(Run& run) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !given_; });
-        std::swap(run_, run);
-    }
+    void take(Run& run) { second_.take(run); }
 
 private:
     EntryOpener opener_;
-    Run run_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool given_ = false;  // run_ is the helper's to read
-    bool closed_ = false;
-    bool started_ = false;
-    pipeline::Workers helper_;
+    pipeline::Alongside<Run> second_;  // after the opener it reads with
 };
 
 // Writes the archive of `src` to `out`, named `dest` in messages; returns
@@ -516,19 +477,29 @@ void create_varn_to(const std::string& source, const os::Handle& out, const std:
     if (progress) progress(total, total, "Complete");
 }
 
-void create_varn(const std::string& source, const std::string& dest,
-                 const ProgressCallback& progress, const ByteProgressCallback& bytes,
-                 std::stop_token stop, const ScanCallback& scan) {
-    create_varn_within(source, dest, progress, bytes, std::move(stop), scan, ENTRY_MEMORY_BUDGET);
+void create_varn(const std::string& source, const std::string& dest, const CreateOptions& options) {
+    create_varn_within(source, dest, options.progress, options.bytes, options.stop, options.scan,
+                       ENTRY_MEMORY_BUDGET);
 }
 
-void create_varn(const std::string& source, StandardOutput, const ProgressCallback& progress,
-                 const ByteProgressCallback& bytes, std::stop_token stop,
-                 const ScanCallback& scan) {
+void create_varn(const std::string& source, StandardOutput, const CreateOptions& options) {
     std::error_code ec;
     const os::Handle out = os::standard_output(ec);
     if (ec) io::fail(ec, "Cannot write -");
-    create_varn_to(source, out, "-", progress, bytes, std::move(stop), scan, ENTRY_MEMORY_BUDGET);
+    create_varn_to(source, out, "-", options.progress, options.bytes, options.stop, options.scan,
+                   ENTRY_MEMORY_BUDGET);
+}
+
+void create_varn(const std::string& source, const std::string& dest,
+                 const ProgressCallback& progress, const ByteProgressCallback& bytes,
+                 std::stop_token stop, const ScanCallback& scan) {
+    create_varn(source, dest, CreateOptions{progress, bytes, scan, std::move(stop)});
+}
+
+void create_varn(const std::string& source, StandardOutput out, const ProgressCallback& progress,
+                 const ByteProgressCallback& bytes, std::stop_token stop,
+                 const ScanCallback& scan) {
+    create_varn(source, out, CreateOptions{progress, bytes, scan, std::move(stop)});
 }
 
 }  // namespace varn

@@ -807,15 +807,16 @@ private:
 }  // namespace
 
 PreviewSummary extract_preview(const std::string& source, const std::string& dest,
-                               const std::function<void(const ExistingFile&)>& each,
-                               const ProgressCallback& progress, std::stop_token stop,
-                               const Selection* selection,
-                               const std::function<void(const SameFile&)>& same, PathRule rule) {
+                               const PreviewOptions& options) {
+    const auto& each = options.each;
+    const auto& progress = options.progress;
+    const std::stop_token& stop = options.stop;
+    const PathRule rule = options.rule;
     PreviewSummary summary;
     RecordReader reader(source);
-    Picker picker(reader, selection);
+    Picker picker(reader, options.selection);
     summary.records = picker.count();
-    SameFileFinder finder(rule, same, summary);
+    SameFileFinder finder(rule, options.same, summary);
     const std::string root = dest.empty() ? std::string(".") : dest;
     std::error_code ec;
     os::Handle root_handle = os::open_dir(root, ec);
@@ -868,19 +869,49 @@ PreviewSummary extract_preview(const std::string& source, const std::string& des
 }
 
 void extract_varn(const std::string& source, const std::string& dest,
+                  const ExtractOptions& options) {
+    extract_from(
+        source, [&] { return std::make_unique<RecordReader>(source); }, true, dest,
+        options.progress, options.bytes, options.stop, options);
+}
+
+void extract_varn(StandardInput in, const std::string& dest, const ExtractOptions& options) {
+    extract_from(
+        "-", [&] { return std::make_unique<RecordReader>(in); }, false, dest, options.progress,
+        options.bytes, options.stop, options);
+}
+
+namespace {
+
+ExtractOptions with_reports(ExtractOptions options, const ProgressCallback& progress,
+                            const ByteProgressCallback& bytes, std::stop_token stop) {
+    options.progress = progress;
+    options.bytes = bytes;
+    options.stop = std::move(stop);
+    return options;
+}
+
+}  // namespace
+
+void extract_varn(const std::string& source, const std::string& dest,
                   const ProgressCallback& progress, const ByteProgressCallback& bytes,
                   std::stop_token stop, const ExtractOptions& options) {
-    extract_from(
-        source, [&] { return std::make_unique<RecordReader>(source); }, true, dest, progress, bytes,
-        stop, options);
+    extract_varn(source, dest, with_reports(options, progress, bytes, std::move(stop)));
 }
 
 void extract_varn(StandardInput in, const std::string& dest, const ProgressCallback& progress,
                   const ByteProgressCallback& bytes, std::stop_token stop,
                   const ExtractOptions& options) {
-    extract_from(
-        "-", [&] { return std::make_unique<RecordReader>(in); }, false, dest, progress, bytes, stop,
-        options);
+    extract_varn(std::move(in), dest, with_reports(options, progress, bytes, std::move(stop)));
+}
+
+PreviewSummary extract_preview(const std::string& source, const std::string& dest,
+                               const std::function<void(const ExistingFile&)>& each,
+                               const ProgressCallback& progress, std::stop_token stop,
+                               const Selection* selection,
+                               const std::function<void(const SameFile&)>& same, PathRule rule) {
+    return extract_preview(source, dest,
+                           PreviewOptions{each, same, progress, std::move(stop), selection, rule});
 }
 
 }  // namespace varn

@@ -14,6 +14,11 @@
 //   - BlockPool: a few reused buffers for large data.
 //   - Sequencer: items finished out of order on helpers, put into effect in
 //     order on the owner's thread, which also drops those after a failure.
+//   - Lanes: jobs gathered in batches for a few helpers, each fed through a
+//     Handoff, what they finish handed back through a Sequencer; the
+//     owner's one wait hands every batch over before it sleeps.
+//   - Alongside: one item at a time worked on by a helper while the owner
+//     works on another.
 //
 // A producer's wait ends early when the stop is asked; a consumer
 // goes on taking what is handed over until the queue is closed, so that
@@ -24,7 +29,9 @@
 //            sorted -> the caller opens each file -> Handoff of record jobs
 //            (large data in BlockPool blocks) -> one helper -> ArchiveOutput
 //            -> Handoff of offsets -> the writeback helper.
-//   extract: the caller reads each record -> per folder, one lane's Handoff
+//            Runs of small files are read by the caller and, Alongside, by a
+//            second thread in turn.
+//   extract: the caller reads each record -> per folder, one of the Lanes
 //            (large data in BlockPool blocks) -> the lane writes the file
 //            beside its target -> handed back to the caller's Sequencer,
 //            which puts each in place in record order; Failure decides which
@@ -32,7 +39,13 @@
 // Each stage's work for one item is a plain function; without Workers (serial
 // mode, or none to be had) the caller runs it.
 //
-// The stop is the module's own (Stop, StopToken), not std::stop_token: a wait
+// One stop ends every wait here: the module's own (Stop, StopToken), which
+// Failure asks at the first failure. The caller's std::stop_token is never
+// waited on: the thread that runs an operation looks at it between items
+// (and a wait of the owner's looks each time it wakes, which a helper's
+// progress makes it do), and turns a stop asked there into a failure, a
+// CancelledError, whose stop ends the rest.
+// The stop is the module's own, not std::stop_token: a wait
 // on std::condition_variable_any with a stop token registers a
 // std::stop_callback, and with mingw-w64's libstdc++ (GCC 12, no futex) one
 // torn down while another thread runs its callback can wait forever on a
@@ -240,13 +253,28 @@ public:
     // Records `e` (empty: a stop without a cause of its own) as the failure
     // of item `at` unless one at or before it failed already; returns
     // whether it did. The first failure asks the stop.
-    bool fail(std::uint64_t at, std::exception_ptr e) {
+    // `own` says whether the item's own work failed, or whether the owner
+    // records a failure of its own at that item (its failure while adding
+    // it, a cancel).
+    bool fail(std::uint64_t at, std::exception_ptr e, bool own = true) {
         std::lock_guard lock(mutex_);
         if (at >= at_.load()) return false;
         at_.store(at);
         error_ = std::move(e);
+        own_ = own;
         stop_->request();
         return true;
+    }
+
+    // The failure that counts, read whole.
+    struct Earliest {
+        std::uint64_t at = none;
+        std::exception_ptr error;
+        bool own = false;
+    };
+    [[nodiscard]] Earliest earliest() const {
+        std::lock_guard lock(mutex_);
+        return {at_.load(), error_, own_};
     }
 
     // The earliest failed item, none when nothing failed.
@@ -267,6 +295,7 @@ private:
     mutable std::mutex mutex_;
     std::atomic<std::uint64_t> at_{none};
     std::exception_ptr error_;
+    bool own_ = false;
     StopToken stop_ = std::make_shared<Stop>();
 };
 
@@ -446,7 +475,22 @@ public:
         for (auto& item : items) inbox_.push_back(std::move(item));
         items.clear();
         waiting_.store(true, std::memory_order_release);
+        ++returns_;
         back_.notify_one();
+    }
+
+    // Any thread: wakes the owner's wait without handing anything back (a
+    // helper finished work that gave nothing back, or nothing more).
+    void nudge() {
+        std::lock_guard lock(mutex_);
+        ++returns_;
+        back_.notify_one();
+    }
+
+    // The owner: the hand-backs and nudges so far, to wait past.
+    [[nodiscard]] std::uint64_t returns() const {
+        std::lock_guard lock(mutex_);
+        return returns_;
     }
 
     // The owner: commits in order, below `until`, each item whose turn has
@@ -476,11 +520,12 @@ public:
             ring_[i % ring_.size()].reset();
     }
 
-    // The owner: waits until an item comes back, the stop is asked or
-    // `timeout` has passed.
-    void wait(std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        back_.wait_for(lock, timeout, [&] { return !inbox_.empty() || stop_.requested(); });
+    // The owner: waits until there have been more than `seen` hand-backs
+    // and nudges, or the stop is asked; false for the stop.
+    bool wait_past(std::uint64_t seen) {
+        const auto lock =
+            wait_until(mutex_, back_, [&] { return returns_ != seen || stop_.requested(); });
+        return !stop_.requested();
     }
 
     // The owner: the number of the next item to commit.
@@ -517,9 +562,10 @@ private:
                                std::to_string(next_));
     }
 
-    std::mutex mutex_;
-    std::condition_variable back_;  // an item handed back, or the stop
+    mutable std::mutex mutex_;
+    std::condition_variable back_;  // an item handed back, a nudge, or the stop
     StopRegistration stop_;
+    std::uint64_t returns_ = 0;
     std::vector<std::pair<std::uint64_t, T>> inbox_;
     std::atomic<bool> waiting_{false};  // inbox_ holds items
     // The owner's own.
@@ -527,6 +573,203 @@ private:
     std::uint64_t next_;
     std::uint64_t drop_from_ = none;
     std::vector<std::optional<T>> ring_;
+};
+
+// Jobs from one owner to a few helper threads ("lanes"), each fed through a
+// Handoff of its own, and what the lanes finish handed back through a
+// Sequencer, which the owner puts into effect in order. The owner gathers
+// each lane's next batch in its own hands (gather) and hands it over when it
+// is worth it (hand_over). Since items are put into effect in order,
+// whatever the owner waits for may wait behind a job still in any lane's
+// batch: so its one wait (wait_until) hands every batch over before it
+// sleeps, whoever calls it. A wait that nothing can end any more (every job
+// handed over finished and handed back, and the owner still not done) is a
+// fault of its caller, refused with std::logic_error rather than slept on
+// for ever.
+template <class Job, class Item>
+class Lanes {
+public:
+    using Finished = std::vector<std::pair<std::uint64_t, Item>>;
+
+    // `lanes` lanes of up to `depth` batches waiting each; the Sequencer's
+    // items are numbered from `first`, `window` of them out at most.
+    Lanes(std::size_t lanes, std::size_t depth, std::uint64_t first, std::size_t window,
+          const StopToken& stop)
+        : stop_(stop), back_(first, window, stop) {
+        for (std::size_t i = 0; i < lanes; ++i)
+            lanes_.push_back(std::make_unique<Lane>(stop, depth));
+    }
+
+    [[nodiscard]] std::size_t size() const { return lanes_.size(); }
+    [[nodiscard]] bool empty() const { return lanes_.empty(); }
+    // Only the first `n` lanes are used (helpers for the rest could not
+    // start). Before any job is gathered.
+    void keep(std::size_t n) { lanes_.resize(std::min(n, lanes_.size())); }
+
+    // The owner's: puts `job` in lane `i`'s batch; `bytes` counts towards
+    // the batch's size.
+    void gather(std::size_t i, Job job, std::size_t bytes) {
+        Lane& lane = *lanes_[i];
+        lane.batch.push_back(std::move(job));
+        lane.batch_bytes += bytes;
+        ++lane.queued;
+    }
+    [[nodiscard]] std::size_t gathered(std::size_t i) const { return lanes_[i]->batch.size(); }
+    [[nodiscard]] std::size_t gathered_bytes(std::size_t i) const { return lanes_[i]->batch_bytes; }
+    // The jobs gathered for lane `i` in all, and those it has finished.
+    [[nodiscard]] std::uint64_t queued(std::size_t i) const { return lanes_[i]->queued; }
+    [[nodiscard]] std::uint64_t done(std::size_t i) const { return lanes_[i]->queue.done(); }
+
+    // Hands lane `i`'s batch over once the lane has room; false, with the
+    // batch kept, when the stop is asked first.
+    bool hand_over(std::size_t i) {
+        Lane& lane = *lanes_[i];
+        if (lane.batch.empty()) return true;
+        if (!lane.queue.put(lane.batch)) return false;
+        lane.batch_bytes = 0;
+        return true;
+    }
+    // Hands lane `i`'s batch over only when it has room, or only when it is
+    // idle with nothing waiting; whether it did.
+    bool hand_over_if_room(std::size_t i) {
+        Lane& lane = *lanes_[i];
+        if (lane.batch.empty() || !lane.queue.put_if_room(lane.batch)) return false;
+        lane.batch_bytes = 0;
+        return true;
+    }
+    bool hand_over_if_idle(std::size_t i) {
+        Lane& lane = *lanes_[i];
+        if (lane.batch.empty() || !lane.queue.put_if_idle(lane.batch)) return false;
+        lane.batch_bytes = 0;
+        return true;
+    }
+
+    // The owner's: hands every batch over, then calls `step()` (which puts
+    // into effect what came back, and may throw) until it answers true,
+    // sleeping between until a lane finishes a batch. False when the stop
+    // is asked first.
+    template <class Step>
+    bool wait_until(Step step) {
+        for (std::size_t i = 0; i < lanes_.size(); ++i)
+            if (!hand_over(i)) return false;
+        for (;;) {
+            const std::uint64_t seen = back_.returns();
+            if (step()) return true;
+            if (stop_->requested()) return false;
+            if (idle() && back_.returns() == seen)
+                throw std::logic_error(
+                    "pipeline::Lanes: a wait that nothing can end (every job handed over is "
+                    "finished and handed back, and the wait is not over)");
+            if (!back_.wait_past(seen)) return false;
+        }
+    }
+
+    // The owner's: hands each lane what it gathered and closes its queue;
+    // the lanes end once they have taken it.
+    void close() {
+        for (auto& lane : lanes_) lane->queue.close(lane->batch);
+        for (auto& lane : lanes_) lane->batch_bytes = 0;
+    }
+
+    // The owner's: the items handed back, to put into effect in order.
+    Sequencer<Item>& back() { return back_; }
+
+    // Lane `i`'s thread: waits for a batch and takes it; false once its
+    // queue is closed and empty.
+    bool take(std::size_t i, std::vector<Job>& jobs) { return lanes_[i]->queue.take(jobs); }
+    // Lane `i`'s thread: it finished the `n` jobs it took, with `items`
+    // (left empty) to hand back.
+    void finished(std::size_t i, Finished& items, std::size_t n) {
+        back_.hand_back(items);
+        lanes_[i]->queue.finished(n);
+        back_.nudge();
+    }
+
+private:
+    struct Lane {
+        Lane(StopToken stop, std::size_t depth) : queue(std::move(stop), depth) {}
+        std::vector<Job> batch;  // the owner's, not yet handed over
+        std::size_t batch_bytes = 0;
+        std::uint64_t queued = 0;
+        Handoff<Job> queue;
+    };
+
+    // Nothing is in any lane's hands or in the owner's: every job gathered
+    // was handed over and is finished.
+    [[nodiscard]] bool idle() const {
+        return std::all_of(lanes_.begin(), lanes_.end(), [](const auto& lane) {
+            return lane->batch.empty() && lane->queue.done() == lane->queued;
+        });
+    }
+
+    StopToken stop_;
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    Sequencer<Item> back_;
+};
+
+// One item at a time worked on by a helper thread alongside the owner: the
+// owner gives an item, does other work, then takes the item back once the
+// helper is done with it. When no helper can start (serial mode, none to be
+// had) started() is false and the owner does the work itself.
+template <class T>
+class Alongside {
+public:
+    // Starts the helper, which runs `work(item)` on each item given.
+    template <class Work>
+    explicit Alongside(Work work) {
+        started_ = helper_.start(1, [this, work](std::size_t) {
+            for (;;) {
+                auto lock = wait_until(mutex_, changed_, [&] { return closed_ || given_; });
+                if (closed_) return;
+                lock.unlock();
+                work(item_);
+                lock.lock();
+                given_ = false;
+                changed_.notify_all();
+            }
+        }) == 1;
+    }
+    Alongside(const Alongside&) = delete;
+    Alongside& operator=(const Alongside&) = delete;
+    ~Alongside() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            changed_.notify_all();
+        }
+        helper_.join();
+    }
+
+    [[nodiscard]] bool started() const { return started_; }
+
+    // Hands `item` to the helper (swapped with what was there); the owner
+    // takes it back with take() before giving another.
+    void give(T& item) {
+        std::lock_guard lock(mutex_);
+        if (!started_ || out_) throw std::logic_error("pipeline::Alongside: nothing to give to");
+        std::swap(item_, item);
+        given_ = out_ = true;
+        changed_.notify_all();
+    }
+
+    // Waits until the helper is done with the item given, and swaps it into
+    // `item`.
+    void take(T& item) {
+        const auto lock = wait_until(mutex_, changed_, [&] { return !given_; });
+        if (!out_) throw std::logic_error("pipeline::Alongside: nothing given to take");
+        out_ = false;
+        std::swap(item_, item);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;  // an item given or done, or closed
+    T item_;
+    bool given_ = false;  // item_ is the helper's to work on
+    bool out_ = false;    // item_ was given and not taken back
+    bool closed_ = false;
+    bool started_ = false;
+    Workers helper_;  // last: joined first
 };
 
 // A few buffers of one size, reused: a large file's data is read into one

@@ -249,13 +249,18 @@ void EntryList::Part::spill() {
 }
 
 void EntryList::add_run(std::unique_ptr<Run> run) {
-    std::lock_guard lock(mutex_);
-    runs_.push_back(std::move(run));
-    if (runs_.size() < max_runs) return;
+    std::vector<std::unique_ptr<Run>> runs;
+    {
+        std::lock_guard lock(mutex_);
+        runs_.push_back(std::move(run));
+        if (runs_.size() < max_runs) return;
+        runs.swap(runs_);
+    }
     // Merged into one, so that the open files and the buffers to read them
-    // stay few however small the budget is.
+    // stay few however small the budget is: outside the lock, so that the
+    // other parts go on adding meanwhile (and may merge runs of their own).
     std::vector<Source*> from;
-    for (auto& r : runs_) {
+    for (auto& r : runs) {
         r->rewind();
         if (r->advance()) from.push_back(r.get());
     }
@@ -268,7 +273,8 @@ void EntryList::add_run(std::unique_ptr<Run> run) {
         if (!from[best]->advance()) from.erase(from.begin() + static_cast<std::ptrdiff_t>(best));
     }
     merged->flush();
-    runs_.clear();
+    runs.clear();
+    std::lock_guard lock(mutex_);
     runs_.push_back(std::move(merged));
 }
 

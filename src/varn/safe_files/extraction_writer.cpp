@@ -525,8 +525,6 @@ constexpr int block_count = tuning::block_count;
 constexpr std::size_t last_sweep = 4096;
 // Files written ahead of the first one not yet in place.
 constexpr std::uint64_t max_ahead = tuning::extract_ahead;
-// How often the wait for the last files looks at the caller's stop.
-constexpr auto stop_look = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -540,22 +538,6 @@ struct ExtractionWriter::Job {
     std::string leaf, entry, data;
     std::uint64_t size = 0;
     std::unique_ptr<char[]> block;
-};
-
-struct ExtractionWriter::Lane {
-    explicit Lane(pipeline::StopToken stop) : queue(std::move(stop), lane_batches) {}
-
-    // The caller's: jobs not yet handed over, and how many were queued.
-    std::vector<Job> batch;
-    std::size_t batch_bytes = 0;
-    std::uint64_t queued = 0;
-
-    // To the lane's thread; it counts the jobs finished (written or passed
-    // over).
-    pipeline::Handoff<Job> queue;
-
-    // The lane's own: the large file being written.
-    std::unique_ptr<TargetFile> large;
 };
 
 std::size_t ExtractionWriter::default_lanes() {
@@ -585,7 +567,7 @@ ExtractionWriter::ExtractionWriter(std::string root, const os::Info& archive,
       locks_(locks ? std::move(locks) : std::make_shared<RunLocks>()),
       next_index_(first),
       blocks_(block_count, block_size, failure_.token()),
-      written_(first, max_ahead, failure_.token()) {
+      lanes_(lanes, lane_batches, first, max_ahead, failure_.token()) {
     const std::size_t spare = pipeline::spare_descriptors();
     const std::size_t left = spare > lanes ? spare - lanes : 1;
     // Every file written waits unnamed, holding its descriptor, until it is
@@ -595,14 +577,10 @@ ExtractionWriter::ExtractionWriter(std::string root, const os::Info& archive,
     // file in it has a hidden name.
     folder_budget_ =
         std::clamp<std::size_t>(left > open_cap_ ? (left - open_cap_) / 2 : 1, 1, 1024);
-    std::vector<Lane*> each;
-    for (std::size_t i = 0; i < lanes; ++i) {
-        lanes_.push_back(std::make_unique<Lane>(failure_.token()));
-        each.push_back(lanes_.back().get());
-    }
+    large_.resize(lanes);
     // Nothing may throw once a thread runs: fewer threads start if the
     // system has no more.
-    lanes_.resize(workers_.start(lanes, [this, each](std::size_t i) { run(*each[i]); }));
+    lanes_.keep(workers_.start(lanes, [this](std::size_t i) { run(i); }));
 }
 
 ExtractionWriter::~ExtractionWriter() {
@@ -613,38 +591,36 @@ ExtractionWriter::~ExtractionWriter() {
 }
 
 std::uint64_t ExtractionWriter::committed() {
-    return written_.next();
+    return lanes_.back().next();
 }
 
 // The lane for a file of `folder`: the lane where files of that folder still
 // wait, so that they are written one after the other; otherwise the lane
 // with the least work waiting, so that the lanes work different folders at
 // the same time.
-ExtractionWriter::Lane& ExtractionWriter::lane_of(const Folder& folder) {
-    if (lanes_.size() == 1) return *lanes_.front();
-    if (current_lane_ && folder.id == current_folder_) return *current_lane_;
-    Lane* lane = nullptr;
+std::size_t ExtractionWriter::lane_of(const Folder& folder) {
+    if (lanes_.size() == 1) return 0;
+    if (current_lane_ != no_lane && folder.id == current_folder_) return current_lane_;
+    std::size_t lane = 0;
     const auto it = last_.find(folder.id);
-    if (it != last_.end() && it->second.lane->queue.done() < it->second.seq) {
+    if (it != last_.end() && lanes_.done(it->second.lane) < it->second.seq) {
         lane = it->second.lane;
     } else {
         std::uint64_t least = UINT64_MAX;
-        for (auto& l : lanes_) {
-            const std::uint64_t waiting = l->queued - l->queue.done();
+        for (std::size_t l = 0; l < lanes_.size(); ++l) {
+            const std::uint64_t waiting = lanes_.queued(l) - lanes_.done(l);
             if (waiting < least) {
                 least = waiting;
-                lane = l.get();
+                lane = l;
             }
         }
     }
     // The files left for the previous folder's lane need not wait for
     // more to come there.
-    if (current_lane_ && current_lane_ != lane && !current_lane_->batch.empty() &&
-        current_lane_->queue.put_if_room(current_lane_->batch))
-        current_lane_->batch_bytes = 0;
+    if (current_lane_ != no_lane && current_lane_ != lane) lanes_.hand_over_if_room(current_lane_);
     current_folder_ = folder.id;
     current_lane_ = lane;
-    return *lane;
+    return lane;
 }
 
 // Waits, before a file is added to `folder`, until it is few enough files
@@ -658,7 +634,7 @@ void ExtractionWriter::make_room(const Folder& folder) {
         marks_.emplace_back(next_index_, ++folder_seq_);
     }
     auto roomy = [&] {
-        const std::uint64_t next = written_.next();
+        const std::uint64_t next = committed();
         while (marks_.size() > 1 && marks_[1].first <= next) marks_.pop_front();
         const std::uint64_t folders = folder_seq_ - marks_.front().second + 1;
         return next_index_ - next < max_ahead && folders <= folder_budget_;
@@ -666,26 +642,28 @@ void ExtractionWriter::make_room(const Folder& folder) {
     advance();
     if (failing()) stop_and_throw();
     if (roomy()) return;
-    for (auto& lane : lanes_) hand_over(*lane);
     wait_until(roomy);
 }
 
+// The lanes' wait hands every lane its batch before it sleeps, since files
+// are put in place in record order: one left in any batch would stop the
+// order there, and the wait with it.
 template <class Done>
 void ExtractionWriter::wait_until(Done done, const std::stop_token* stop) {
-    for (;;) {
+    const bool over = lanes_.wait_until([&] {
         advance();
         if (failing()) stop_and_throw();
-        // The caller's stop is looked at between waits, on this thread: no
-        // callback runs on the thread that asks it. It comes before the
-        // check for the end, so that a stop asked before the wait cancels
-        // however far the helpers have got meanwhile.
+        // The caller's stop is looked at each time the lanes hand files
+        // back, on this thread: no callback runs on the thread that asks it.
+        // It comes before the check for the end, so that a stop asked before
+        // the wait cancels however far the helpers have got meanwhile.
         if (stop != nullptr && stop->stop_requested()) {
-            failed(written_.next(), std::make_exception_ptr(CancelledError()), false);
+            failed(committed(), std::make_exception_ptr(CancelledError()), false);
             stop_and_throw();
         }
-        if (done()) return;
-        written_.wait(stop_look);
-    }
+        return done();
+    });
+    if (!over) stop_and_throw();
 }
 
 // The job of the next file, once there is room for it.
@@ -705,7 +683,7 @@ ExtractionWriter::Job ExtractionWriter::next_job(Kind kind, const Folder& folder
 void ExtractionWriter::run_inline(Job& job) {
     Written written;
     run_job(inline_large_, job, written);
-    written_.hand_back(written);
+    lanes_.back().hand_back(written);
     advance();
     if (failing()) stop_and_throw();
 }
@@ -719,13 +697,13 @@ void ExtractionWriter::add(const Folder& folder, std::string leaf, std::string e
         return;
     }
     const std::uint64_t index = job.index;
-    Lane& lane = lane_of(folder);
+    const std::size_t lane = lane_of(folder);
     enqueue(lane, std::move(job), false);
     if (last_.size() >= last_sweep) {
-        const std::uint64_t next = written_.next();
+        const std::uint64_t next = committed();
         std::erase_if(last_, [next](const auto& kv) { return kv.second.file < next; });
     }
-    last_[folder.id] = {&lane, lane.queued, index};
+    last_[folder.id] = {lane, lanes_.queued(lane), index};
 }
 
 void ExtractionWriter::open_large(const Folder& folder, std::string leaf, std::string entry,
@@ -739,9 +717,9 @@ void ExtractionWriter::open_large(const Folder& folder, std::string leaf, std::s
         if (failing()) stop_and_throw();
         return;
     }
-    large_lane_ = &lane_of(folder);
+    large_lane_ = lane_of(folder);
     large_folder_ = folder.id;
-    enqueue(*large_lane_, std::move(job), false);
+    enqueue(large_lane_, std::move(job), false);
 }
 
 pipeline::BlockPool::Block ExtractionWriter::take_block() {
@@ -760,7 +738,7 @@ void ExtractionWriter::add_block(pipeline::BlockPool::Block block, std::size_t n
         if (failing()) stop_and_throw();
         return;
     }
-    enqueue(*large_lane_, std::move(job), true);
+    enqueue(large_lane_, std::move(job), true);
 }
 
 void ExtractionWriter::commit_large() {
@@ -770,8 +748,8 @@ void ExtractionWriter::commit_large() {
         run_inline(job);
         return;
     }
-    enqueue(*large_lane_, std::move(job), false);
-    last_[large_folder_] = {large_lane_, large_lane_->queued, next_index_ - 1};
+    enqueue(large_lane_, std::move(job), false);
+    last_[large_folder_] = {large_lane_, lanes_.queued(large_lane_), next_index_ - 1};
 }
 
 bool ExtractionWriter::settle(const Folder& folder) {
@@ -779,21 +757,15 @@ bool ExtractionWriter::settle(const Folder& folder) {
     if (it == last_.end()) return false;
     const Last last = it->second;
     last_.erase(it);
-    if (written_.next() > last.file) return true;
-    // Files are put in place in record order, so every file before the last
-    // one queued in this folder must reach its lane too, whichever lane that
-    // is: one left waiting in another lane's batch would stop the order
-    // there, and this wait with it.
-    for (auto& lane : lanes_) hand_over(*lane);
-    wait_until([&] { return written_.next() > last.file; });
+    if (committed() > last.file) return true;
+    wait_until([&] { return committed() > last.file; });
     return true;
 }
 
 void ExtractionWriter::drain(std::stop_token stop) {
-    for (auto& lane : lanes_) hand_over(*lane);
     // A cancel undoes the files not yet in place: the one in progress and
     // those after it.
-    wait_until([&] { return written_.next() == next_index_; }, &stop);
+    wait_until([&] { return committed() == next_index_; }, &stop);
     last_.clear();
 }
 
@@ -802,24 +774,21 @@ void ExtractionWriter::abandon(std::exception_ptr e) {
     stop_and_throw();
 }
 
-void ExtractionWriter::enqueue(Lane& lane, Job job, bool hand_over_now) {
-    lane.batch_bytes += job.data.size();
-    lane.batch.push_back(std::move(job));
-    ++lane.queued;
-    if (!hand_over_now && lane.batch.size() < batch_files && lane.batch_bytes < batch_limit) return;
+void ExtractionWriter::enqueue(std::size_t lane, Job job, bool hand_over_now) {
+    const std::size_t bytes = job.data.size();
+    lanes_.gather(lane, std::move(job), bytes);
+    if (!hand_over_now && lanes_.gathered(lane) < batch_files &&
+        lanes_.gathered_bytes(lane) < batch_limit)
+        return;
     hand_over(lane);
     // A lane that has run dry gets what is waiting for it too.
-    for (auto& other : lanes_) {
-        if (other.get() == &lane || other->batch.empty()) continue;
-        if (other->queue.put_if_idle(other->batch)) other->batch_bytes = 0;
-    }
+    for (std::size_t other = 0; other < lanes_.size(); ++other)
+        if (other != lane) lanes_.hand_over_if_idle(other);
 }
 
 // Queues the lane's batch once the lane has room for it.
-void ExtractionWriter::hand_over(Lane& lane) {
-    if (lane.batch.empty()) return;
-    if (!lane.queue.put(lane.batch)) stop_and_throw();
-    lane.batch_bytes = 0;
+void ExtractionWriter::hand_over(std::size_t lane) {
+    if (!lanes_.hand_over(lane)) stop_and_throw();
 }
 
 // Does one job; returns the file it finished writing, if any.
@@ -874,22 +843,23 @@ void ExtractionWriter::run_job(std::unique_ptr<TargetFile>& large, Job& job, Wri
     blocks_.give(std::move(job.block));
 }
 
-void ExtractionWriter::run(Lane& lane) {
+void ExtractionWriter::run(std::size_t lane) {
     std::vector<Job> jobs;
     Written written;
-    while (lane.queue.take(jobs)) {
-        for (Job& job : jobs) run_job(lane.large, job, written);
-        written_.hand_back(written);
+    std::unique_ptr<TargetFile>& large = large_[lane];
+    while (lanes_.take(lane, jobs)) {
+        for (Job& job : jobs) run_job(large, job, written);
         const std::size_t n = jobs.size();
         jobs.clear();
-        lane.queue.finished(n);
+        lanes_.finished(lane, written, n);
     }
-    lane.large.reset();  // removes a large file left unfinished
+    large.reset();  // removes a large file left unfinished
 }
 
 // Puts in place, in record order, the files the lanes have handed back.
 void ExtractionWriter::advance() {
-    written_.advance(failure_.at(), [&](std::uint64_t index, std::unique_ptr<TargetFile>& file) {
+    auto& written = lanes_.back();
+    written.advance(failure_.at(), [&](std::uint64_t index, std::unique_ptr<TargetFile>& file) {
         try {
             place(*file, index);
             return true;
@@ -898,7 +868,7 @@ void ExtractionWriter::advance() {
             return false;
         }
     });
-    if (failing()) written_.drop_from(failure_.at());
+    if (failing()) written.drop_from(failure_.at());
 }
 
 // Puts file `index` in place, in record order: under its own name when
@@ -993,18 +963,14 @@ bool ExtractionWriter::keeps_file_numbers(const TargetFile& file) {
 
 // Records the failure of file `index` unless an earlier one failed.
 void ExtractionWriter::failed(std::uint64_t index, std::exception_ptr e, bool file) {
-    std::lock_guard lock(failure_mutex_);
-    if (failure_.fail(index, std::move(e))) failure_is_file_ = file;
+    failure_.fail(index, std::move(e), file);
 }
 
 void ExtractionWriter::stop_and_throw() {
     stop();
-    std::exception_ptr e = failure_.error();
-    {
-        std::lock_guard lock(failure_mutex_);
-        failed_file_ = failure_is_file_ ? failure_.at() : none;
-    }
-    if (e) std::rethrow_exception(e);
+    const pipeline::Failure::Earliest earliest = failure_.earliest();
+    failed_file_ = earliest.own ? earliest.at : none;
+    if (earliest.error) std::rethrow_exception(earliest.error);
     throw CancelledError();  // not reached: every failure has its error
 }
 
@@ -1013,11 +979,11 @@ void ExtractionWriter::stop_and_throw() {
 void ExtractionWriter::stop() {
     if (stopped_) return;
     stopped_ = true;
-    for (auto& lane : lanes_) lane->queue.close(lane->batch);
+    lanes_.close();
     workers_.join();
     inline_large_.reset();
     advance();
-    written_.drop_from(0);
+    lanes_.back().drop_from(0);
 }
 
 }  // namespace varn

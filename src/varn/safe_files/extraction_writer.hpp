@@ -143,19 +143,19 @@ public:
 
 private:
     struct Job;
-    struct Lane;
     using Written = std::vector<std::pair<std::uint64_t, std::unique_ptr<TargetFile>>>;
+    static constexpr std::size_t no_lane = SIZE_MAX;
 
-    Lane& lane_of(const Folder& folder);
+    std::size_t lane_of(const Folder& folder);
     void make_room(const Folder& folder);
     template <class Kind>
     Job next_job(Kind kind, const Folder& folder, std::string leaf, std::string entry);
-    void enqueue(Lane& lane, Job job, bool hand_over_now);
-    void hand_over(Lane& lane);
+    void enqueue(std::size_t lane, Job job, bool hand_over_now);
+    void hand_over(std::size_t lane);
     void run_job(std::unique_ptr<TargetFile>& large, Job& job, Written& written);
     void run_inline(Job& job);
     std::unique_ptr<TargetFile> write(std::unique_ptr<TargetFile>& large, Job& job);
-    void run(Lane& lane);
+    void run(std::size_t lane);
     // The caller's: puts in place what the lanes have written, in order.
     void advance();
     void place(TargetFile& file, std::uint64_t index);
@@ -170,10 +170,9 @@ private:
     [[nodiscard]] bool failing() const { return failure_.failed(); }
 
     // The earliest failed file's number and its failure (the caller's
-    // failure or a cancel count as the file it was adding).
+    // failure or a cancel count as the file it was adding, but not as its
+    // own).
     pipeline::Failure failure_;
-    std::mutex failure_mutex_;  // failure_is_file_ with the failure recorded
-    bool failure_is_file_ = false;
     std::uint64_t failed_file_ = none;
     bool stopped_ = false;
 
@@ -191,9 +190,8 @@ private:
     // The run's locks on its temporaries, one per folder that has any; the
     // files written hold theirs.
     std::shared_ptr<RunLocks> locks_;
-    std::vector<std::unique_ptr<Lane>> lanes_;  // none: the caller writes
-    std::uint64_t next_index_;                  // the number of the next file added
-    Lane* large_lane_ = nullptr;
+    std::uint64_t next_index_;  // the number of the next file added
+    std::size_t large_lane_ = no_lane;
     FolderId large_folder_;
     bool large_open_ = false;
     std::unique_ptr<TargetFile> inline_large_;  // a large file, without lanes
@@ -202,7 +200,7 @@ private:
     // that file's number, so that settle() waits for that folder only.
     // Entries whose lane is done are swept out now and then.
     struct Last {
-        Lane* lane;
+        std::size_t lane;
         std::uint64_t seq;
         std::uint64_t file;
     };
@@ -214,7 +212,7 @@ private:
     std::unordered_map<FolderId, Last, IdHash> last_;
     // The folder files were last added to, and its lane.
     FolderId current_folder_;
-    Lane* current_lane_ = nullptr;
+    std::size_t current_lane_ = no_lane;
 
     // How far the caller may run ahead of the files in place: in files, and
     // in folders (each queued folder holds a descriptor).
@@ -225,10 +223,12 @@ private:
 
     pipeline::BlockPool blocks_;
 
-    // The files written, handed back by the lanes and put in place in
-    // record order on the caller's thread. Unnamed files waiting there hold
+    // The jobs handed to the lanes (none: the caller writes), and the files
+    // written, handed back by the lanes and put in place in record order on
+    // the caller's thread (lanes_.back()). Unnamed files waiting there hold
     // a descriptor each: at most open_cap_ of them, the rest are named.
-    pipeline::Sequencer<std::unique_ptr<TargetFile>> written_;
+    pipeline::Lanes<Job, std::unique_ptr<TargetFile>> lanes_;
+    std::vector<std::unique_ptr<TargetFile>> large_;  // each lane's large file being written
     std::atomic<std::size_t> open_waiting_{0};
     std::atomic<bool> unnamed_{true};  // the system has unnamed files, so far
     std::size_t open_cap_ = 1;

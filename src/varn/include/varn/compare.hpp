@@ -32,10 +32,18 @@ struct CompareSummary {
     }
 };
 
+// What compare_varn hands on, and how it reports and is stopped; every
+// field may stay empty.
+struct CompareOptions {
+    std::function<void(const CompareEntry&)> each;  // each result
+    ByteProgressCallback bytes;
+    std::stop_token stop;
+};
+
 // Compares each record of the archive `archive`, in archive order, with the
 // file of its name beneath `folder`: sizes first, then the bytes, streamed;
 // then lists the folder's files that no record names, folder by folder in
-// byte order of their names. Each result is handed to `each` on the
+// byte order of their names. Each result is handed to `options.each` on the
 // caller's thread; `bytes` reports the archive's bytes compared or passed
 // over. Links to files count as the files they lead to, as packing takes
 // them; a link where a folder is needed is not followed (the records
@@ -45,7 +53,13 @@ struct CompareSummary {
 // reader throws for a damaged archive, and std::system_error naming the
 // path for what the system refuses (a folder that is not there among them).
 CompareSummary compare_varn(const std::string& archive, const std::string& folder,
-                            const std::function<void(const CompareEntry&)>& each = {},
+                            const CompareOptions& options = {});
+
+// The call before the options: the call above with the options made of its
+// arguments.
+VARN_DEPRECATED("pass CompareOptions")
+CompareSummary compare_varn(const std::string& archive, const std::string& folder,
+                            const std::function<void(const CompareEntry&)>& each,
                             const ByteProgressCallback& bytes = {}, std::stop_token stop = {});
 
 }  // namespace varn

@@ -12,6 +12,16 @@
 
 #include "varn/path_rule.hpp"
 
+// Marks a call replaced by one that takes the operation's options: it is
+// kept for one minor version of the library, then goes. A program that has
+// not moved yet may define VARN_ALLOW_DEPRECATED to build without the
+// warning.
+#ifdef VARN_ALLOW_DEPRECATED
+#define VARN_DEPRECATED(why)
+#else
+#define VARN_DEPRECATED(why) [[deprecated(why)]]
+#endif
+
 namespace varn {
 
 // The four bytes every archive starts with.
@@ -125,6 +135,8 @@ struct ExtractTally {
 
 struct Selection;  // varn/archive_index.hpp
 
+// How extract_varn goes about it, reports and is stopped; every field may
+// stay as it is.
 struct ExtractOptions {
     OnExisting existing = OnExisting::replace;
     // Only these records are unpacked, each with the folders of its name,
@@ -142,6 +154,12 @@ struct ExtractOptions {
     // before it, "/" between); never for a record skipped, left as it was,
     // or undone after a failure.
     std::function<void(const std::string& entry, const std::string& placed)> placed;
+    ProgressCallback progress;
+    ByteProgressCallback bytes;
+    // A stop requested here ends it with CancelledError: the records already
+    // complete stay, the one in progress is removed, and no temporary file
+    // is left.
+    std::stop_token stop;
 };
 
 // A record whose file exists in the destination, as extract_preview finds
@@ -189,18 +207,42 @@ struct StandardInput {
 };
 struct StandardOutput {};
 
+// How create_varn reports and is stopped; every field may stay empty.
+struct CreateOptions {
+    ProgressCallback progress;
+    ByteProgressCallback bytes;
+    ScanCallback scan;
+    // A stop requested here ends the operation with CancelledError; it is
+    // looked at during the walk, between files and between blocks of a
+    // file.
+    std::stop_token stop;
+};
+
+// What extract_preview looks at, what it hands on, and how it reports and
+// is stopped; every field may stay as it is.
+struct PreviewOptions {
+    // Each record whose file exists in the destination, in archive order.
+    std::function<void(const ExistingFile&)> each;
+    // Each record that would be one file with an earlier one.
+    std::function<void(const SameFile&)> same;
+    ProgressCallback progress;
+    std::stop_token stop;
+    // Only these records are looked at, when given.
+    const Selection* selection = nullptr;
+    // The destination's rule for names.
+    PathRule rule = native_path_rule;
+};
+
 // Packs `source` (a file, or a folder with everything beneath it) into the
 // archive `dest`. The archive appears at `dest` only once it is complete; on
 // failure or cancel an existing file there keeps its bytes, and no temporary
 // file is left.
-// A stop requested on `stop` ends the operation with CancelledError; it is
-// checked during the walk, between files and between blocks of a file.
+// Reports and the stop are `options`'.
 // Throws NotFoundError, InvalidValueError, EncodingError, std::range_error,
 // CancelledError and std::system_error (file-system failures, naming the
 // path).
 void create_varn(const std::string& source, const std::string& dest,
-                 const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {},
-                 std::stop_token stop = {}, const ScanCallback& scan = {});
+                 const CreateOptions& options = {});
 
 // Packs `source` as above, writing the archive to standard output as it is
 // made. What is written there cannot be taken back: on failure or cancel the
@@ -209,14 +251,13 @@ void create_varn(const std::string& source, const std::string& dest,
 // fails the operation with InvalidValueError naming it, since its data
 // length can no longer be mended. When standard output is a file, the walk
 // passes over it as it passes over an archive at `dest`.
-void create_varn(const std::string& source, StandardOutput out,
-                 const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {},
-                 std::stop_token stop = {}, const ScanCallback& scan = {});
+void create_varn(const std::string& source, StandardOutput out, const CreateOptions& options = {});
 
 // Unpacks every record of the archive `source` into the folder `dest`, which
 // is created if needed. Nothing outside `dest` is ever created or replaced.
-// A stop requested on `stop` ends it with CancelledError: the records already
-// complete stay, the one in progress is removed, and no temporary file is left.
+// A stop requested on `options.stop` ends it with CancelledError: the records
+// already complete stay, the one in progress is removed, and no temporary
+// file is left.
 // Every file is written beside its target, unnamed or under a hidden
 // temporary name, and appears under its own name only once it is complete
 // and every record before it is in place, so that even after a crash each
@@ -227,30 +268,49 @@ void create_varn(const std::string& source, StandardOutput out,
 // one file stop the extraction with ConflictError naming both, unless
 // existing files are kept beside.
 void extract_varn(const std::string& source, const std::string& dest,
-                  const ProgressCallback& progress = {}, const ByteProgressCallback& bytes = {},
-                  std::stop_token stop = {}, const ExtractOptions& options = {});
+                  const ExtractOptions& options = {});
 
 // Unpacks the archive read from standard input as above. The input is read
 // only once: a record that finds the disk full is not tried again alone, as
 // it is when the archive is a named file that can be read afresh.
-void extract_varn(StandardInput in, const std::string& dest, const ProgressCallback& progress = {},
-                  const ByteProgressCallback& bytes = {}, std::stop_token stop = {},
-                  const ExtractOptions& options = {});
+void extract_varn(StandardInput in, const std::string& dest, const ExtractOptions& options = {});
 
 // What extracting `source` into `dest` would meet, without writing anything:
-// each record whose file exists there is handed to `each`, in archive order,
-// with whether the file is identical to it (a stat per record, and a
-// comparison of the bytes only where the sizes match). A folder of the
-// destination that is a link ends it with InvalidValueError, as the
-// extraction would. `progress` and `stop` are as for extract_varn; with
-// `selection`, only those records are looked at.
+// each record whose file exists there is handed to `options.each`, in
+// archive order, with whether the file is identical to it (a stat per
+// record, and a comparison of the bytes only where the sizes match). A
+// folder of the destination that is a link ends it with InvalidValueError,
+// as the extraction would. `progress` and `stop` are as for extract_varn;
+// with `selection`, only those records are looked at.
 // Each record that would be one file with an earlier one is handed to
 // `same`: under the Windows `rule`, names that file system takes for one
 // (windows_upcase); under the POSIX rule one name twice, records that reach
 // one existing file, and, where the destination's file system compares
 // names without letter case, names that upper-case alike as on Windows.
 PreviewSummary extract_preview(const std::string& source, const std::string& dest,
-                               const std::function<void(const ExistingFile&)>& each = {},
+                               const PreviewOptions& options = {});
+
+// The calls before the options, each the call above with the options made
+// of its arguments.
+VARN_DEPRECATED("pass CreateOptions")
+void create_varn(const std::string& source, const std::string& dest,
+                 const ProgressCallback& progress, const ByteProgressCallback& bytes = {},
+                 std::stop_token stop = {}, const ScanCallback& scan = {});
+VARN_DEPRECATED("pass CreateOptions")
+void create_varn(const std::string& source, StandardOutput out, const ProgressCallback& progress,
+                 const ByteProgressCallback& bytes = {}, std::stop_token stop = {},
+                 const ScanCallback& scan = {});
+VARN_DEPRECATED("pass the reports and the stop in ExtractOptions")
+void extract_varn(const std::string& source, const std::string& dest,
+                  const ProgressCallback& progress, const ByteProgressCallback& bytes = {},
+                  std::stop_token stop = {}, const ExtractOptions& options = {});
+VARN_DEPRECATED("pass the reports and the stop in ExtractOptions")
+void extract_varn(StandardInput in, const std::string& dest, const ProgressCallback& progress,
+                  const ByteProgressCallback& bytes = {}, std::stop_token stop = {},
+                  const ExtractOptions& options = {});
+VARN_DEPRECATED("pass PreviewOptions")
+PreviewSummary extract_preview(const std::string& source, const std::string& dest,
+                               const std::function<void(const ExistingFile&)>& each,
                                const ProgressCallback& progress = {}, std::stop_token stop = {},
                                const Selection* selection = nullptr,
                                const std::function<void(const SameFile&)>& same = {},
