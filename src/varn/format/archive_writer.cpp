@@ -219,6 +219,17 @@ public:
         return source_path_ ? source_path_(name) : std::string(name);
     }
 
+    // The record `name` ended before its size.
+    void note_short(std::string_view name) {
+        std::lock_guard lock(short_mutex_);
+        short_.emplace_back(name);
+    }
+
+    [[nodiscard]] std::vector<std::string> shortened() const {
+        std::lock_guard lock(short_mutex_);
+        return short_;
+    }
+
     // A small file whose bytes are to be read by whichever thread writes.
     void put_small_file(std::string_view name, os::Handle in, std::uint64_t size) {
         Job job(Job::Kind::file);
@@ -374,7 +385,11 @@ private:
                     read_ahead_until_.store(job.seq + tuning::read_ahead_files,
                                             std::memory_order_relaxed);
                 job.file.reset();
-                if (got != n) output_.patch(got, job.path);
+                if (got != n) {
+                    output_.patch(got, job.path);
+                    // The head holds the name between its two lengths.
+                    note_short(std::string_view(job.bytes).substr(4, job.bytes.size() - 12));
+                }
                 break;
             }
             case Job::Kind::block:
@@ -392,6 +407,8 @@ private:
     static constexpr std::size_t spare_least = std::size_t{16} << 10;
     static constexpr std::size_t spare_most = 4;
     std::mutex spare_mutex_;
+    mutable std::mutex short_mutex_;
+    std::vector<std::string> short_;  // the records whose files ended early
     std::vector<std::string> spares_;
     std::size_t batch_files_ = tuning::create_batch_files;
     std::vector<Job> batch_;  // the caller's, not yet handed over
@@ -440,7 +457,14 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source, std::
         if (got < want) break;  // the file ended early
         if (on_chunk) on_chunk(done);
     }
-    if (done != size) impl_->patch_length(done, source_path);
+    if (done != size) {
+        impl_->patch_length(done, source_path);
+        impl_->note_short(name);
+    }
+}
+
+std::vector<std::string> ArchiveWriter::shortened() const {
+    return impl_->shortened();
 }
 
 void ArchiveWriter::add_record_data(const std::string& name, std::string_view data) {

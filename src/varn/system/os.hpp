@@ -89,8 +89,12 @@ private:
 
 enum class Kind { none, regular, directory, symlink, other };
 
+// What a file of Kind::other is, where the system tells.
+enum class Special { unknown, fifo, socket, device };
+
 struct Info {
     Kind kind = Kind::none;
+    Special special = Special::unknown;  // for Kind::other
     std::uint64_t size = 0;
     std::uint64_t dev = 0;
     std::uint64_t ino = 0;

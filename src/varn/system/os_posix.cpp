@@ -50,9 +50,17 @@ Kind kind_of(mode_t m) {
     return Kind::other;
 }
 
+Special special_of(mode_t m) {
+    if (S_ISFIFO(m)) return Special::fifo;
+    if (S_ISSOCK(m)) return Special::socket;
+    if (S_ISCHR(m) || S_ISBLK(m)) return Special::device;
+    return Special::unknown;
+}
+
 Info info_of(const struct stat& st) {
     Info i;
     i.kind = kind_of(st.st_mode);
+    i.special = special_of(st.st_mode);
     i.size = static_cast<std::uint64_t>(st.st_size);
     i.dev = static_cast<std::uint64_t>(st.st_dev);
     i.ino = static_cast<std::uint64_t>(st.st_ino);

@@ -44,8 +44,12 @@ struct CompareSummary {
 // CancelledError, between records and between blocks. Throws what the
 // reader throws for a damaged archive, and std::system_error naming the
 // path for what the system refuses (a folder that is not there among them).
+// What the folder holds that packing passes over (empty folders, links to
+// folders, broken links, pipes, sockets, devices) is handed to `left_out`,
+// in name order, once the folder's files are listed.
 CompareSummary compare_varn(const std::string& archive, const std::string& folder,
                             const std::function<void(const CompareEntry&)>& each = {},
-                            const ByteProgressCallback& bytes = {}, std::stop_token stop = {});
+                            const ByteProgressCallback& bytes = {}, std::stop_token stop = {},
+                            const LeftOutCallback& left_out = {});
 
 }  // namespace varn
