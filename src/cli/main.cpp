@@ -385,7 +385,9 @@ public:
         std::string usage = sub->get_name();
         for (const CLI::Option* o :
              sub->get_options([](const CLI::Option* o) { return o->get_positional(); }))
-            usage += o->get_required() ? " " + o->get_name() : " [" + o->get_name() + " ...]";
+            usage += !o->get_required()          ? " [" + o->get_name() + " ...]"
+                     : o->get_expected_max() > 1 ? " " + o->get_name() + "... ARCHIVE"
+                                                 : " " + o->get_name();
         std::stringstream out;
         CLI::detail::format_help(out, usage, sub->get_description(), get_column_width());
         return out.str();
@@ -418,9 +420,9 @@ void check_command(const std::vector<std::string>& args) {
     auto known = [](const std::string& a) {
         for (const char* o : {"-q", "--quiet", "-v", "--verbose", "-h", "--help", "--version", "-k",
                               "--keep-old-files", "--skip-old-files", "--keep-both", "-n",
-                              "--dry-run", "-l", "--long"})
+                              "--dry-run", "-l", "--long", "--exclude"})
             if (a == o) return true;
-        return false;
+        return a.starts_with("--exclude=");
     };
     for (const std::string& a : args) {
         if (a == "--") break;
@@ -620,7 +622,7 @@ int cat_record(const std::string& path, const std::string& name, std::stop_token
 // Prints a line for each difference between the archive and the folder,
 // then a total line on a terminal: 0 when they are the same, 1 when not.
 int compare(const std::string& archive, const std::string& folder, ProgressLine& line,
-            std::stop_token stop) {
+            std::stop_token stop, const varn::LeftOutCallback& left_out) {
     const varn::CompareSummary sum = varn::compare_varn(
         archive, folder,
         [](const varn::CompareEntry& e) {
@@ -632,7 +634,7 @@ int compare(const std::string& archive, const std::string& folder, ProgressLine&
             std::string text = what + varn::escape_name(e.entry) + '\n';
             std::fwrite(text.data(), 1, text.size(), stdout);
         },
-        line.byte_callback(), stop);
+        line.byte_callback(), stop, left_out);
     line.finish();
     if (!stdout_whole("list")) return 2;
     if (is_terminal(stderr))
@@ -648,8 +650,10 @@ int compare(const std::string& archive, const std::string& folder, ProgressLine&
 // command's own.
 struct Args {
     bool quiet = false, verbose = false;
-    std::string source, archive, folder, record;
+    std::string archive, folder, record;
+    std::vector<std::string> sources;
     std::vector<std::string> names;
+    std::vector<std::string> exclude;
     bool long_list = false;
     bool keep_old = false, skip_old = false, keep_both = false, dry_run = false;
 };
@@ -667,7 +671,7 @@ struct Session {
 // run, and what main does around it.
 struct Command {
     CLI::App* app = nullptr;
-    void (*check)(const Args&) = nullptr;
+    void (*check)(Args&) = nullptr;
     int (*run)(Session&) = nullptr;
     bool reads_archive = false;   // ARCHIVE - is standard input
     bool writes_archive = false;  // ARCHIVE - is standard output
@@ -683,8 +687,12 @@ void require(const std::string& value, const char* name) {
 }
 
 // Once the arguments are read: a command that cannot do as asked says so.
-void check_create(const Args& a) {
-    require(a.source, "SOURCE");
+void check_create(Args& a) {
+    // The parser gives every argument to SOURCE: the last is ARCHIVE.
+    if (a.sources.size() < 2) throw UsageError("ARCHIVE is required");
+    a.archive = std::move(a.sources.back());
+    a.sources.pop_back();
+    for (const std::string& source : a.sources) require(source, "SOURCE");
     require(a.archive, "ARCHIVE");
     if (a.archive != standard_stream) return;
     if (a.verbose)
@@ -697,11 +705,11 @@ void check_create(const Args& a) {
             "output or name a file");
 }
 
-void check_archive(const Args& a) {
+void check_archive(Args& a) {
     require(a.archive, "ARCHIVE");
 }
 
-void check_extract(const Args& a) {
+void check_extract(Args& a) {
     require(a.archive, "ARCHIVE");
     require(a.folder, "FOLDER");
     if (a.archive == standard_stream && !a.names.empty())
@@ -712,22 +720,97 @@ void check_extract(const Args& a) {
                          " cannot be used with ARCHIVE -: the archive is read only once");
 }
 
-void check_compare(const Args& a) {
+void check_compare(Args& a) {
     require(a.archive, "ARCHIVE");
     require(a.folder, "FOLDER");
     if (a.archive == standard_stream)
         throw UsageError("compare reads ARCHIVE by its name, not from standard input");
 }
 
+// What packing passed over, as it told it, to be said once it is done.
+class LeftOutNote {
+public:
+    [[nodiscard]] varn::LeftOutCallback callback() {
+        return [this](const varn::LeftOut& l) { told_.push_back(l); };
+    }
+
+    // One line on standard error when anything was passed over; with
+    // `names` a line for each, its kind and its name escaped.
+    void say(bool names) const {
+        varn::cli::LeftOutCounts counts;
+        for (const varn::LeftOut& l : told_) ++count_of(counts, l.kind);
+        const std::string text = varn::cli::left_out_text(counts);
+        if (text.empty()) return;
+        std::fprintf(stderr, "varn: %s\n", text.c_str());
+        if (!names) return;
+        for (const varn::LeftOut& l : told_)
+            std::fprintf(stderr, "varn:   %s: %s\n", label(l.kind),
+                         varn::escape_name(l.name).c_str());
+    }
+
+private:
+    static std::uint64_t& count_of(varn::cli::LeftOutCounts& c, varn::LeftOutKind kind) {
+        switch (kind) {
+            case varn::LeftOutKind::empty_folder:
+                return c.empty_folders;
+            case varn::LeftOutKind::folder_link:
+                return c.folder_links;
+            case varn::LeftOutKind::broken_link:
+                return c.broken_links;
+            case varn::LeftOutKind::device:
+                return c.devices;
+            case varn::LeftOutKind::fifo:
+                return c.fifos;
+            case varn::LeftOutKind::socket:
+                return c.sockets;
+            case varn::LeftOutKind::special:
+                return c.special;
+            case varn::LeftOutKind::changed_while_read:
+                break;
+        }
+        return c.changed;
+    }
+
+    static const char* label(varn::LeftOutKind kind) {
+        switch (kind) {
+            case varn::LeftOutKind::empty_folder:
+                return "empty folder";
+            case varn::LeftOutKind::folder_link:
+                return "link to a folder";
+            case varn::LeftOutKind::broken_link:
+                return "broken link";
+            case varn::LeftOutKind::device:
+                return "device";
+            case varn::LeftOutKind::fifo:
+                return "FIFO";
+            case varn::LeftOutKind::socket:
+                return "socket";
+            case varn::LeftOutKind::special:
+                return "special file";
+            case varn::LeftOutKind::changed_while_read:
+                break;
+        }
+        return "changed while read";
+    }
+
+    std::vector<varn::LeftOut> told_;
+};
+
 int run_create(Session& s) {
     const Args& a = s.args;
+    LeftOutNote note;
+    varn::PackOptions options;
+    options.exclude = a.exclude;
+    options.left_out = note.callback();
     if (a.archive == standard_stream)
-        varn::create_varn(a.source, varn::StandardOutput{}, s.line.callback(),
-                          s.line.byte_callback(), s.interrupts.token(), s.line.scan_callback());
+        varn::create_varn(a.sources, varn::StandardOutput{}, s.line.callback(),
+                          s.line.byte_callback(), s.interrupts.token(), s.line.scan_callback(),
+                          options);
     else
-        varn::create_varn(a.source, a.archive, s.line.callback(), s.line.byte_callback(),
-                          s.interrupts.token(), s.line.scan_callback());
+        varn::create_varn(a.sources, a.archive, s.line.callback(), s.line.byte_callback(),
+                          s.interrupts.token(), s.line.scan_callback(), options);
     s.line.finish();
+    note.say(a.verbose);
     // The work is done, but the names printed may not all be there.
     if (a.verbose && !stdout_whole("names")) return 1;
     return 0;
@@ -743,7 +826,11 @@ int run_cat(Session& s) {
 
 int run_compare(Session& s) {
     try {
-        return compare(s.args.archive, s.args.folder, s.line, s.interrupts.token());
+        LeftOutNote note;
+        const int status =
+            compare(s.args.archive, s.args.folder, s.line, s.interrupts.token(), note.callback());
+        note.say(false);
+        return status;
     } catch (const varn::CancelledError&) {
         throw;
     } catch (const std::exception& e) {
@@ -819,18 +906,32 @@ int run_extract(Session& s) {
 }
 
 Command create_command(CLI::App& app, Args& a) {
-    CLI::App* create = app.add_subcommand("create", "Pack SOURCE (a file or folder) into ARCHIVE");
-    create->add_option("SOURCE", a.source, "File or folder to pack")->required();
+    CLI::App* create = app.add_subcommand("create", "Pack SOURCE (files or folders) into ARCHIVE");
+    // ARCHIVE is the last of these (see check_create).
     create
-        ->add_option("ARCHIVE", a.archive, "Archive to write, used as given; - for standard output")
+        ->add_option("SOURCE", a.sources,
+                     "Files or folders to pack, then ARCHIVE: the archive to write, used as "
+                     "given; - for standard output")
         ->required();
     create->add_flag("-q,--quiet", a.quiet, "Show no progress line");
     create->add_flag("-v,--verbose", a.verbose, "Print each file's name as it is packed");
+    create->add_option("--exclude", a.exclude, "Leave out the names that match PATTERN")
+        ->option_text("PATTERN")
+        ->allow_extra_args(false);
     create->group("Commands");
     create->footer(
         "Files are stored uncompressed, in name order, with names relative to SOURCE\n"
-        "(a single file is stored under its own name). Links to folders are not\n"
-        "followed. The archive appears only once it is complete: an existing file\n"
+        "(a single file is stored under its own name). With several SOURCEs each is\n"
+        "named relative to the folder that holds it (a.txt, photos/x.jpg); two that\n"
+        "would give one name are refused. Links to folders are not followed; empty\n"
+        "folders, links to folders, broken links, pipes, sockets and devices are left\n"
+        "out, and said so in one line on standard error (their names with -v), as\n"
+        "are files whose size changed while they were read.\n"
+        "--exclude PATTERN (as often as needed) leaves out the names it matches: * and\n"
+        "? do not match /, ** does; a PATTERN without / matches a name at any depth,\n"
+        "one with / the whole name; a trailing / matches folders alone, and a folder\n"
+        "left out takes everything beneath it.\n"
+        "The archive appears only once it is complete: an existing file\n"
         "at ARCHIVE is replaced then, and kept as it was on failure or Ctrl-C.\n"
         "With ARCHIVE - the archive goes to standard output as it is written (not\n"
         "to a terminal, and not with -v); name a file - as ./-. -v prints each\n"
