@@ -240,6 +240,19 @@ bool reads_tell_waiting();
 std::ptrdiff_t write(const Handle& h, const void* buf, std::size_t n, std::error_code& ec);
 std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint64_t offset,
                       std::error_code& ec);
+// Reads up to `n` bytes at `offset`, leaving the file position alone on
+// POSIX (on Windows it moves; the handles read so keep no position of use).
+std::ptrdiff_t pread(const Handle& h, void* buf, std::size_t n, std::uint64_t offset,
+                     std::error_code& ec);
+// Copies up to `n` bytes of `from` at `offset` to `to` at its position, which
+// moves past them, inside the kernel where the system can (copy_file_range;
+// a reflink or a server-side copy where the file system offers one).
+// Returns the bytes copied; -1 with `ec` set on failure, and with
+// std::errc::function_not_supported where the system cannot copy so
+// between these files (Windows, another file system, an old kernel): the
+// caller reads and writes instead.
+std::ptrdiff_t copy_range(const Handle& from, std::uint64_t offset, const Handle& to, std::size_t n,
+                          std::error_code& ec);
 void fsync(const Handle& h, std::error_code& ec);
 // Starts writing `length` bytes from `offset` to the disk without waiting, so
 // that a later fsync has less left to do. Advisory: failures are ignored.

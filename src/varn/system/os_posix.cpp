@@ -547,6 +547,32 @@ std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint
                [&] { return ::pwrite(h.get(), buf, n, static_cast<off_t>(offset)); });
 }
 
+std::ptrdiff_t pread(const Handle& h, void* buf, std::size_t n, std::uint64_t offset,
+                     std::error_code& ec) {
+    return sys(Call::read, ec, &n,
+               [&] { return ::pread(h.get(), buf, n, static_cast<off_t>(offset)); });
+}
+
+std::ptrdiff_t copy_range(const Handle& from, std::uint64_t offset, const Handle& to, std::size_t n,
+                          std::error_code& ec) {
+#if defined(__linux__)
+    // Counted as a write: the fault injector fails it as it fails a write.
+    auto at = static_cast<off_t>(offset);
+    const std::ptrdiff_t r = sys(Call::write, ec, &n, [&] {
+        return ::copy_file_range(from.get(), &at, to.get(), nullptr, n, 0);
+    });
+    if (r < 0 && (ec == std::errc::function_not_supported || ec == std::errc::cross_device_link ||
+                  ec == std::errc::invalid_argument || ec == std::errc::operation_not_supported ||
+                  ec == std::errc::bad_file_descriptor))
+        ec = std::make_error_code(std::errc::function_not_supported);
+    return r;
+#else
+    (void)from, (void)offset, (void)to, (void)n;
+    ec = std::make_error_code(std::errc::function_not_supported);
+    return -1;
+#endif
+}
+
 void fsync(const Handle& h, std::error_code& ec) {
     sys(Call::fsync, ec, nullptr, [&] { return ::fsync(h.get()); });
 }

@@ -1010,6 +1010,28 @@ std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint
     return ok ? static_cast<std::ptrdiff_t>(put) : -1;
 }
 
+std::ptrdiff_t pread(const Handle& h, void* buf, std::size_t n, std::uint64_t offset,
+                     std::error_code& ec) {
+    if (!admit_call(Call::read, ec, &n)) return -1;
+    OVERLAPPED ov{};
+    ov.Offset = static_cast<DWORD>(offset);
+    ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    if (::ReadFile(h.get(), buf, want, &got, &ov)) return static_cast<std::ptrdiff_t>(got);
+    if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+    ec = last_error();
+    return -1;
+}
+
+// No copy between two handles that the kernel does alone here: the caller
+// reads and writes.
+std::ptrdiff_t copy_range(const Handle&, std::uint64_t, const Handle&, std::size_t,
+                          std::error_code& ec) {
+    ec = std::make_error_code(std::errc::function_not_supported);
+    return -1;
+}
+
 void fsync(const Handle& h, std::error_code& ec) {
     if (!admit_call(Call::fsync, ec)) return;
     // Flushing a folder handle is refused on Windows and not needed there.
