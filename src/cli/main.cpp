@@ -41,6 +41,7 @@
 #include "parvello_version.hpp"
 #include "progress.hpp"
 #include "varn/archive_index.hpp"
+#include "varn/change.hpp"
 #include "varn/compare.hpp"
 #include "varn/names.hpp"
 #include "varn/path_grammar.hpp"
@@ -386,8 +387,10 @@ public:
         for (const CLI::Option* o :
              sub->get_options([](const CLI::Option* o) { return o->get_positional(); }))
             usage += !o->get_required()          ? " [" + o->get_name() + " ...]"
-                     : o->get_expected_max() > 1 ? " " + o->get_name() + "... ARCHIVE"
+                     : o->get_expected_max() > 1 ? " " + o->get_name() + "..."
                                                  : " " + o->get_name();
+        // create's last SOURCE is its ARCHIVE (see check_create).
+        if (sub->get_name() == "create") usage += " ARCHIVE";
         std::stringstream out;
         CLI::detail::format_help(out, usage, sub->get_description(), get_column_width());
         return out.str();
@@ -420,9 +423,9 @@ void check_command(const std::vector<std::string>& args) {
     auto known = [](const std::string& a) {
         for (const char* o : {"-q", "--quiet", "-v", "--verbose", "-h", "--help", "--version", "-k",
                               "--keep-old-files", "--skip-old-files", "--keep-both", "-n",
-                              "--dry-run", "-l", "--long", "--exclude"})
+                              "--dry-run", "-l", "--long", "--exclude", "--as"})
             if (a == o) return true;
-        return a.starts_with("--exclude=");
+        return a.starts_with("--exclude=") || a.starts_with("--as=");
     };
     for (const std::string& a : args) {
         if (a == "--") break;
@@ -430,7 +433,9 @@ void check_command(const std::vector<std::string>& args) {
     }
     for (const std::string& a : args) {
         if (known(a)) continue;
-        if (a == "create" || a == "list" || a == "extract" || a == "cat" || a == "compare") return;
+        if (a == "create" || a == "list" || a == "extract" || a == "cat" || a == "compare" ||
+            a == "add" || a == "remove")
+            return;
         throw UsageError("unknown command " + a);
     }
 }
@@ -654,6 +659,7 @@ struct Args {
     std::vector<std::string> sources;
     std::vector<std::string> names;
     std::vector<std::string> exclude;
+    std::string into;  // add's --as
     bool long_list = false;
     bool keep_old = false, skip_old = false, keep_both = false, dry_run = false;
 };
@@ -905,6 +911,118 @@ int run_extract(Session& s) {
     return 0;
 }
 
+void check_change(Args& a) {
+    require(a.archive, "ARCHIVE");
+    if (a.archive == standard_stream)
+        throw UsageError("add and remove change ARCHIVE by its name, not standard input");
+    for (const std::string& p : a.sources) require(p, "PATH");
+    for (const std::string& n : a.names) require(n, "NAME");
+}
+
+// Adds the files of `a.sources` (or, with none, removes `a.names`): with -n
+// prints what would change, with -v what changes, a line each.
+int run_change(Session& s) {
+    const Args& a = s.args;
+    LeftOutNote note;
+    varn::ChangeOptions options;
+    for (const std::string& path : a.sources) options.add.push_back({path, a.into});
+    for (const std::string& name : a.names) options.remove.push_back(record_name_of(name));
+    options.existing = a.keep_old    ? varn::OnExisting::stop
+                       : a.skip_old  ? varn::OnExisting::skip
+                       : a.keep_both ? varn::OnExisting::keep_both
+                                     : varn::OnExisting::replace;
+    options.exclude = a.exclude;
+    options.left_out = note.callback();
+    const auto print = [&](const varn::ChangeEntry& e) {
+        if (!a.dry_run && !a.verbose) return;
+        s.line.finish();
+        std::string text;
+        switch (e.kind) {
+            case varn::Change::added:
+                text = "add\t";
+                break;
+            case varn::Change::replaced:
+                text = "replace\t";
+                break;
+            case varn::Change::skipped:
+                text = "skip\t";
+                break;
+            case varn::Change::kept_both:
+                text = "keep both\t";
+                break;
+            case varn::Change::removed:
+                text = "remove\t";
+                break;
+        }
+        text += varn::escape_name(e.name);
+        if (e.kind == varn::Change::kept_both) text += "\t" + varn::escape_name(e.placed);
+        text += '\n';
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    };
+    if (a.dry_run)
+        varn::change_preview(a.archive, options, print, s.interrupts.token());
+    else
+        varn::change_varn(a.archive, options, print, s.line.byte_callback(), s.interrupts.token());
+    s.line.finish();
+    note.say(a.verbose);
+    if ((a.verbose || a.dry_run) && !stdout_whole("list")) return 1;
+    return 0;
+}
+
+// The policy for names the archive holds, as extract words them.
+void add_policy_flags(CLI::App* cmd, Args& a) {
+    CLI::Option* keep_old_opt = cmd->add_flag("-k,--keep-old-files", a.keep_old,
+                                              "Stop, before writing anything, if a name is there");
+    CLI::Option* skip_old_opt = cmd->add_flag("--skip-old-files", a.skip_old,
+                                              "Leave the records already there as they are");
+    CLI::Option* keep_both_opt = cmd->add_flag(
+        "--keep-both", a.keep_both, "Add a file whose name is there as NAME (2).EXT beside it");
+    keep_old_opt->excludes(skip_old_opt)->excludes(keep_both_opt);
+    skip_old_opt->excludes(keep_both_opt);
+}
+
+Command add_command(CLI::App& app, Args& a) {
+    CLI::App* add = app.add_subcommand("add", "Add files or folders (PATH) to ARCHIVE");
+    add->add_option("ARCHIVE", a.archive, "Archive to change")->required();
+    add->add_option("PATH", a.sources, "Files or folders to add")->required();
+    add->add_option("--as", a.into, "Add them into FOLDER of the archive")->option_text("FOLDER");
+    add->add_option("--exclude", a.exclude, "Leave out the names that match PATTERN")
+        ->option_text("PATTERN")
+        ->allow_extra_args(false);
+    add_policy_flags(add, a);
+    add->add_flag("-n,--dry-run", a.dry_run, "Change nothing; list what would change");
+    add->add_flag("-q,--quiet", a.quiet, "Show no progress line");
+    add->add_flag("-v,--verbose", a.verbose, "List each change as it is made");
+    add->group("Commands");
+    add->footer(
+        "Each PATH is added under its own name (a folder's files beneath the folder's\n"
+        "name), in FOLDER with --as. A name that ARCHIVE holds already is replaced,\n"
+        "unless -k, --skip-old-files or --keep-both says otherwise. The archive is\n"
+        "written anew beside the old one, its records copied as they are, and put in\n"
+        "its place once complete: on failure or Ctrl-C it stays as it was. -n and -v\n"
+        "print a line for each change: 'add', 'replace', 'skip' or 'keep both', a tab\n"
+        "and the name (and, for 'keep both', a tab and the name given).");
+    return {.app = add, .check = check_change, .run = run_change};
+}
+
+Command remove_command(CLI::App& app, Args& a) {
+    CLI::App* remove = app.add_subcommand("remove", "Remove the records NAME from ARCHIVE");
+    remove->add_option("ARCHIVE", a.archive, "Archive to change")->required();
+    remove->add_option("NAME", a.names, "Records to remove: a name, or a folder for all beneath it")
+        ->required();
+    remove->add_flag("-n,--dry-run", a.dry_run, "Change nothing; list what would be removed");
+    remove->add_flag("-q,--quiet", a.quiet, "Show no progress line");
+    remove->add_flag("-v,--verbose", a.verbose, "List each record as it is removed");
+    remove->group("Commands");
+    remove->footer(
+        "Removes each record NAME, and every record beneath a folder NAME (docs, docs/\n"
+        "and ./docs name the same folder); a NAME that names no record is an error,\n"
+        "before anything is written. The archive is written anew beside the old one\n"
+        "and put in its place once complete: on failure or Ctrl-C it stays as it was.\n"
+        "-n and -v print 'remove', a tab and the name, a line for each record.");
+    return {.app = remove, .check = check_change, .run = run_change};
+}
+
 Command create_command(CLI::App& app, Args& a) {
     CLI::App* create = app.add_subcommand("create", "Pack SOURCE (files or folders) into ARCHIVE");
     // ARCHIVE is the last of these (see check_create).
@@ -1102,9 +1220,10 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     Args args;
     app.add_flag("-q,--quiet", args.quiet, "Show no progress line");
-    const Command commands[] = {create_command(app, args), list_command(app, args),
+    const Command commands[] = {create_command(app, args),  list_command(app, args),
                                 extract_command(app, args), cat_command(app, args),
-                                compare_command(app, args)};
+                                compare_command(app, args), add_command(app, args),
+                                remove_command(app, args)};
 
     std::vector<std::string> words = utf8_arguments(argc, argv);
     if (!words.empty()) words.erase(words.begin());

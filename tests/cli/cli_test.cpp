@@ -279,6 +279,51 @@ TEST(Cli, SeveralSourcesExclusionsAndWhatIsLeftOut) {
 #endif
 }
 
+// add and remove change an archive in place: the result is what create
+// makes of the tree it stands for; -n prints the changes and writes nothing;
+// a name there is replaced, or kept beside, or stops the change.
+TEST(Cli, AddAndRemove) {
+    TempDir tmp;
+    const fs::path src = tmp.path() / "src";
+    write_file(src / "a.txt", "a");
+    write_file(src / "docs" / "x.txt", "x");
+    write_file(tmp.path() / "new" / "a.txt", "A2");
+    write_file(tmp.path() / "new" / "pics" / "p.jpg", "p");
+    const fs::path archive = tmp.path() / "a.varn";
+    ASSERT_EQ(run({"create", q(src), q(archive)}, tmp).status, 0);
+    const std::string before = read_file(archive);
+
+    Result dry = run({"add", "-n", "--keep-both", q(archive), q(tmp.path() / "new" / "a.txt"),
+                      q(tmp.path() / "new" / "pics"), "--as", "docs"},
+                     tmp);
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, "add\tdocs/a.txt\nadd\tdocs/pics/p.jpg\n");
+    EXPECT_EQ(read_file(archive), before);
+
+    Result both =
+        run({"add", "-v", "--keep-both", q(archive), q(tmp.path() / "new" / "a.txt")}, tmp);
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out, "keep both\ta.txt\ta (2).txt\n");
+    Result stop = run({"add", "-k", q(archive), q(tmp.path() / "new" / "a.txt")}, tmp);
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_NE(stop.err.find("a.txt"), std::string::npos) << stop.err;
+    Result replaced = run({"add", q(archive), q(tmp.path() / "new" / "pics")}, tmp);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    Result removed = run({"remove", "-v", q(archive), "docs/", "./a (2).txt"}, tmp);
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.out, "remove\ta (2).txt\nremove\tdocs/x.txt\n");
+    Result none = run({"remove", q(archive), "nope"}, tmp);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("nope: no such record"), std::string::npos) << none.err;
+
+    // The tree the archive now stands for, packed.
+    remove_tree(src / "docs");
+    write_file(src / "pics" / "p.jpg", "p");
+    const fs::path expected = tmp.path() / "expected.varn";
+    ASSERT_EQ(run({"create", q(src), q(expected)}, tmp).status, 0);
+    EXPECT_EQ(read_file(archive), read_file(expected));
+}
+
 // -v prints each file's name on standard output as it is packed or
 // unpacked, in archive order, escaped as the listing shows it; nothing
 // else goes there, with or without the progress line.
