@@ -18,6 +18,7 @@
 #include "format/name_pattern.hpp"
 #include "support/missing.hpp"
 #include "support/temp_dir.hpp"
+#include "varn/compare.hpp"
 #include "varn/varn.hpp"
 
 namespace varn::test {
@@ -186,6 +187,13 @@ TEST_F(Sources, WhatIsPassedOverIsToldAndTheArchiveIsAsBefore) {
                           {LeftOutKind::fifo, "pipe"},
                           {LeftOutKind::socket, "sock"},
                           {LeftOutKind::changed_while_read, "grows.txt"}}));
+
+    // Compare tells the same of the folder.
+    Told folder_side;
+    compare_varn(out().string(), utf8(src), {}, {}, {},
+                 [&](const LeftOut& l) { folder_side.emplace_back(l.kind, l.name); });
+    told.pop_back();  // the file that changed while read is no more than a file now
+    EXPECT_EQ(folder_side, told);
 
     // Left out by the caller: not told. With several sources, names carry
     // the source's name, an empty source folder too.

@@ -176,9 +176,10 @@ std::unique_ptr<Plan> plan_change(const std::string& archive, const ChangeOption
 
     // The records removed; each name given must pick one.
     plan->dropped.assign(plan->index.size(), false);
+    Selection picked;
     if (!options.remove.empty()) {
         std::vector<std::string> unmatched;
-        const Selection picked = select_entries(plan->index, options.remove, &unmatched, rule);
+        picked = select_entries(plan->index, options.remove, &unmatched, rule);
         if (!unmatched.empty())
             throw InvalidValueError(unmatched.front() + ": no such record in " + archive);
         for (const std::uint32_t r : picked.records) plan->dropped[r] = true;
@@ -288,15 +289,9 @@ std::unique_ptr<Plan> plan_change(const std::string& archive, const ChangeOption
     });
     for (std::size_t i = 0; i < plan->index.size(); ++i)
         if (!plan->dropped[i]) ++sum.kept;
-    // Removed: dropped and not replaced.
-    if (!options.remove.empty()) {
-        std::vector<std::string> unmatched;
-        const Selection picked =
-            select_entries(plan->index, options.remove, &unmatched, native_path_rule);
-        for (const std::uint32_t r : picked.records) {
-            ++sum.removed;
-            if (each) each({Change::removed, std::string(plan->index.name(r)), {}});
-        }
+    for (const std::uint32_t r : picked.records) {
+        ++sum.removed;
+        if (each) each({Change::removed, std::string(plan->index.name(r)), {}});
     }
     sum.records = sum.kept + plan->added->count() + plan->renamed.size();
     if (sum.records > UINT32_MAX)
@@ -310,7 +305,7 @@ void write_change(const std::string& archive, Plan& plan, const ByteProgressCall
                   const std::stop_token& stop) {
     const PathRule rule = native_path_rule;
     std::error_code ec;
-    const os::Handle from = os::open_read(archive, ec);
+    os::Handle from = os::open_read(archive, ec);
     if (ec) io::fail(ec, "Cannot open " + archive);
     // The archive read is the one indexed, not one put in its place since.
     const os::Info now = os::fstat(from, ec);
@@ -402,6 +397,9 @@ void write_change(const std::string& archive, Plan& plan, const ByteProgressCall
     }
     copy_out();
     writer.finish();
+    // Every copy is made: the old archive is let go before the new takes
+    // its name (Windows renames over no file open without sharing).
+    from.reset();
     // The last moment to cancel: the old archive is still in place.
     if (stop.stop_requested()) throw CancelledError();
     pending.commit();
