@@ -175,6 +175,13 @@ TEST_F(ChangeArchive, WhatWouldChangeIsToldAndNothingWritten) {
     options.remove = {"nope"};
     EXPECT_THROW(change_varn(utf8(archive()), options), InvalidValueError);
     EXPECT_EQ(read_file(archive()), before);
+    // So are two additions that would give one name.
+    write_file(tmp.path() / "ext" / "docs" / "b.txt", "b2");
+    options.remove = {};
+    options.add = {{utf8(tmp.path() / "ext" / "docs"), ""},
+                   {utf8(tmp.path() / "ext" / "b.txt"), "docs"}};
+    EXPECT_THROW(change_varn(utf8(archive()), options), InvalidValueError);
+    EXPECT_EQ(read_file(archive()), before);
 }
 
 // A cancel and a full disk leave the archive as it was, and nothing beside

@@ -86,8 +86,11 @@ public:
     [[nodiscard]] std::size_t at(std::size_t k) const { return order_.empty() ? k : order_[k]; }
     [[nodiscard]] std::string_view name_at(std::size_t k) const { return index_.name(at(k)); }
 
-    // The records named `name` exactly, as places in order, first to last.
-    [[nodiscard]] std::pair<std::size_t, std::size_t> find(std::string_view name) const {
+    // The places in order of the records that are one name with `name`:
+    // that name under the POSIX rule; under the Windows rule, the names that
+    // file system takes for one (windows_upcase), which fold alike and so
+    // stand beside it.
+    [[nodiscard]] std::vector<std::size_t> find(std::string_view name) const {
         std::size_t lo = 0, hi = size();
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
@@ -96,18 +99,17 @@ public:
             else
                 hi = mid;
         }
-        std::size_t end = lo;
-        while (end < size() && name_at(end) == name) ++end;
-        // Names that fold alike stand side by side: the exact one may follow.
-        std::size_t first = lo;
-        while (first < size() && name_at(first) != name &&
-               order_compare(name_at(first), name, rule_) == 0)
-            ++first;
-        if (first != lo) {
-            end = first;
-            while (end < size() && name_at(end) == name) ++end;
+        std::vector<std::size_t> found;
+        if (rule_ != PathRule::windows) {
+            for (std::size_t k = lo; k < size() && name_at(k) == name; ++k) found.push_back(k);
+            return found;
         }
-        return {first, end};
+        const std::string folded = fold_case(name), upper = windows_upcase(name);
+        std::size_t first = lo;
+        while (first > 0 && fold_case(name_at(first - 1)) == folded) --first;
+        for (std::size_t k = first; k < size() && fold_case(name_at(k)) == folded; ++k)
+            if (windows_upcase(name_at(k)) == upper) found.push_back(k);
+        return found;
     }
 
 private:
@@ -236,11 +238,16 @@ std::unique_ptr<Plan> plan_change(const std::string& archive, const ChangeOption
     auto kept = std::make_unique<EntryList>(1, added_budget, rule);
     ChangeSummary& sum = plan->summary;
     Entry e;
+    std::string previous;
     while (plan->added->next(e)) {
         if (stop.stop_requested()) throw CancelledError();
-        auto [first, end] = plan->old->find(e.name);
+        // Names the walk gives twice: additions that overlap.
+        if (e.name == previous)
+            throw InvalidValueError("Two sources would give one name: " + e.name);
+        previous = e.name;
+        const std::vector<std::size_t> same = plan->old->find(e.name);
         bool held = false;
-        for (std::size_t k = first; k < end; ++k) held |= !plan->dropped[plan->old->at(k)];
+        for (const std::size_t k : same) held |= !plan->dropped[plan->old->at(k)];
         if (!held) {
             kept->part(0).add(e.name, e.size);
             ++sum.added;
@@ -249,7 +256,7 @@ std::unique_ptr<Plan> plan_change(const std::string& archive, const ChangeOption
         }
         switch (options.existing) {
             case OnExisting::replace:
-                for (std::size_t k = first; k < end; ++k) plan->dropped[plan->old->at(k)] = true;
+                for (const std::size_t k : same) plan->dropped[plan->old->at(k)] = true;
                 kept->part(0).add(e.name, e.size);
                 ++sum.replaced;
                 if (each) each({Change::replaced, e.name, {}});
@@ -269,9 +276,9 @@ std::unique_ptr<Plan> plan_change(const std::string& archive, const ChangeOption
                 std::string placed;
                 for (std::uint64_t n = 2;; ++n) {
                     placed = folder + numbered_name(leaf, n);
-                    const auto [f, t] = plan->old->find(placed);
                     bool taken = false;
-                    for (std::size_t k = f; k < t; ++k) taken |= !plan->dropped[plan->old->at(k)];
+                    for (const std::size_t k : plan->old->find(placed))
+                        taken |= !plan->dropped[plan->old->at(k)];
                     for (const Renamed& r : plan->renamed) taken |= r.placed == placed;
                     if (!taken) break;
                 }
