@@ -41,6 +41,7 @@
 #include "parvello_version.hpp"
 #include "progress.hpp"
 #include "varn/archive_index.hpp"
+#include "varn/change.hpp"
 #include "varn/compare.hpp"
 #include "varn/names.hpp"
 #include "varn/path_grammar.hpp"
@@ -385,7 +386,11 @@ public:
         std::string usage = sub->get_name();
         for (const CLI::Option* o :
              sub->get_options([](const CLI::Option* o) { return o->get_positional(); }))
-            usage += o->get_required() ? " " + o->get_name() : " [" + o->get_name() + " ...]";
+            usage += !o->get_required()          ? " [" + o->get_name() + " ...]"
+                     : o->get_expected_max() > 1 ? " " + o->get_name() + "..."
+                                                 : " " + o->get_name();
+        // create's last SOURCE is its ARCHIVE (see check_create).
+        if (sub->get_name() == "create") usage += " ARCHIVE";
         std::stringstream out;
         CLI::detail::format_help(out, usage, sub->get_description(), get_column_width());
         return out.str();
@@ -418,9 +423,9 @@ void check_command(const std::vector<std::string>& args) {
     auto known = [](const std::string& a) {
         for (const char* o : {"-q", "--quiet", "-v", "--verbose", "-h", "--help", "--version", "-k",
                               "--keep-old-files", "--skip-old-files", "--keep-both", "-n",
-                              "--dry-run", "-l", "--long"})
+                              "--dry-run", "-l", "--long", "--exclude", "--as"})
             if (a == o) return true;
-        return false;
+        return a.starts_with("--exclude=") || a.starts_with("--as=");
     };
     for (const std::string& a : args) {
         if (a == "--") break;
@@ -428,7 +433,9 @@ void check_command(const std::vector<std::string>& args) {
     }
     for (const std::string& a : args) {
         if (known(a)) continue;
-        if (a == "create" || a == "list" || a == "extract" || a == "cat" || a == "compare") return;
+        if (a == "create" || a == "list" || a == "extract" || a == "cat" || a == "compare" ||
+            a == "add" || a == "remove")
+            return;
         throw UsageError("unknown command " + a);
     }
 }
@@ -641,19 +648,21 @@ int cat_record(const std::string& path, const std::string& name, std::stop_token
 // Prints a line for each difference between the archive and the folder,
 // then a total line on a terminal: 0 when they are the same, 1 when not.
 int compare(const std::string& archive, const std::string& folder, ProgressLine& line,
-            std::stop_token stop) {
-    const varn::CompareSummary sum = varn::compare_varn(
-        archive, folder,
-        [](const varn::CompareEntry& e) {
-            const char* what = e.kind == varn::Comparison::differs          ? "differs\t"
-                               : e.kind == varn::Comparison::missing        ? "missing\t"
-                               : e.kind == varn::Comparison::only_in_folder ? "only in folder\t"
-                                                                            : nullptr;
-            if (what == nullptr) return;
-            std::string text = what + varn::escape_name(e.entry) + '\n';
-            std::fwrite(text.data(), 1, text.size(), stdout);
-        },
-        line.byte_callback(), stop);
+            std::stop_token stop, const varn::LeftOutCallback& left_out) {
+    varn::CompareOptions options;
+    options.each = [](const varn::CompareEntry& e) {
+        const char* what = e.kind == varn::Comparison::differs          ? "differs\t"
+                           : e.kind == varn::Comparison::missing        ? "missing\t"
+                           : e.kind == varn::Comparison::only_in_folder ? "only in folder\t"
+                                                                        : nullptr;
+        if (what == nullptr) return;
+        std::string text = what + varn::escape_name(e.entry) + '\n';
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    };
+    options.bytes = line.byte_callback();
+    options.stop = std::move(stop);
+    options.left_out = left_out;
+    const varn::CompareSummary sum = varn::compare_varn(archive, folder, options);
     line.finish();
     if (!stdout_whole("list")) return 2;
     if (is_terminal(stderr))
@@ -665,45 +674,427 @@ int compare(const std::string& archive, const std::string& folder, ProgressLine&
     return sum.identical() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Interrupts::install();
-    CLI::App app{"Packs a file or a folder into a .varn archive, lists and unpacks archives.",
-                 "varn"};
-    app.formatter(std::make_shared<Help>());
-    app.footer("Run 'varn COMMAND --help' for more on a command.");
-    app.set_version_flag("--version", version);
-    // "/" starts a path on every platform, never an option (CLI11 would take
-    // "/x" for one on Windows); subcommands inherit this as they are added.
-    app.allow_windows_style_options(false);
-    app.require_subcommand(1);
+// What the command line gave: the options the commands share and each
+// command's own.
+struct Args {
     bool quiet = false, verbose = false;
-    app.add_flag("-q,--quiet", quiet, "Show no progress line");
+    std::string archive, folder, record;
+    std::vector<std::string> sources;
+    std::vector<std::string> names;
+    std::vector<std::string> exclude;
+    std::string into;  // add's --as
+    bool long_list = false;
+    bool keep_old = false, skip_old = false, keep_both = false, dry_run = false;
+};
 
-    std::string source, archive, folder;
-    CLI::App* create = app.add_subcommand("create", "Pack SOURCE (a file or folder) into ARCHIVE");
-    create->add_option("SOURCE", source, "File or folder to pack")->required();
-    create->add_option("ARCHIVE", archive, "Archive to write, used as given; - for standard output")
+// What a command runs with: its arguments, the stop the signals ask for, the
+// progress line, and extraction's count of files, told after a failure.
+struct Session {
+    const Args& args;
+    Interrupts& interrupts;
+    ProgressLine& line;
+    varn::ExtractTally tally{};
+};
+
+// A command: its parser, the checks of its arguments once they are read, its
+// run, and what main does around it.
+struct Command {
+    CLI::App* app = nullptr;
+    void (*check)(Args&) = nullptr;
+    int (*run)(Session&) = nullptr;
+    bool reads_archive = false;   // ARCHIVE - is standard input
+    bool writes_archive = false;  // ARCHIVE - is standard output
+    bool writes_data = false;     // standard output carries bytes
+    bool names_placed = false;    // -v names each file once it is in place
+    bool tells_tally = false;     // a failure says how far it came
+    bool own_paths = false;       // its failures name their own paths, not the archive
+};
+
+// An empty path would silently mean the working folder.
+void require(const std::string& value, const char* name) {
+    if (value.empty()) throw UsageError(std::string(name) + " must not be empty");
+}
+
+// Once the arguments are read: a command that cannot do as asked says so.
+void check_create(Args& a) {
+    // The parser gives every argument to SOURCE: the last is ARCHIVE.
+    if (a.sources.size() < 2) throw UsageError("ARCHIVE is required");
+    a.archive = std::move(a.sources.back());
+    a.sources.pop_back();
+    for (const std::string& source : a.sources) require(source, "SOURCE");
+    require(a.archive, "ARCHIVE");
+    if (a.archive != standard_stream) return;
+    if (a.verbose)
+        throw UsageError(
+            "-v, --verbose cannot be used with ARCHIVE -: standard output "
+            "holds the archive");
+    if (is_terminal(stdout))
+        throw Refusal(
+            "Refusing to write the archive to a terminal; redirect standard "
+            "output or name a file");
+}
+
+void check_archive(Args& a) {
+    require(a.archive, "ARCHIVE");
+}
+
+void check_extract(Args& a) {
+    require(a.archive, "ARCHIVE");
+    require(a.folder, "FOLDER");
+    if (a.archive == standard_stream && !a.names.empty())
+        throw UsageError("NAME cannot be used with ARCHIVE -: the archive is read only once");
+    check_extract_order(a.archive, a.folder);
+    if (a.archive == standard_stream && (a.dry_run || a.keep_old))
+        throw UsageError(std::string(a.dry_run ? "--dry-run" : "-k, --keep-old-files") +
+                         " cannot be used with ARCHIVE -: the archive is read only once");
+}
+
+void check_compare(Args& a) {
+    require(a.archive, "ARCHIVE");
+    require(a.folder, "FOLDER");
+    if (a.archive == standard_stream)
+        throw UsageError("compare reads ARCHIVE by its name, not from standard input");
+}
+
+// What packing passed over, as it told it, to be said once it is done.
+class LeftOutNote {
+public:
+    [[nodiscard]] varn::LeftOutCallback callback() {
+        return [this](const varn::LeftOut& l) { told_.push_back(l); };
+    }
+
+    // One line on standard error when anything was passed over; with
+    // `names` a line for each, its kind and its name escaped.
+    void say(bool names) const {
+        varn::cli::LeftOutCounts counts;
+        for (const varn::LeftOut& l : told_) ++count_of(counts, l.kind);
+        const std::string text = varn::cli::left_out_text(counts);
+        if (text.empty()) return;
+        std::fprintf(stderr, "varn: %s\n", text.c_str());
+        if (!names) return;
+        for (const varn::LeftOut& l : told_)
+            std::fprintf(stderr, "varn:   %s: %s\n", label(l.kind),
+                         varn::escape_name(l.name).c_str());
+    }
+
+private:
+    static std::uint64_t& count_of(varn::cli::LeftOutCounts& c, varn::LeftOutKind kind) {
+        switch (kind) {
+            case varn::LeftOutKind::empty_folder:
+                return c.empty_folders;
+            case varn::LeftOutKind::folder_link:
+                return c.folder_links;
+            case varn::LeftOutKind::broken_link:
+                return c.broken_links;
+            case varn::LeftOutKind::device:
+                return c.devices;
+            case varn::LeftOutKind::fifo:
+                return c.fifos;
+            case varn::LeftOutKind::socket:
+                return c.sockets;
+            case varn::LeftOutKind::special:
+                return c.special;
+            case varn::LeftOutKind::changed_while_read:
+                break;
+        }
+        return c.changed;
+    }
+
+    static const char* label(varn::LeftOutKind kind) {
+        switch (kind) {
+            case varn::LeftOutKind::empty_folder:
+                return "empty folder";
+            case varn::LeftOutKind::folder_link:
+                return "link to a folder";
+            case varn::LeftOutKind::broken_link:
+                return "broken link";
+            case varn::LeftOutKind::device:
+                return "device";
+            case varn::LeftOutKind::fifo:
+                return "FIFO";
+            case varn::LeftOutKind::socket:
+                return "socket";
+            case varn::LeftOutKind::special:
+                return "special file";
+            case varn::LeftOutKind::changed_while_read:
+                break;
+        }
+        return "changed while read";
+    }
+
+    std::vector<varn::LeftOut> told_;
+};
+
+int run_create(Session& s) {
+    const Args& a = s.args;
+    LeftOutNote note;
+    varn::CreateOptions options;
+    options.exclude = a.exclude;
+    options.left_out = note.callback();
+    options.progress = s.line.callback();
+    options.bytes = s.line.byte_callback();
+    options.scan = s.line.scan_callback();
+    options.stop = s.interrupts.token();
+    if (a.archive == standard_stream)
+        varn::create_varn(a.sources, varn::StandardOutput{}, options);
+    else
+        varn::create_varn(a.sources, a.archive, options);
+    s.line.finish();
+    note.say(a.verbose);
+    // The work is done, but the names printed may not all be there.
+    if (a.verbose && !stdout_whole("names")) return 1;
+    return 0;
+}
+
+int run_list(Session& s) {
+    return list_archive(s.args.archive, s.args.long_list, s.interrupts.token());
+}
+
+int run_cat(Session& s) {
+    return cat_record(s.args.archive, s.args.record, s.interrupts.token());
+}
+
+int run_compare(Session& s) {
+    try {
+        LeftOutNote note;
+        const int status =
+            compare(s.args.archive, s.args.folder, s.line, s.interrupts.token(), note.callback());
+        note.say(false);
+        return status;
+    } catch (const varn::CancelledError&) {
+        throw;
+    } catch (const std::exception& e) {
+        s.line.finish();
+        std::fprintf(stderr, "varn: %s\n", archive_message(e, s.args.archive).c_str());
+        return 2;
+    }
+}
+
+int run_extract(Session& s) {
+    const Args& a = s.args;
+    const std::string& archive = a.archive;
+    varn::ExtractOptions options;
+    varn::ArchiveIndex table;
+    varn::Selection selection;
+    std::vector<std::string> unmatched;
+    if (!a.names.empty()) {
+        // The archive's table, read once, picks the records and lets the
+        // extraction seek straight to each.
+        const varn::IndexOutcome read = varn::index_varn(
+            archive, [&](std::unique_ptr<varn::ArchiveIndex> b) { table.append(*b); },
+            s.interrupts.token());
+        if (!read.complete()) throw varn::InvalidValueError(read.error);
+        std::vector<std::string> wanted, missed;
+        for (const std::string& n : a.names) wanted.push_back(record_name_of(n));
+        selection = varn::select_entries(table, wanted, &missed, varn::native_path_rule);
+        // Each NAME that picked nothing is named as it was given.
+        for (std::size_t i = 0; i < a.names.size(); ++i)
+            if (std::find(missed.begin(), missed.end(), wanted[i]) != missed.end())
+                unmatched.push_back(a.names[i]);
+        options.selection = &selection;
+        // Nothing to unpack: not even the folder is made.
+        if (selection.records.empty()) {
+            for (const std::string& n : unmatched)
+                std::fprintf(stderr, "varn: %s: no such record in %s\n",
+                             varn::escape_text(n).c_str(), varn::escape_text(archive).c_str());
+            return 1;
+        }
+    }
+    if (a.dry_run)
+        return preview(archive, a.folder, options.selection, a.keep_both, s.interrupts.token());
+    if (a.keep_old) {
+        // Nothing is written while any file exists.
+        varn::extract_preview(
+            archive, a.folder,
+            [&](const varn::ExistingFile& f) {
+                throw Refusal(entry_path(a.folder, f.in_the_way == varn::InTheWay::nothing
+                                                       ? f.entry
+                                                       : f.blocker) +
+                              " already exists");
+            },
+            {}, s.interrupts.token(), options.selection);
+    }
+    options.existing = a.keep_old    ? varn::OnExisting::stop
+                       : a.skip_old  ? varn::OnExisting::skip
+                       : a.keep_both ? varn::OnExisting::keep_both
+                                     : varn::OnExisting::replace;
+    // -k stops at any file that exists, identical or not, as its check
+    // before the run does.
+    options.leave_identical = !a.keep_old;
+    options.tally = &s.tally;
+    if (a.verbose) options.placed = s.line.placed_callback();
+    if (archive == standard_stream)
+        varn::extract_varn(varn::StandardInput{s.interrupts.token()}, a.folder, s.line.callback(),
+                           s.line.byte_callback(), s.interrupts.token(), options);
+    else
+        varn::extract_varn(archive, a.folder, s.line.callback(), s.line.byte_callback(),
+                           s.interrupts.token(), options);
+    s.line.finish();
+    say_blocked(s.tally);
+    for (const std::string& n : unmatched)
+        std::fprintf(stderr, "varn: %s: no such record in %s\n", varn::escape_text(n).c_str(),
+                     varn::escape_text(archive).c_str());
+    if (!unmatched.empty()) return 1;
+    if (a.verbose && !stdout_whole("names")) return 1;
+    return 0;
+}
+
+void check_change(Args& a) {
+    require(a.archive, "ARCHIVE");
+    if (a.archive == standard_stream)
+        throw UsageError("add and remove change ARCHIVE by its name, not standard input");
+    for (const std::string& p : a.sources) require(p, "PATH");
+    for (const std::string& n : a.names) require(n, "NAME");
+}
+
+// Adds the files of `a.sources` (or, with none, removes `a.names`): with -n
+// prints what would change, with -v what changes, a line each.
+int run_change(Session& s) {
+    const Args& a = s.args;
+    LeftOutNote note;
+    varn::ChangeOptions options;
+    for (const std::string& path : a.sources) options.add.push_back({path, a.into});
+    for (const std::string& name : a.names) options.remove.push_back(record_name_of(name));
+    options.existing = a.keep_old    ? varn::OnExisting::stop
+                       : a.skip_old  ? varn::OnExisting::skip
+                       : a.keep_both ? varn::OnExisting::keep_both
+                                     : varn::OnExisting::replace;
+    options.exclude = a.exclude;
+    options.left_out = note.callback();
+    const auto print = [&](const varn::ChangeEntry& e) {
+        if (!a.dry_run && !a.verbose) return;
+        s.line.finish();
+        std::string text;
+        switch (e.kind) {
+            case varn::Change::added:
+                text = "add\t";
+                break;
+            case varn::Change::replaced:
+                text = "replace\t";
+                break;
+            case varn::Change::skipped:
+                text = "skip\t";
+                break;
+            case varn::Change::kept_both:
+                text = "keep both\t";
+                break;
+            case varn::Change::removed:
+                text = "remove\t";
+                break;
+        }
+        text += varn::escape_name(e.name);
+        if (e.kind == varn::Change::kept_both) text += "\t" + varn::escape_name(e.placed);
+        text += '\n';
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    };
+    if (a.dry_run)
+        varn::change_preview(a.archive, options, print, s.interrupts.token());
+    else
+        varn::change_varn(a.archive, options, print, s.line.byte_callback(), s.interrupts.token());
+    s.line.finish();
+    note.say(a.verbose);
+    if ((a.verbose || a.dry_run) && !stdout_whole("list")) return 1;
+    return 0;
+}
+
+// The policy for names the archive holds, as extract words them.
+void add_policy_flags(CLI::App* cmd, Args& a) {
+    CLI::Option* keep_old_opt = cmd->add_flag("-k,--keep-old-files", a.keep_old,
+                                              "Stop, before writing anything, if a name is there");
+    CLI::Option* skip_old_opt = cmd->add_flag("--skip-old-files", a.skip_old,
+                                              "Leave the records already there as they are");
+    CLI::Option* keep_both_opt = cmd->add_flag(
+        "--keep-both", a.keep_both, "Add a file whose name is there as NAME (2).EXT beside it");
+    keep_old_opt->excludes(skip_old_opt)->excludes(keep_both_opt);
+    skip_old_opt->excludes(keep_both_opt);
+}
+
+Command add_command(CLI::App& app, Args& a) {
+    CLI::App* add = app.add_subcommand("add", "Add files or folders (PATH) to ARCHIVE");
+    add->add_option("ARCHIVE", a.archive, "Archive to change")->required();
+    add->add_option("PATH", a.sources, "Files or folders to add")->required();
+    add->add_option("--as", a.into, "Add them into FOLDER of the archive")->option_text("FOLDER");
+    add->add_option("--exclude", a.exclude, "Leave out the names that match PATTERN")
+        ->option_text("PATTERN")
+        ->allow_extra_args(false);
+    add_policy_flags(add, a);
+    add->add_flag("-n,--dry-run", a.dry_run, "Change nothing; list what would change");
+    add->add_flag("-q,--quiet", a.quiet, "Show no progress line");
+    add->add_flag("-v,--verbose", a.verbose, "List each change as it is made");
+    add->group("Commands");
+    add->footer(
+        "Each PATH is added under its own name (a folder's files beneath the folder's\n"
+        "name), in FOLDER with --as. A name that ARCHIVE holds already is replaced,\n"
+        "unless -k, --skip-old-files or --keep-both says otherwise. The archive is\n"
+        "written anew beside the old one, its records copied as they are, and put in\n"
+        "its place once complete: on failure or Ctrl-C it stays as it was. -n and -v\n"
+        "print a line for each change: 'add', 'replace', 'skip' or 'keep both', a tab\n"
+        "and the name (and, for 'keep both', a tab and the name given).");
+    return {.app = add, .check = check_change, .run = run_change};
+}
+
+Command remove_command(CLI::App& app, Args& a) {
+    CLI::App* remove = app.add_subcommand("remove", "Remove the records NAME from ARCHIVE");
+    remove->add_option("ARCHIVE", a.archive, "Archive to change")->required();
+    remove->add_option("NAME", a.names, "Records to remove: a name, or a folder for all beneath it")
         ->required();
-    create->add_flag("-q,--quiet", quiet, "Show no progress line");
-    create->add_flag("-v,--verbose", verbose, "Print each file's name as it is packed");
+    remove->add_flag("-n,--dry-run", a.dry_run, "Change nothing; list what would be removed");
+    remove->add_flag("-q,--quiet", a.quiet, "Show no progress line");
+    remove->add_flag("-v,--verbose", a.verbose, "List each record as it is removed");
+    remove->group("Commands");
+    remove->footer(
+        "Removes each record NAME, and every record beneath a folder NAME (docs, docs/\n"
+        "and ./docs name the same folder); a NAME that names no record is an error,\n"
+        "before anything is written. The archive is written anew beside the old one\n"
+        "and put in its place once complete: on failure or Ctrl-C it stays as it was.\n"
+        "-n and -v print 'remove', a tab and the name, a line for each record.");
+    return {.app = remove, .check = check_change, .run = run_change};
+}
+
+Command create_command(CLI::App& app, Args& a) {
+    CLI::App* create = app.add_subcommand("create", "Pack SOURCE (files or folders) into ARCHIVE");
+    // ARCHIVE is the last of these (see check_create).
+    create
+        ->add_option("SOURCE", a.sources,
+                     "Files or folders to pack, then ARCHIVE: the archive to write, used as "
+                     "given; - for standard output")
+        ->required();
+    create->add_flag("-q,--quiet", a.quiet, "Show no progress line");
+    create->add_flag("-v,--verbose", a.verbose, "Print each file's name as it is packed");
+    create->add_option("--exclude", a.exclude, "Leave out the names that match PATTERN")
+        ->option_text("PATTERN")
+        ->allow_extra_args(false);
     create->group("Commands");
     create->footer(
         "Files are stored uncompressed, in name order, with names relative to SOURCE\n"
-        "(a single file is stored under its own name). Links to folders are not\n"
-        "followed. The archive appears only once it is complete: an existing file\n"
+        "(a single file is stored under its own name). With several SOURCEs each is\n"
+        "named relative to the folder that holds it (a.txt, photos/x.jpg); two that\n"
+        "would give one name are refused. Links to folders are not followed; empty\n"
+        "folders, links to folders, broken links, pipes, sockets and devices are left\n"
+        "out, and said so in one line on standard error (their names with -v), as\n"
+        "are files whose size changed while they were read.\n"
+        "--exclude PATTERN (as often as needed) leaves out the names it matches: * and\n"
+        "? do not match /, ** does; a PATTERN without / matches a name at any depth,\n"
+        "one with / the whole name; a trailing / matches folders alone, and a folder\n"
+        "left out takes everything beneath it.\n"
+        "The archive appears only once it is complete: an existing file\n"
         "at ARCHIVE is replaced then, and kept as it was on failure or Ctrl-C.\n"
         "With ARCHIVE - the archive goes to standard output as it is written (not\n"
         "to a terminal, and not with -v); name a file - as ./-. -v prints each\n"
         "name on standard output, escaped as 'varn list' shows it.\n"
         "On a terminal a line shows the files found, then the files and bytes\n"
         "packed and the time left.");
+    return {.app = create,
+            .check = check_create,
+            .run = run_create,
+            .writes_archive = true,
+            .own_paths = true};
+}
 
+Command list_command(CLI::App& app, Args& a) {
     CLI::App* list = app.add_subcommand("list", "List ARCHIVE's records: data length, tab, name");
-    list->add_option("ARCHIVE", archive, "Archive to read; - for standard input")->required();
-    bool long_list = false;
-    list->add_flag("-l,--long", long_list, "Sizes with their digits grouped, in a column");
+    list->add_option("ARCHIVE", a.archive, "Archive to read; - for standard input")->required();
+    list->add_flag("-l,--long", a.long_list, "Sizes with their digits grouped, in a column");
     list->group("Commands");
     list->footer(
         "Prints one line for each record, in archive order: the length of its data\n"
@@ -712,26 +1103,28 @@ int main(int argc, char** argv) {
         "escapes (\\n, \\\\, \\xNN, \\u{202E}). Give - to read standard input (a pipe).\n"
         "With -l the lengths are grouped (1,048,576) and aligned, two spaces before\n"
         "the name.");
+    return {.app = list, .check = check_archive, .run = run_list, .reads_archive = true};
+}
 
+Command extract_command(CLI::App& app, Args& a) {
     CLI::App* extract = app.add_subcommand("extract", "Unpack ARCHIVE into FOLDER");
-    extract->add_option("ARCHIVE", archive, "Archive to read; - for standard input")->required();
-    extract->add_option("FOLDER", folder, "Folder to unpack into (created if needed)")->required();
-    std::vector<std::string> names;
-    extract->add_option("NAME", names,
+    extract->add_option("ARCHIVE", a.archive, "Archive to read; - for standard input")->required();
+    extract->add_option("FOLDER", a.folder, "Folder to unpack into (created if needed)")
+        ->required();
+    extract->add_option("NAME", a.names,
                         "Only these records: a name, or a folder for everything beneath it");
-    extract->add_flag("-q,--quiet", quiet, "Show no progress line");
-    extract->add_flag("-v,--verbose", verbose, "Print each file's name as it is unpacked");
-    bool keep_old = false, skip_old = false, keep_both = false, dry_run = false;
+    extract->add_flag("-q,--quiet", a.quiet, "Show no progress line");
+    extract->add_flag("-v,--verbose", a.verbose, "Print each file's name as it is unpacked");
     CLI::Option* keep_old_opt = extract->add_flag(
-        "-k,--keep-old-files", keep_old, "Stop, before writing anything, if a file exists");
+        "-k,--keep-old-files", a.keep_old, "Stop, before writing anything, if a file exists");
     CLI::Option* skip_old_opt =
-        extract->add_flag("--skip-old-files", skip_old, "Leave existing files as they are");
+        extract->add_flag("--skip-old-files", a.skip_old, "Leave existing files as they are");
     CLI::Option* keep_both_opt =
-        extract->add_flag("--keep-both", keep_both,
+        extract->add_flag("--keep-both", a.keep_both,
                           "Write a record whose file exists and differs as NAME (2).EXT beside it");
     keep_old_opt->excludes(skip_old_opt)->excludes(keep_both_opt);
     skip_old_opt->excludes(keep_both_opt);
-    extract->add_flag("-n,--dry-run", dry_run,
+    extract->add_flag("-n,--dry-run", a.dry_run,
                       "Write nothing; list the files that exist, identical or not");
     extract->group("Commands");
     extract->footer(
@@ -754,68 +1147,124 @@ int main(int argc, char** argv) {
         "(docs/a.txt goes to FOLDER/docs/a.txt; docs, docs/ and ./docs name the\n"
         "same folder); a NAME that names no record is an error, after the others are\n"
         "unpacked.");
+    return {.app = extract,
+            .check = check_extract,
+            .run = run_extract,
+            .reads_archive = true,
+            .names_placed = true,
+            .tells_tally = true};
+}
 
-    std::string record;
+Command cat_command(CLI::App& app, Args& a) {
     CLI::App* cat =
         app.add_subcommand("cat", "Write the record NAME of ARCHIVE to standard output");
-    cat->add_option("ARCHIVE", archive, "Archive to read; - for standard input")->required();
-    cat->add_option("NAME", record, "The record's name, as 'varn list' shows it unescaped")
+    cat->add_option("ARCHIVE", a.archive, "Archive to read; - for standard input")->required();
+    cat->add_option("NAME", a.record, "The record's name, as 'varn list' shows it unescaped")
         ->required();
     cat->group("Commands");
     cat->footer(
         "Writes the data of the record NAME, byte for byte; of each record of that\n"
         "name, in archive order, when there are several.");
+    return {.app = cat,
+            .check = check_archive,
+            .run = run_cat,
+            .reads_archive = true,
+            .writes_data = true};
+}
 
+Command compare_command(CLI::App& app, Args& a) {
     CLI::App* compare_cmd =
         app.add_subcommand("compare", "Compare ARCHIVE's records with the files in FOLDER");
-    compare_cmd->add_option("ARCHIVE", archive, "Archive to read")->required();
-    compare_cmd->add_option("FOLDER", folder, "Folder to compare with")->required();
-    compare_cmd->add_flag("-q,--quiet", quiet, "Show no progress line");
+    compare_cmd->add_option("ARCHIVE", a.archive, "Archive to read")->required();
+    compare_cmd->add_option("FOLDER", a.folder, "Folder to compare with")->required();
+    compare_cmd->add_flag("-q,--quiet", a.quiet, "Show no progress line");
     compare_cmd->group("Commands");
     compare_cmd->footer(
         "Compares each record, byte for byte, with the file of its name in FOLDER,\n"
         "then looks for files in FOLDER that no record names. Prints a line for each\n"
         "difference: 'differs', 'missing' or 'only in folder', a tab and the name.\n"
         "Exits with 0 when they are the same, 1 when they differ, 2 on trouble.");
+    return {.app = compare_cmd, .check = check_compare, .run = run_compare};
+}
 
-    std::vector<std::string> args = utf8_arguments(argc, argv);
-    if (!args.empty()) args.erase(args.begin());
+// Runs the command chosen with the signals watched, the progress line, and
+// the messages every command gives when it fails or is cancelled.
+int run_command(const Command& command, const Args& args) {
+    // A command that cannot start its signal watcher (the system has no
+    // thread to give) says so; the engine's own helpers do without.
+    std::optional<Interrupts> watching;
+    try {
+        watching.emplace();
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "varn: Cannot start: %s\n", e.code().message().c_str());
+        return 1;
+    }
+    Interrupts& interrupts = *watching;
+    const bool on_stream = args.archive == standard_stream;
+    if (command.reads_archive && on_stream) make_binary(stdin);
+    if ((command.writes_archive && on_stream) || command.writes_data) make_binary(stdout);
+    const bool names_on_terminal = args.verbose && is_terminal(stdout);
+    // Extraction names each file once it is in place, as it was placed.
+    ProgressLine line(!args.quiet && is_terminal(stderr), args.verbose && !command.names_placed,
+                      names_on_terminal && is_terminal(stderr));
+    Session session{args, interrupts, line};
+    try {
+        return command.run(session);
+    } catch (const varn::CancelledError&) {
+        line.finish();
+        std::fputs("varn: cancelled\n", stderr);
+        if (command.tells_tally) say_tally(session.tally);
+        return interrupts.status() != 0 ? interrupts.status() : 1;
+    } catch (const Refusal& e) {
+        line.finish();
+        std::fprintf(stderr, "varn: %s\n", varn::escape_text(e.what()).c_str());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        line.finish();
+        std::fputs("varn: Out of memory\n", stderr);
+        return 1;
+    } catch (const std::exception& e) {
+        line.finish();
+        const std::string message =
+            command.own_paths ? varn::escape_text(e.what()) : archive_message(e, args.archive);
+        std::fprintf(stderr, "varn: %s\n", message.c_str());
+        if (command.tells_tally) say_tally(session.tally);
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Interrupts::install();
+    CLI::App app{"Packs a file or a folder into a .varn archive, lists and unpacks archives.",
+                 "varn"};
+    app.formatter(std::make_shared<Help>());
+    app.footer("Run 'varn COMMAND --help' for more on a command.");
+    app.set_version_flag("--version", version);
+    // "/" starts a path on every platform, never an option (CLI11 would take
+    // "/x" for one on Windows); subcommands inherit this as they are added.
+    app.allow_windows_style_options(false);
+    app.require_subcommand(1);
+    Args args;
+    app.add_flag("-q,--quiet", args.quiet, "Show no progress line");
+    const Command commands[] = {create_command(app, args),  list_command(app, args),
+                                extract_command(app, args), cat_command(app, args),
+                                compare_command(app, args), add_command(app, args),
+                                remove_command(app, args)};
+
+    std::vector<std::string> words = utf8_arguments(argc, argv);
+    if (!words.empty()) words.erase(words.begin());
+    const Command* chosen = nullptr;
     std::exception_ptr refused;
     try {
-        check_command(args);
+        check_command(words);
         // CLI11 takes the arguments in reverse order, without the program.
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        std::vector<std::string> reversed(words.rbegin(), words.rend());
         app.parse(reversed);
-        // An empty path would silently mean the working folder.
-        auto require = [](const CLI::App* cmd, const std::string& value, const char* name) {
-            if (*cmd && value.empty()) throw UsageError(std::string(name) + " must not be empty");
-        };
-        require(create, source, "SOURCE");
-        require(create, archive, "ARCHIVE");
-        require(list, archive, "ARCHIVE");
-        require(extract, archive, "ARCHIVE");
-        require(extract, folder, "FOLDER");
-        require(cat, archive, "ARCHIVE");
-        require(compare_cmd, archive, "ARCHIVE");
-        require(compare_cmd, folder, "FOLDER");
-        if (*compare_cmd && archive == standard_stream)
-            throw UsageError("compare reads ARCHIVE by its name, not from standard input");
-        if (*extract && archive == standard_stream && !names.empty())
-            throw UsageError("NAME cannot be used with ARCHIVE -: the archive is read only once");
-        if (*create && archive == standard_stream) {
-            if (verbose)
-                throw UsageError(
-                    "-v, --verbose cannot be used with ARCHIVE -: standard output "
-                    "holds the archive");
-            if (is_terminal(stdout))
-                throw Refusal(
-                    "Refusing to write the archive to a terminal; redirect standard "
-                    "output or name a file");
-        }
-        if (*extract) check_extract_order(archive, folder);
-        if (*extract && archive == standard_stream && (dry_run || keep_old))
-            throw UsageError(std::string(dry_run ? "--dry-run" : "-k, --keep-old-files") +
-                             " cannot be used with ARCHIVE -: the archive is read only once");
+        for (const Command& c : commands)
+            if (*c.app) chosen = &c;
+        chosen->check(args);
     } catch (...) {
         refused = std::current_exception();
     }
@@ -836,132 +1285,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-
-    // A command that cannot start its signal watcher (the system has no
-    // thread to give) says so; the engine's own helpers do without.
-    std::optional<Interrupts> watching;
-    try {
-        watching.emplace();
-    } catch (const std::system_error& e) {
-        std::fprintf(stderr, "varn: Cannot start: %s\n", e.code().message().c_str());
-        return 1;
-    }
-    Interrupts& interrupts = *watching;
-    const bool from_stdin = (*list || *extract || *cat) && archive == standard_stream;
-    const bool to_stdout = *create && archive == standard_stream;
-    if (from_stdin) make_binary(stdin);
-    if (to_stdout || *cat) make_binary(stdout);
-    const bool names_on_terminal = verbose && is_terminal(stdout);
-    // Extraction names each file once it is in place, as it was placed.
-    ProgressLine line(!quiet && is_terminal(stderr), verbose && !*extract,
-                      names_on_terminal && is_terminal(stderr));
-    varn::ExtractOptions options;
-    varn::ExtractTally tally;
-    varn::ArchiveIndex table;
-    varn::Selection selection;
-    std::vector<std::string> unmatched;
-    try {
-        if (*list) return list_archive(archive, long_list, interrupts.token());
-        if (*cat) return cat_record(archive, record, interrupts.token());
-        if (*compare_cmd) {
-            try {
-                return compare(archive, folder, line, interrupts.token());
-            } catch (const varn::CancelledError&) {
-                throw;
-            } catch (const std::exception& e) {
-                line.finish();
-                std::fprintf(stderr, "varn: %s\n", archive_message(e, archive).c_str());
-                return 2;
-            }
-        }
-        if (*extract && !names.empty()) {
-            // The archive's table, read once, picks the records and lets
-            // the extraction seek straight to each.
-            const varn::IndexOutcome read = varn::index_varn(
-                archive, [&](std::unique_ptr<varn::ArchiveIndex> b) { table.append(*b); },
-                interrupts.token());
-            if (!read.complete()) throw varn::InvalidValueError(read.error);
-            std::vector<std::string> wanted, missed;
-            for (const std::string& n : names) wanted.push_back(record_name_of(n));
-            selection = varn::select_entries(table, wanted, &missed, varn::native_path_rule);
-            // Each NAME that picked nothing is named as it was given.
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (std::find(missed.begin(), missed.end(), wanted[i]) != missed.end())
-                    unmatched.push_back(names[i]);
-            options.selection = &selection;
-            // Nothing to unpack: not even the folder is made.
-            if (selection.records.empty()) {
-                for (const std::string& n : unmatched)
-                    std::fprintf(stderr, "varn: %s: no such record in %s\n",
-                                 varn::escape_text(n).c_str(), varn::escape_text(archive).c_str());
-                return 1;
-            }
-        }
-        if (to_stdout) {
-            varn::create_varn(source, varn::StandardOutput{}, line.callback(), line.byte_callback(),
-                              interrupts.token(), line.scan_callback());
-        } else if (*create) {
-            varn::create_varn(source, archive, line.callback(), line.byte_callback(),
-                              interrupts.token(), line.scan_callback());
-        }
-        if (*extract && dry_run)
-            return preview(archive, folder, options.selection, keep_both, interrupts.token());
-        if (*extract && keep_old) {
-            // Nothing is written while any file exists.
-            varn::extract_preview(
-                archive, folder,
-                [&](const varn::ExistingFile& f) {
-                    throw Refusal(entry_path(folder, f.in_the_way == varn::InTheWay::nothing
-                                                         ? f.entry
-                                                         : f.blocker) +
-                                  " already exists");
-                },
-                {}, interrupts.token(), options.selection);
-        }
-        options.existing = keep_old    ? varn::OnExisting::stop
-                           : skip_old  ? varn::OnExisting::skip
-                           : keep_both ? varn::OnExisting::keep_both
-                                       : varn::OnExisting::replace;
-        // -k stops at any file that exists, identical or not, as its check
-        // before the run does.
-        options.leave_identical = !keep_old;
-        options.tally = &tally;
-        if (verbose) options.placed = line.placed_callback();
-        if (from_stdin) {
-            varn::extract_varn(varn::StandardInput{interrupts.token()}, folder, line.callback(),
-                               line.byte_callback(), interrupts.token(), options);
-        } else if (*extract) {
-            varn::extract_varn(archive, folder, line.callback(), line.byte_callback(),
-                               interrupts.token(), options);
-        }
-        line.finish();
-        say_blocked(tally);
-        for (const std::string& n : unmatched)
-            std::fprintf(stderr, "varn: %s: no such record in %s\n", varn::escape_text(n).c_str(),
-                         varn::escape_text(archive).c_str());
-        if (!unmatched.empty()) return 1;
-    } catch (const varn::CancelledError&) {
-        line.finish();
-        std::fputs("varn: cancelled\n", stderr);
-        if (*extract) say_tally(tally);
-        return interrupts.status() != 0 ? interrupts.status() : 1;
-    } catch (const Refusal& e) {
-        line.finish();
-        std::fprintf(stderr, "varn: %s\n", varn::escape_text(e.what()).c_str());
-        return 1;
-    } catch (const std::bad_alloc&) {
-        line.finish();
-        std::fputs("varn: Out of memory\n", stderr);
-        return 1;
-    } catch (const std::exception& e) {
-        line.finish();
-        const std::string message =
-            *create ? varn::escape_text(e.what()) : archive_message(e, archive);
-        std::fprintf(stderr, "varn: %s\n", message.c_str());
-        if (*extract) say_tally(tally);
-        return 1;
-    }
-    // The work is done, but the names printed may not all be there.
-    if (verbose && !stdout_whole("names")) return 1;
-    return 0;
+    return run_command(*chosen, args);
 }

@@ -172,4 +172,31 @@ std::string scan_text(std::uint64_t files, std::size_t width) {
     return head_in("Scanning \u2026  " + grouped(files) + (files == 1 ? " file" : " files"), width);
 }
 
+std::string left_out_text(const LeftOutCounts& c) {
+    struct Kind {
+        std::uint64_t n;
+        const char* one;
+        const char* many;
+    };
+    const Kind kinds[] = {
+        {c.empty_folders, "empty folder", "empty folders"},
+        {c.folder_links, "link to a folder", "links to folders"},
+        {c.broken_links, "broken link", "broken links"},
+        {c.devices, "device", "devices"},
+        {c.fifos, "FIFO", "FIFOs"},
+        {c.sockets, "socket", "sockets"},
+        {c.special, "other special file", "other special files"},
+    };
+    std::string left;
+    for (const Kind& k : kinds) {
+        if (k.n == 0) continue;
+        left += left.empty() ? "left out: " : ", ";
+        left += grouped(k.n) + " " + (k.n == 1 ? k.one : k.many);
+    }
+    if (c.changed == 0) return left;
+    if (!left.empty()) left += "; ";
+    return left + "changed while read: " + grouped(c.changed) +
+           (c.changed == 1 ? " file" : " files");
+}
+
 }  // namespace varn::cli

@@ -59,4 +59,17 @@ std::string progress_text(const ProgressView& view, std::size_t width);
 // `width` columns.
 std::string scan_text(std::uint64_t files, std::size_t width);
 
+// What a packing passed over, counted by kind, and the files it packed as
+// they were when read, their size changed since they were found.
+struct LeftOutCounts {
+    std::uint64_t empty_folders = 0, folder_links = 0, broken_links = 0, devices = 0, fifos = 0,
+                  sockets = 0, special = 0;
+    std::uint64_t changed = 0;
+};
+
+// "left out: 2 empty folders, 1 link to a folder, 1 broken link, 1 FIFO;
+// changed while read: 1 file", each kind only when counted; empty when
+// nothing is.
+std::string left_out_text(const LeftOutCounts& counts);
+
 }  // namespace varn::cli

@@ -224,6 +224,106 @@ TEST(Cli, CreateListExtractRoundTrip) {
     EXPECT_EQ(tree(tmp.path() / "copy"), tree(tmp.path() / "src"));
 }
 
+// Several sources, each beneath its own name, with names left out by
+// pattern; what packing passes over is said in one line (names with -v),
+// and compare says the same of the folder; the status stays 0.
+TEST(Cli, SeveralSourcesExclusionsAndWhatIsLeftOut) {
+    TempDir tmp;
+    write_file(tmp.path() / "home" / "a.txt", "a");
+    write_file(tmp.path() / "home" / "photos" / "x.jpg", "x");
+    write_file(tmp.path() / "home" / "photos" / "x.o", "o");
+    write_file(tmp.path() / "home" / "photos" / "build" / "y.jpg", "y");
+    const fs::path archive = tmp.path() / "a.varn";
+    Result c = run({"create", q(tmp.path() / "home" / "a.txt"), q(tmp.path() / "home" / "photos"),
+                    q(archive), "--exclude", "*.o", "--exclude=build/"},
+                   tmp);
+    EXPECT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(c.err, "");
+    EXPECT_EQ(run({"list", q(archive)}, tmp).out, "1\ta.txt\n1\tphotos/x.jpg\n");
+    // Two sources of one name: refused, naming both.
+    write_file(tmp.path() / "other" / "a.txt", "b");
+    Result twice = run({"create", q(tmp.path() / "home" / "a.txt"),
+                        q(tmp.path() / "other" / "a.txt"), q(tmp.path() / "b.varn")},
+                       tmp);
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("Two sources would give one name"), std::string::npos) << twice.err;
+    EXPECT_FALSE(fs::exists(tmp.path() / "b.varn"));
+
+#ifndef _WIN32
+    if (!can_make_symlinks()) return;
+    const fs::path src = tmp.path() / "src";
+    write_file(src / "a.txt", "a");
+    fs::create_directories(src / "e1");
+    fs::create_directories(src / "e2");
+    fs::create_directory_symlink(tmp.path() / "home", src / "dirlink");
+    fs::create_symlink(tmp.path() / "missing", src / "broken");
+    ASSERT_EQ(::mkfifo((src / "pipe").c_str(), 0600), 0);
+    const std::string line =
+        "varn: left out: 2 empty folders, 1 link to a folder, 1 broken link, 1 FIFO\n";
+    Result quiet = run({"create", q(src), q(archive)}, tmp);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, line);
+    Result named = run({"create", "-v", q(src), q(archive)}, tmp);
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.out, "a.txt\n");
+    EXPECT_EQ(named.err, line +
+                             "varn:   broken link: broken\n"
+                             "varn:   link to a folder: dirlink\n"
+                             "varn:   empty folder: e1\n"
+                             "varn:   empty folder: e2\n"
+                             "varn:   FIFO: pipe\n");
+    Result same = run({"compare", q(archive), q(src)}, tmp);
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, "");
+    EXPECT_EQ(same.err, line);
+#endif
+}
+
+// add and remove change an archive in place: the result is what create
+// makes of the tree it stands for; -n prints the changes and writes nothing;
+// a name there is replaced, or kept beside, or stops the change.
+TEST(Cli, AddAndRemove) {
+    TempDir tmp;
+    const fs::path src = tmp.path() / "src";
+    write_file(src / "a.txt", "a");
+    write_file(src / "docs" / "x.txt", "x");
+    write_file(tmp.path() / "new" / "a.txt", "A2");
+    write_file(tmp.path() / "new" / "pics" / "p.jpg", "p");
+    const fs::path archive = tmp.path() / "a.varn";
+    ASSERT_EQ(run({"create", q(src), q(archive)}, tmp).status, 0);
+    const std::string before = read_file(archive);
+
+    Result dry = run({"add", "-n", "--keep-both", q(archive), q(tmp.path() / "new" / "a.txt"),
+                      q(tmp.path() / "new" / "pics"), "--as", "docs"},
+                     tmp);
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, "add\tdocs/a.txt\nadd\tdocs/pics/p.jpg\n");
+    EXPECT_EQ(read_file(archive), before);
+
+    Result both =
+        run({"add", "-v", "--keep-both", q(archive), q(tmp.path() / "new" / "a.txt")}, tmp);
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out, "keep both\ta.txt\ta (2).txt\n");
+    Result stop = run({"add", "-k", q(archive), q(tmp.path() / "new" / "a.txt")}, tmp);
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_NE(stop.err.find("a.txt"), std::string::npos) << stop.err;
+    Result replaced = run({"add", q(archive), q(tmp.path() / "new" / "pics")}, tmp);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    Result removed = run({"remove", "-v", q(archive), "docs/", "./a (2).txt"}, tmp);
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.out, "remove\ta (2).txt\nremove\tdocs/x.txt\n");
+    Result none = run({"remove", q(archive), "nope"}, tmp);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("nope: no such record"), std::string::npos) << none.err;
+
+    // The tree the archive now stands for, packed.
+    remove_tree(src / "docs");
+    write_file(src / "pics" / "p.jpg", "p");
+    const fs::path expected = tmp.path() / "expected.varn";
+    ASSERT_EQ(run({"create", q(src), q(expected)}, tmp).status, 0);
+    EXPECT_EQ(read_file(archive), read_file(expected));
+}
+
 // -v prints each file's name on standard output as it is packed or
 // unpacked, in archive order, escaped as the listing shows it; nothing
 // else goes there, with or without the progress line.
@@ -1061,17 +1161,19 @@ TEST(Cli, HelpAndVersion) {
     const std::vector<Case> cases = {
         {{"--help"},
          {"Usage: varn [OPTIONS] COMMAND",
-          "Commands:", "  create SOURCE ARCHIVE       Pack SOURCE (a file or folder) into ARCHIVE",
+          "Commands:", "  create SOURCE... ARCHIVE    Pack SOURCE (files or folders) into ARCHIVE",
           "  list ARCHIVE                List ARCHIVE's records",
           "  extract ARCHIVE FOLDER [NAME ...]", "Unpack ARCHIVE into FOLDER",
           "  cat ARCHIVE NAME            Write the record NAME of ARCHIVE to standard output",
           "  compare ARCHIVE FOLDER      Compare ARCHIVE's records with the files in FOLDER",
           "Run 'varn COMMAND --help' for more on a command."}},
-        {{"-h"}, {"Usage: varn [OPTIONS] COMMAND", "  create SOURCE ARCHIVE"}},
+        {{"-h"}, {"Usage: varn [OPTIONS] COMMAND", "  create SOURCE... ARCHIVE"}},
         {{"create", "--help"},
-         {"Usage: varn create [OPTIONS] SOURCE ARCHIVE", "SOURCE", "File or folder to pack",
-          "- for standard output", "-q,--quiet", "-v,--verbose", "appears only once it is complete",
-          "Ctrl-C", "With ARCHIVE - the archive goes to standard output"}},
+         {"Usage: varn create [OPTIONS] SOURCE...", "SOURCE", "Files or folders to pack",
+          "- for standard output", "-q,--quiet", "-v,--verbose", "--exclude PATTERN",
+          "With several SOURCEs", "said so in one line on standard error",
+          "appears only once it is complete", "Ctrl-C",
+          "With ARCHIVE - the archive goes to standard output"}},
         {{"list", "--help"},
          {"Usage: varn list [OPTIONS] ARCHIVE", "- for standard input", "a tab, and its name",
           "\\u{202E}", "Give - to read standard input"}},

@@ -168,5 +168,25 @@ TEST(ProgressLine, CountsAndDurations) {
     for (const auto& [s, text] : durations) EXPECT_EQ(human_duration(s), text);
 }
 
+TEST(ProgressLine, LeftOutLine) {
+    struct Case {
+        LeftOutCounts counts;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{.empty_folders = 2, .folder_links = 1, .broken_links = 1, .fifos = 1, .changed = 1},
+         "left out: 2 empty folders, 1 link to a folder, 1 broken link, 1 FIFO; changed while "
+         "read: 1 file"},
+        {{.empty_folders = 1, .folder_links = 2, .devices = 1, .sockets = 1234, .special = 1},
+         "left out: 1 empty folder, 2 links to folders, 1 device, 1,234 sockets, 1 other special "
+         "file"},
+        {{.broken_links = 3, .devices = 2, .fifos = 2},
+         "left out: 3 broken links, 2 devices, 2 FIFOs"},
+        {{.changed = 2}, "changed while read: 2 files"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(left_out_text(c.counts), c.text);
+}
+
 }  // namespace
 }  // namespace varn::cli

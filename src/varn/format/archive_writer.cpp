@@ -133,6 +133,44 @@ public:
         kick_writeback();
     }
 
+    // Appends `length` bytes of `from` (named `from_path`) from `offset`,
+    // inside the kernel where the system can, read and written otherwise.
+    void put_copy(const os::Handle& from, std::uint64_t offset, std::uint64_t length,
+                  const std::string& from_path) {
+        flush();
+        std::error_code ec;
+        while (length > 0 && copies_) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, copy_step));
+            const std::ptrdiff_t r = os::copy_range(from, offset, out_, n, ec);
+            if (r < 0 && ec == std::errc::function_not_supported) {
+                copies_ = false;
+                break;
+            }
+            if (r < 0) io::fail(ec, "Cannot write " + path_);
+            if (r == 0) throw InvalidValueError(from_path + " ended early");
+            offset += static_cast<std::uint64_t>(r);
+            length -= static_cast<std::uint64_t>(r);
+            written_ += static_cast<std::uint64_t>(r);
+            kick_writeback();
+        }
+        while (length > 0) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer_size));
+            std::size_t got = 0;
+            while (got < n) {
+                const std::ptrdiff_t r =
+                    os::pread(from, buf_.get() + got, n - got, offset + got, ec);
+                if (r < 0) io::fail(ec, "Cannot read " + from_path);
+                if (r == 0) throw InvalidValueError(from_path + " ended early");
+                got += static_cast<std::size_t>(r);
+            }
+            io::write_all(out_, buf_.get(), n, path_);
+            offset += n;
+            length -= n;
+            written_ += n;
+            kick_writeback();
+        }
+    }
+
     // Rewrites the data length of the last record, the record of the file
     // `source`.
     void patch(std::uint64_t length, const std::string& source) {
@@ -182,6 +220,8 @@ private:
     std::uint64_t written_ = 0;
     std::uint64_t synced_ = 0;     // writeback has been asked for below this offset
     std::uint64_t length_at_ = 0;  // where the last record's data length lies
+    bool copies_ = true;           // the system copies between the files by itself
+    static constexpr std::size_t copy_step = std::size_t{1} << 30;
     Writeback writeback_;
 };
 
@@ -207,6 +247,17 @@ public:
         helper_.join();
     }
 
+    // Bytes of another archive, copied as they are.
+    void put_copy(const os::Handle& from, std::uint64_t offset, std::uint64_t length,
+                  const std::string& from_path) {
+        Job job(Job::Kind::copy);
+        job.from = &from;
+        job.from_offset = offset;
+        job.size = length;
+        job.path = from_path;
+        push(std::move(job));
+    }
+
     void put_bytes(std::string bytes, bool head) {
         Job job(Job::Kind::raw);
         job.bytes = std::move(bytes);
@@ -217,6 +268,17 @@ public:
     // The path of the file of the record `name`, for messages.
     [[nodiscard]] std::string source_path(std::string_view name) const {
         return source_path_ ? source_path_(name) : std::string(name);
+    }
+
+    // The record `name` ended before its size.
+    void note_short(std::string_view name) {
+        std::lock_guard lock(short_mutex_);
+        short_.emplace_back(name);
+    }
+
+    [[nodiscard]] std::vector<std::string> shortened() const {
+        std::lock_guard lock(short_mutex_);
+        return short_;
     }
 
     // A small file whose bytes are to be read by whichever thread writes.
@@ -290,7 +352,7 @@ public:
 
 private:
     struct Job {
-        enum class Kind { raw, file, block, patch };
+        enum class Kind { raw, file, block, patch, copy };
         explicit Job(Kind k) : kind(k) {}
         Kind kind;
         std::string bytes;  // raw bytes, or a small file's record head
@@ -300,6 +362,8 @@ private:
         std::uint64_t size = 0;  // a small file's size, a block's length, a patched length
         std::uint64_t seq = 0;   // a small file's number among the small files
         pipeline::BlockPool::Block block;
+        const os::Handle* from = nullptr;  // a copy's archive, and where the bytes start
+        std::uint64_t from_offset = 0;
     };
 
     // Small files are handed over in batches, so that the threads wake each
@@ -374,7 +438,11 @@ private:
                     read_ahead_until_.store(job.seq + tuning::read_ahead_files,
                                             std::memory_order_relaxed);
                 job.file.reset();
-                if (got != n) output_.patch(got, job.path);
+                if (got != n) {
+                    output_.patch(got, job.path);
+                    // The head holds the name between its two lengths.
+                    note_short(std::string_view(job.bytes).substr(4, job.bytes.size() - 12));
+                }
                 break;
             }
             case Job::Kind::block:
@@ -382,6 +450,9 @@ private:
                 break;
             case Job::Kind::patch:
                 output_.patch(job.size, job.path);
+                break;
+            case Job::Kind::copy:
+                output_.put_copy(*job.from, job.from_offset, job.size, job.path);
                 break;
         }
     }
@@ -392,6 +463,8 @@ private:
     static constexpr std::size_t spare_least = std::size_t{16} << 10;
     static constexpr std::size_t spare_most = 4;
     std::mutex spare_mutex_;
+    mutable std::mutex short_mutex_;
+    std::vector<std::string> short_;  // the records whose files ended early
     std::vector<std::string> spares_;
     std::size_t batch_files_ = tuning::create_batch_files;
     std::vector<Job> batch_;  // the caller's, not yet handed over
@@ -440,7 +513,26 @@ void ArchiveWriter::add_record(const std::string& name, os::Handle source, std::
         if (got < want) break;  // the file ended early
         if (on_chunk) on_chunk(done);
     }
-    if (done != size) impl_->patch_length(done, source_path);
+    if (done != size) {
+        impl_->patch_length(done, source_path);
+        impl_->note_short(name);
+    }
+}
+
+void ArchiveWriter::add_copy(const os::Handle& from, std::uint64_t offset, std::uint64_t length,
+                             const std::string& from_path) {
+    // In steps, so that a stop and the progress come between them.
+    constexpr std::uint64_t step = std::uint64_t{64} << 20;
+    while (length > 0) {
+        const std::uint64_t n = std::min(length, step);
+        impl_->put_copy(from, offset, n, from_path);
+        offset += n;
+        length -= n;
+    }
+}
+
+std::vector<std::string> ArchiveWriter::shortened() const {
+    return impl_->shortened();
 }
 
 void ArchiveWriter::add_record_data(const std::string& name, std::string_view data) {

@@ -19,6 +19,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/wire.hpp"
 #include "system/os.hpp"
@@ -65,6 +66,16 @@ public:
 
     void add_record(const std::string& name, os::Handle source, std::uint64_t size,
                     const ChunkObserver& on_chunk = {}, const std::stop_token& stop = {});
+
+    // Appends `length` bytes of the archive `from` (named `from_path` in
+    // messages) from `offset`: whole records of it, copied as they are, by
+    // the system alone where it can. `from` stays open until finish().
+    void add_copy(const os::Handle& from, std::uint64_t offset, std::uint64_t length,
+                  const std::string& from_path);
+
+    // The names of the records whose files ended before their size, so far
+    // (all of them once finish() has returned).
+    [[nodiscard]] std::vector<std::string> shortened() const;
 
     // Appends the record of `name` holding `data`, read already.
     void add_record_data(const std::string& name, std::string_view data);

@@ -11,6 +11,7 @@
 
 #include "format/message.hpp"
 #include "format/record_reader.hpp"
+#include "operations/walk.hpp"
 #include "system/folder_cursor.hpp"
 #include "system/io.hpp"
 #include "system/os.hpp"
@@ -36,6 +37,7 @@ struct Comparer {
     const std::function<void(const CompareEntry&)>& each;
     const ByteProgressCallback& bytes;
     const std::stop_token& stop;
+    const LeftOutCallback& left_out;
     CompareSummary summary;
     std::uint64_t done = 0;
     std::uint64_t total = 0;
@@ -140,6 +142,7 @@ struct Comparer {
         std::vector<std::size_t> marks;  // prefix's length above each level
         levels.push_back(listing(cursor, prefix));
         std::error_code ec;
+        std::vector<LeftOut> passed;  // told in name order once the walk is over
         while (!levels.empty()) {
             if (stop.stop_requested()) throw CancelledError();
             if (levels.back().empty()) {
@@ -154,21 +157,34 @@ struct Comparer {
             levels.back().pop_back();
             const std::string name = prefix.empty() ? e.name : prefix + '/' + e.name;
             os::Kind kind = e.kind;
-            if (kind == os::Kind::none || kind == os::Kind::symlink) {
+            os::Info seen;
+            if (kind == os::Kind::none || kind == os::Kind::symlink ||
+                (kind == os::Kind::other && left_out)) {
                 // A link counts as what it leads to, but only a file's link.
-                const os::Info seen = os::stat_at(cursor.handle(), e.name, ec, true);
+                seen = os::stat_at(cursor.handle(), e.name, ec, true);
                 kind = ec ? os::Kind::none : seen.kind;
-                if (kind == os::Kind::directory && e.kind == os::Kind::symlink)
+                if (ec && e.kind == os::Kind::symlink && left_out)
+                    passed.push_back({LeftOutKind::broken_link, name});
+                if (kind == os::Kind::directory && e.kind == os::Kind::symlink) {
                     kind = os::Kind::symlink;
+                    if (left_out) passed.push_back({LeftOutKind::folder_link, name});
+                }
             }
+            if (LeftOutKind why{}; left_out && kind == os::Kind::other && left_out_kind(seen, why))
+                passed.push_back({why, name});
             if (kind == os::Kind::directory && cursor.down(e.name, ec)) {
                 marks.push_back(prefix.size());
                 prefix = name;
                 levels.push_back(listing(cursor, prefix));
+                if (left_out && levels.back().empty())
+                    passed.push_back({LeftOutKind::empty_folder, name});
             } else if (kind == os::Kind::regular && !named.contains(folder_key(name, scratch))) {
                 tell(Comparison::only_in_folder, name);
             }
         }
+        std::sort(passed.begin(), passed.end(),
+                  [](const LeftOut& a, const LeftOut& b) { return a.name < b.name; });
+        for (const LeftOut& l : passed) left_out(l);
     }
 };
 
@@ -182,7 +198,7 @@ CompareSummary compare_varn(const std::string& archive, const std::string& folde
     os::Handle root = os::open_dir(folder, ec);
     if (ec) io::fail(ec, "Cannot open folder " + folder);
     const os::Info info = os::fstat(reader.handle(), ec);
-    Comparer c{reader, folder, options.each, options.bytes, stop, {}};
+    Comparer c{reader, folder, options.each, options.bytes, stop, options.left_out, {}};
     c.total = !ec && info.kind == os::Kind::regular ? info.size : 0;
     FolderCursor cursor(std::move(root), FolderCursor::Confine::yes);
     // The records' names as the folder knows them (letter case aside under

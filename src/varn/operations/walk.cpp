@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -38,9 +40,10 @@ constexpr std::size_t entries_between_looks = 256;
 class Walk {
 public:
     Walk(const std::string& root_path, const os::Info& excluded, std::stop_token stop,
-         const ScanCallback& scan, KeptFolders* kept)
+         const ScanCallback& scan, KeptFolders* kept, const WalkScope& scope)
         : root_path_(root_path),
           excluded_(excluded),
+          scope_(scope),
           stop_(std::move(stop)),
           scan_(scan),
           kept_(kept),
@@ -70,16 +73,19 @@ public:
         std::uint64_t found = 0, found_bytes = 0;  // not yet counted in the shared totals
         std::size_t seen = 0;
         bool holds_files = false;
+        if (listing.empty() && (!rel.empty() || !scope_.prefix.empty()))
+            pass_over(LeftOutKind::empty_folder, rel);
         for (os::DirEntry& d : listing) {
             if (++seen % entries_between_looks == 0) {
                 count(found, found_bytes);
                 look(caller);
             }
             if (d.kind == os::Kind::directory) {
-                folders.push_back(child(rel, d.name));
+                std::string sub = child(rel, d.name);
+                if (!excluded(sub, true)) folders.push_back(std::move(sub));
                 continue;
             }
-            if (d.kind == os::Kind::other) continue;
+            if (d.kind == os::Kind::other && scope_.left_out == nullptr) continue;
             os::Info own = os::stat_beneath(cursor.handle(), d.name, dev, ec);
             if (ec) {
                 if (vanished(ec)) continue;
@@ -87,28 +93,42 @@ public:
             }
             if (own.kind == os::Kind::symlink) {
                 // A link counts as what it points to; links to folders and
-                // broken links are dropped.
+                // broken links are passed over.
                 own = os::stat_at(cursor.handle(), d.name, ec, true);
-                if (ec) continue;
-                if (own.kind != os::Kind::regular) continue;
+                if (ec) {
+                    pass_over(LeftOutKind::broken_link, child(rel, d.name), false);
+                    continue;
+                }
+                if (own.kind == os::Kind::directory) {
+                    pass_over(LeftOutKind::folder_link, child(rel, d.name), true);
+                    continue;
+                }
             } else if (own.kind == os::Kind::directory) {
-                folders.push_back(child(rel, d.name));
+                std::string sub = child(rel, d.name);
+                if (!excluded(sub, true)) folders.push_back(std::move(sub));
                 continue;
-            } else if (own.kind != os::Kind::regular) {
+            }
+            if (LeftOutKind kind{}; left_out_kind(own, kind)) {
+                pass_over(kind, child(rel, d.name), false);
                 continue;
             }
             if (own.same_file(excluded_)) continue;
-            name.assign(rel);
+            name.assign(scope_.prefix);
+            name += rel;
             if (!rel.empty()) name += '/';
             name += d.name;
-            check_entry_name(name, [&] { return os::join_entry(root_path_, name); });
+            if (scope_.exclude != nullptr && scope_.exclude->excludes(name, false)) continue;
+            check_entry_name(name, [&] {
+                return os::join_entry(root_path_,
+                                      std::string_view(name).substr(scope_.prefix.size()));
+            });
             files.add(name, own.size);
             holds_files = true;
             ++found;
             found_bytes += own.size;
         }
         if (holds_files && kept_ != nullptr && cursor.depth() >= tuning::deep_folder_levels)
-            kept_->keep(rel, {cursor.shared(), dev});
+            kept_->keep(scope_.prefix + rel, {cursor.shared(), dev});
         count(found, found_bytes);
         // The first folder found is listed next by this thread, one step
         // below where its cursor stands: a chain of single folders is walked
@@ -152,6 +172,22 @@ public:
     }
 
 private:
+    // Whether the folder (or file) `rel` is one the caller leaves out.
+    bool excluded(const std::string& rel, bool folder) const {
+        return scope_.exclude != nullptr && !scope_.exclude->empty() &&
+               scope_.exclude->excludes(scope_.prefix + rel, folder);
+    }
+
+    // Notes `rel` as passed over, unless the caller leaves it out anyway.
+    void pass_over(LeftOutKind kind, const std::string& rel, std::optional<bool> folder = {}) {
+        if (scope_.left_out == nullptr) return;
+        std::string name = scope_.prefix + rel;
+        if (rel.empty() && !name.empty()) name.pop_back();  // the source folder itself
+        if (folder && scope_.exclude != nullptr && scope_.exclude->excludes(name, *folder)) return;
+        std::lock_guard lock(left_out_mutex_);
+        scope_.left_out->push_back({kind, std::move(name)});
+    }
+
     void count(std::uint64_t& files, std::uint64_t& bytes) {
         if (files == 0) return;
         files_.fetch_add(files, std::memory_order_relaxed);
@@ -180,6 +216,8 @@ private:
 
     const std::string& root_path_;
     const os::Info& excluded_;
+    const WalkScope& scope_;
+    std::mutex left_out_mutex_;
     std::stop_token stop_;
     const ScanCallback& scan_;
     KeptFolders* kept_;
@@ -191,6 +229,35 @@ private:
 };
 
 }  // namespace
+
+bool left_out_kind(const os::Info& info, LeftOutKind& kind) {
+    switch (info.kind) {
+        case os::Kind::regular:
+        case os::Kind::directory:
+            return false;
+        case os::Kind::symlink:
+            kind = LeftOutKind::broken_link;
+            return true;
+        case os::Kind::none:
+        case os::Kind::other:
+            break;
+    }
+    switch (info.special) {
+        case os::Special::fifo:
+            kind = LeftOutKind::fifo;
+            break;
+        case os::Special::socket:
+            kind = LeftOutKind::socket;
+            break;
+        case os::Special::device:
+            kind = LeftOutKind::device;
+            break;
+        case os::Special::unknown:
+            kind = LeftOutKind::special;
+            break;
+    }
+    return true;
+}
 
 std::chrono::milliseconds set_scan_report_interval(std::chrono::milliseconds every) {
     return std::chrono::milliseconds(report_interval.exchange(every.count()));
@@ -208,8 +275,9 @@ os::Handle second_handle(const os::Handle& folder, const std::string& path) {
 }
 
 void walk(os::Handle root, const std::string& root_path, const os::Info& excluded, EntryList& list,
-          std::stop_token stop, const ScanCallback& scan, KeptFolders* kept) {
-    Walk w(root_path, excluded, std::move(stop), scan, kept);
+          std::stop_token stop, const ScanCallback& scan, KeptFolders* kept,
+          const WalkScope& scope) {
+    Walk w(root_path, excluded, std::move(stop), scan, kept, scope);
     os::Handle other_root = second_handle(root, root_path);
     FolderCursor cursor(std::move(root), FolderCursor::Confine::no, FolderCursor::Junctions::walk);
     std::vector<os::DirEntry> listing;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/name_pattern.hpp"
 #include "safe_files/entry_list.hpp"
 #include "system/os.hpp"
 #include "varn/varn.hpp"
@@ -53,6 +54,21 @@ private:
     std::map<std::string, Folder, std::less<>> kept_;
 };
 
+// What a walk takes beyond its folder.
+struct WalkScope {
+    // Put before every name found: a folder's own name and "/" when it is
+    // one of several sources.
+    std::string prefix;
+    // Names the walk passes over, folders with all beneath them.
+    const NamePatterns* exclude = nullptr;
+    // What the walk met that packing leaves out, added in no fixed order.
+    std::vector<LeftOut>* left_out = nullptr;
+};
+
+// What packing leaves out of a thing of the kind of `info` (a link
+// followed already): none for a file or a folder.
+bool left_out_kind(const os::Info& info, LeftOutKind& kind);
+
 // A second handle on the folder `folder`, opened by its path `path`, for a
 // second thread, when the path still names that folder; none otherwise.
 os::Handle second_handle(const os::Handle& folder, const std::string& path);
@@ -71,9 +87,13 @@ os::Handle second_handle(const os::Handle& folder, const std::string& path);
 // The thread that calls walk reports the files and bytes found so far to
 // `scan` every quarter of a second or so, and once at the end; a stop asked
 // on `stop` ends the walk with CancelledError. Folders that hold files and
-// lie deep below the root are kept in `kept`, when given, as it has room.
+// lie deep below the root are kept in `kept`, when given, as it has room,
+// under their names with the scope's prefix. The scope's exclusions are
+// passed over without a word; empty folders, links to folders, broken
+// links and anything else that is not a file are told in its `left_out`.
 void walk(os::Handle root, const std::string& root_path, const os::Info& excluded, EntryList& list,
-          std::stop_token stop = {}, const ScanCallback& scan = {}, KeptFolders* kept = nullptr);
+          std::stop_token stop = {}, const ScanCallback& scan = {}, KeptFolders* kept = nullptr,
+          const WalkScope& scope = {});
 
 // For tests: how often the walks that begin from now on report the files
 // found so far (250 ms unless set; zero: at every look at the clock).

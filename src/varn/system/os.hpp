@@ -89,8 +89,12 @@ private:
 
 enum class Kind { none, regular, directory, symlink, other };
 
+// What a file of Kind::other is, where the system tells.
+enum class Special { unknown, fifo, socket, device };
+
 struct Info {
     Kind kind = Kind::none;
+    Special special = Special::unknown;  // for Kind::other
     std::uint64_t size = 0;
     std::uint64_t dev = 0;
     std::uint64_t ino = 0;
@@ -239,6 +243,15 @@ std::ptrdiff_t pwrite(const Handle& h, const void* buf, std::size_t n, std::uint
 // Reads up to `n` bytes at `offset`, leaving the file offset as it was.
 std::ptrdiff_t pread(const Handle& h, void* buf, std::size_t n, std::uint64_t offset,
                      std::error_code& ec);
+// Copies up to `n` bytes of `from` at `offset` to `to` at its position, which
+// moves past them, inside the kernel where the system can (copy_file_range;
+// a reflink or a server-side copy where the file system offers one).
+// Returns the bytes copied; -1 with `ec` set on failure, and with
+// std::errc::function_not_supported where the system cannot copy so
+// between these files (Windows, another file system, an old kernel): the
+// caller reads and writes instead.
+std::ptrdiff_t copy_range(const Handle& from, std::uint64_t offset, const Handle& to, std::size_t n,
+                          std::error_code& ec);
 void fsync(const Handle& h, std::error_code& ec);
 // Starts writing `length` bytes from `offset` to the disk without waiting, so
 // that a later fsync has less left to do. Advisory: failures are ignored.

@@ -50,9 +50,17 @@ Kind kind_of(mode_t m) {
     return Kind::other;
 }
 
+Special special_of(mode_t m) {
+    if (S_ISFIFO(m)) return Special::fifo;
+    if (S_ISSOCK(m)) return Special::socket;
+    if (S_ISCHR(m) || S_ISBLK(m)) return Special::device;
+    return Special::unknown;
+}
+
 Info info_of(const struct stat& st) {
     Info i;
     i.kind = kind_of(st.st_mode);
+    i.special = special_of(st.st_mode);
     i.size = static_cast<std::uint64_t>(st.st_size);
     i.dev = static_cast<std::uint64_t>(st.st_dev);
     i.ino = static_cast<std::uint64_t>(st.st_ino);
@@ -543,6 +551,26 @@ std::ptrdiff_t pread(const Handle& h, void* buf, std::size_t n, std::uint64_t of
                      std::error_code& ec) {
     return sys(Call::read, ec, &n,
                [&] { return ::pread(h.get(), buf, n, static_cast<off_t>(offset)); });
+}
+
+std::ptrdiff_t copy_range(const Handle& from, std::uint64_t offset, const Handle& to, std::size_t n,
+                          std::error_code& ec) {
+#if defined(__linux__)
+    // Counted as a write: the fault injector fails it as it fails a write.
+    auto at = static_cast<off_t>(offset);
+    const std::ptrdiff_t r = sys(Call::write, ec, &n, [&] {
+        return ::copy_file_range(from.get(), &at, to.get(), nullptr, n, 0);
+    });
+    if (r < 0 && (ec == std::errc::function_not_supported || ec == std::errc::cross_device_link ||
+                  ec == std::errc::invalid_argument || ec == std::errc::operation_not_supported ||
+                  ec == std::errc::bad_file_descriptor))
+        ec = std::make_error_code(std::errc::function_not_supported);
+    return r;
+#else
+    (void)from, (void)offset, (void)to, (void)n;
+    ec = std::make_error_code(std::errc::function_not_supported);
+    return -1;
+#endif
 }
 
 void fsync(const Handle& h, std::error_code& ec) {

@@ -1032,6 +1032,14 @@ std::ptrdiff_t pread(const Handle& h, void* buf, std::size_t n, std::uint64_t of
     return ok ? static_cast<std::ptrdiff_t>(got) : -1;
 }
 
+// No copy between two handles that the kernel does alone here: the caller
+// reads and writes.
+std::ptrdiff_t copy_range(const Handle&, std::uint64_t, const Handle&, std::size_t,
+                          std::error_code& ec) {
+    ec = std::make_error_code(std::errc::function_not_supported);
+    return -1;
+}
+
 void fsync(const Handle& h, std::error_code& ec) {
     if (!admit_call(Call::fsync, ec)) return;
     // Flushing a folder handle is refused on Windows and not needed there.

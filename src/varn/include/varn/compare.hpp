@@ -38,6 +38,8 @@ struct CompareOptions {
     std::function<void(const CompareEntry&)> each;  // each result
     ByteProgressCallback bytes;
     std::stop_token stop;
+    // What the folder holds that packing would pass over (see LeftOut).
+    LeftOutCallback left_out{};
 };
 
 // Compares each record of the archive `archive`, in archive order, with the
@@ -52,6 +54,9 @@ struct CompareOptions {
 // CancelledError, between records and between blocks. Throws what the
 // reader throws for a damaged archive, and std::system_error naming the
 // path for what the system refuses (a folder that is not there among them).
+// What the folder holds that packing passes over (empty folders, links to
+// folders, broken links, pipes, sockets, devices) is handed to `left_out`,
+// in name order, once the folder's files are listed.
 CompareSummary compare_varn(const std::string& archive, const std::string& folder,
                             const CompareOptions& options = {});
 

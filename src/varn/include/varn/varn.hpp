@@ -207,6 +207,27 @@ struct StandardInput {
 };
 struct StandardOutput {};
 
+// What packing passed over or took as it found it: the format holds
+// regular files alone, and their bytes as read.
+enum class LeftOutKind {
+    empty_folder,        // a folder with nothing in it
+    folder_link,         // a link to a folder, not followed
+    broken_link,         // a link that leads nowhere
+    device,              // a device
+    fifo,                // a named pipe
+    socket,              // a socket
+    special,             // something else that is not a file
+    changed_while_read,  // packed, but its size changed between the walk and its reading
+};
+struct LeftOut {
+    LeftOutKind kind;
+    std::string name;  // as it would be named in the archive
+};
+// Called on the caller's thread for each thing passed over: those the walk
+// met once it is over (before the first file is packed), those that changed
+// while read once the archive is written.
+using LeftOutCallback = std::function<void(const LeftOut&)>;
+
 // How create_varn reports and is stopped; every field may stay empty.
 struct CreateOptions {
     ProgressCallback progress;
@@ -216,6 +237,13 @@ struct CreateOptions {
     // looked at during the walk, between files and between blocks of a
     // file.
     std::stop_token stop;
+    // Names left out, with all beneath a folder left out: `*` does not
+    // cross "/", `**` does, a trailing "/" matches folders alone, a pattern
+    // without "/" matches a name's last component at any depth and one with
+    // "/" the whole name.
+    std::vector<std::string> exclude{};
+    // What the walk passed over, and files that changed while read.
+    LeftOutCallback left_out{};
 };
 
 // What extract_preview looks at, what it hands on, and how it reports and
@@ -253,6 +281,17 @@ void create_varn(const std::string& source, const std::string& dest,
 // passes over it as it passes over an archive at `dest`.
 void create_varn(const std::string& source, StandardOutput out, const CreateOptions& options = {});
 
+// Packs several sources into one archive, each named relative to its own
+// parent: a file by its own name, a folder's files beneath the folder's name
+// (`a.txt` and `photos/…` for `~/a.txt` and `~/photos`). Sources that would
+// give one name (two of the same name, under this system's rule) are
+// refused with InvalidValueError naming both, before anything is written.
+// One source packs as create_varn above: a folder's files under their names
+// beneath it.
+void create_varn(const std::vector<std::string>& sources, const std::string& dest,
+                 const CreateOptions& options = {});
+void create_varn(const std::vector<std::string>& sources, StandardOutput out,
+                 const CreateOptions& options = {});
 // Unpacks every record of the archive `source` into the folder `dest`, which
 // is created if needed. Nothing outside `dest` is ever created or replaced.
 // A stop requested on `options.stop` ends it with CancelledError: the records
