@@ -718,19 +718,18 @@ void ArchiveWindow::start_extraction(const QString& dest,
                             // Now and then, and the last count whole: the status
                             // ends on the number the box beside it speaks of.
                             if (done % 256 != 0 && done != total) return;
-                            static const QString sub = QString::fromLatin1(CLR_SUB);
                             link.offer_status(QStringLiteral("Checking \u2026  ") +
                                                   format_count(done) +
                                                   (done == 1 ? QStringLiteral(" file")
                                                              : QStringLiteral(" files")),
-                                              sub);
+                                              Tone::plain);
                         },
                         stop, selection.get())
                         .records;
                 link.post_status(QStringLiteral("Checked  ") + format_count(summary->records) +
                                      (summary->records == 1 ? QStringLiteral(" file")
                                                             : QStringLiteral(" files")),
-                                 QString::fromLatin1(CLR_SUB));
+                                 Tone::plain);
             } catch (const varn::CancelledError&) {
                 throw;
             } catch (const std::exception&) {
@@ -771,7 +770,7 @@ void ArchiveWindow::preview_done(const varn::PreviewSummary& summary,
         if (choice < 0) {
             extracting_ = false;
             show_busy(false);
-            _card->show_status(QStringLiteral("Ready"), QString::fromLatin1(CLR_SUB));
+            _card->show_status(QStringLiteral("Ready"), Tone::plain);
             emit extraction_finished();
             return;
         }
@@ -851,7 +850,7 @@ void ArchiveWindow::extraction_done(const Job::Outcome& outcome) {
 
 void ArchiveWindow::open_failed(const QString& file) {
     const QString name = QFileInfo(file).fileName();
-    _card->show_status(QStringLiteral("Could not open  ") + name, QString::fromLatin1(CLR_ERROR));
+    _card->show_status(QStringLiteral("Could not open  ") + name, Tone::error);
     const QString title = QStringLiteral("Could not open");
     const QString message =
         QStringLiteral("No application could open the file:\n") + QDir::toNativeSeparators(file);
@@ -1089,8 +1088,7 @@ void ArchiveWindow::_compare() {
                     else if (found->alike.size() < MAX_ALIKE_LISTED)
                         found->alike.push_back(e.entry);
                     static const QString comparing = QStringLiteral("Comparing  ");
-                    static const QString sub = QString::fromLatin1(CLR_SUB);
-                    link.offer_status(comparing, sub, e.entry);
+                    link.offer_status(comparing, Tone::plain, e.entry);
                 },
                 [&](const varn::ByteProgress& bytes) {
                     if (bytes.total > 0)
@@ -1116,10 +1114,10 @@ void ArchiveWindow::comparison_done(const Job::Outcome& outcome, const Compariso
             dialogs_->error(this, QStringLiteral("Error"), outcome.message);
             break;
         case Job::Outcome::Kind::done:
-            _card->show_status(
-                found.summary.identical() ? QStringLiteral("Identical to ") + run_.dest
-                                          : QStringLiteral("Compared with ") + run_.dest,
-                QString::fromLatin1(found.summary.identical() ? CLR_SUCCESS : CLR_SUB));
+            _card->show_status(found.summary.identical()
+                                   ? QStringLiteral("Identical to ") + run_.dest
+                                   : QStringLiteral("Compared with ") + run_.dest,
+                               found.summary.identical() ? Tone::success : Tone::plain);
             show_comparison(found);
             break;
     }

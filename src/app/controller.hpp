@@ -44,8 +44,6 @@ public:
     // Its last reports are still posted, and shown while this controller
     // exists.
     void cancel_and_join();
-    // Posts the status text and colour to the UI thread; any thread.
-    void _set_status(const QString& msg, const QString& color = QString::fromLatin1(CLR_SUB));
 
     // Sets the source, and an empty name field to its stem.
     void set_source(const QString& path);
@@ -71,8 +69,8 @@ public:
 signals:
     // A warning named `field`: the keyboard goes there.
     void field_named(ConversionController::Field field);
-    // The status line's text and colour, which always change together.
-    void status_changed(const QString& msg, const QString& color);
+    // The status line's text and tone, which always change together.
+    void status_changed(const QString& msg, Tone tone);
     // A conversion started (true) or its end was shown (false).
     void busy_changed(bool busy);
     // The source is walked and the number of files is not known yet: the
@@ -80,7 +78,7 @@ signals:
     void scanning();
 
 private:
-    void show_status(const QString& msg, const QString& color);
+    void show_status(const QString& msg, Tone tone);
     // Shows how the conversion into `out` ended, boxes included.
     void conversion_done(const Job::Outcome& outcome, const QString& out);
 

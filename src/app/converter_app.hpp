@@ -51,9 +51,6 @@ public:
     void _cancel() { controller_._cancel(); }
     // Ctrl+O: asks for an archive and opens it in the archive window.
     void _open_archive();
-    void _set_status(const QString& msg, const QString& color = QString::fromLatin1(CLR_SUB)) {
-        controller_._set_status(msg, color);
-    }
     [[nodiscard]] const ConversionController& controller() const { return controller_; }
     [[nodiscard]] ConversionController& controller() { return controller_; }
 

@@ -661,7 +661,7 @@ TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {
 // the UI thread is at the end of a frame.
 struct ShownLog final : WorkerLink::View {
     std::vector<QString> statuses;
-    void show_status(const QString& msg, const QString&) override {
+    void show_status(const QString& msg, Tone) override {
         {
             std::unique_lock lock(mutex);
             const std::uint64_t seen = offers;
@@ -707,12 +707,12 @@ TEST(WorkerLink, TheLastStatusSentAlwaysShowsAndEachSendersStatusesKeepTheirOrde
             threads.emplace_back([&, t] {
                 for (int i = 0; i < per_sender; ++i) {
                     link->offer_status(QStringLiteral("%1 %2 %3").arg(round).arg(t).arg(i),
-                                       CLR_SUB);
+                                       Tone::plain);
                     log.offer();
                 }
                 // The sender that finishes last sends the round's last status.
                 if (finished.fetch_add(1) == senders - 1) {
-                    link->offer_status(last, CLR_SUB);
+                    link->offer_status(last, Tone::plain);
                     log.all_offered(true);
                 }
             });
