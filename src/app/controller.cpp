@@ -45,17 +45,23 @@ void ConversionController::set_source(const QString& path) {
 
 void ConversionController::take_source(const QString& path) {
     const QFileInfo info(QDir::cleanPath(path));
-    form_.type.set(info.isDir() ? QStringLiteral("folder") : QStringLiteral("file"));
+    set_source_kind(info.isDir() ? SourceKind::folder : SourceKind::file);
     form_.source.set(path);
     form_.name.set(stem(path, varn::native_path_rule));
     if (trim(form_.dest.get()).isEmpty())
         form_.dest.set(QDir::toNativeSeparators(info.absolutePath()));
 }
 
+void ConversionController::set_source_kind(SourceKind kind) {
+    if (kind == kind_) return;
+    kind_ = kind;
+    emit source_kind_changed(kind);
+}
+
 void ConversionController::_browse_source() {
     QString path;
     const QString start = start_folder(form_.source.get(), QDir::homePath());
-    if (form_.type.get() == u"folder") {
+    if (kind_ == SourceKind::folder) {
         path = dialogs_->choose_folder(window_, QStringLiteral("Select source folder"), start);
     } else {
         // "*.*" hides names without a dot outside Windows; "*" matches all.

@@ -24,9 +24,11 @@ struct ConversionForm {
     BoundText& source;
     BoundText& dest;
     BoundText& name;
-    BoundText& type;
     BoundReal& progress;
 };
+
+// What the source is taken for: a folder to walk, or a single file.
+enum class SourceKind { folder, file };
 
 class ConversionController : public QObject {
     Q_OBJECT
@@ -53,6 +55,10 @@ public:
     // and an empty output folder becomes the folder that holds it.
     void take_source(const QString& path);
 
+    // The Folder/Single file choice, which the browse for a source follows.
+    [[nodiscard]] SourceKind source_kind() const { return kind_; }
+    void set_source_kind(SourceKind kind);
+
     // A conversion is under way.
     [[nodiscard]] bool running() const { return job_.running(); }
     // The conversion's worker, which the window's card follows.
@@ -67,6 +73,8 @@ public:
     enum class Field { source, dest, name };
 
 signals:
+    // The Folder/Single file choice changed.
+    void source_kind_changed(SourceKind kind);
     // A warning named `field`: the keyboard goes there.
     void field_named(ConversionController::Field field);
     // The status line's text and tone, which always change together.
@@ -92,6 +100,7 @@ private:
     ConversionForm form_;
     std::shared_ptr<Dialogs> dialogs_;
     QWidget* window_;
+    SourceKind kind_ = SourceKind::folder;
     // Last, so that its worker is stopped and joined before anything else goes.
     Job job_;
     // The conversion's first file has been reported (worker thread): a scan

@@ -120,14 +120,14 @@ public:
     void show_pulse(bool pulse);
     // Presses Cancel if it is offered, as Esc does; false if it is not.
     bool press_cancel();
+    // Fills the bar to `fraction` (0.0 to 1.0), ending a pulse.
+    void show_fraction(double fraction);
     [[nodiscard]] QPushButton* cancel_button() const { return cancel_; }
 
 signals:
     void cancel_pressed();
 
 private:
-    void show_fraction(double fraction);
-
     BoundText& status_;
     BoundReal& progress_;
     QProgressBar* bar_ = nullptr;
