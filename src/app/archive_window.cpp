@@ -540,12 +540,12 @@ void ArchiveWindow::show_place() {
 // Rows picked while the table is still read may be folders whose records
 // have not all come yet: they are extracted once it is read.
 bool ArchiveWindow::picking_too_soon() const {
-    return controller_.indexing() && !picked_rows().empty();
+    return controller_.indexing() && picked_count() > 0;
 }
 
 void ArchiveWindow::show_extract_label() {
     if (controller_.busy()) return;
-    const auto picked = static_cast<std::uint64_t>(picked_rows().size());
+    const std::uint64_t picked = picked_count();
     _extract_btn->setEnabled(!picking_too_soon());
     // A filter narrows the list, not what Extract takes: with nothing picked
     // it is the whole archive, and the button says so with its count.
@@ -589,12 +589,19 @@ void ArchiveWindow::show_summary() {
 // have not all come yet: Extract waits until it is read.
 void ArchiveWindow::_start_extract() {
     if (picking_too_soon()) return;
-    controller_.extract(trim(_dest_var.get()), picked(), picked_rows().size());
+    controller_.extract(trim(_dest_var.get()), picked(), picked_count());
 }
 
 void ArchiveWindow::_extract_to() {
     if (controller_.busy() || picking_too_soon()) return;
-    controller_.extract_to(picked(), picked_rows().size());
+    controller_.extract_to(picked(), picked_count());
+}
+
+std::uint64_t ArchiveWindow::picked_count() const {
+    std::uint64_t rows = 0;
+    for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
+        rows += static_cast<std::uint64_t>(range.bottom() - range.top() + 1);
+    return rows;
 }
 
 std::vector<int> ArchiveWindow::picked_rows() const {
@@ -605,14 +612,14 @@ std::vector<int> ArchiveWindow::picked_rows() const {
 }
 
 std::shared_ptr<varn::Selection> ArchiveWindow::picked() const {
-    const std::vector<int> rows = picked_rows();
+    const std::uint64_t count = picked_count();
     const ArchiveModel& model = controller_.model();
     // Nothing picked, or every row of the top folder: all of it.
-    if (rows.empty() || (!model.filtering() && model.folder() == ArchiveModel::ROOT &&
-                         rows.size() == static_cast<std::size_t>(model.rowCount())))
+    if (count == 0 || (!model.filtering() && model.folder() == ArchiveModel::ROOT &&
+                       count == static_cast<std::uint64_t>(model.rowCount())))
         return nullptr;
     // Never null here: nothing picked is extracted while the table is read.
-    return controller_.selection_of(rows);
+    return controller_.selection_of(picked_rows());
 }
 
 QMimeData* ArchiveWindow::drag_data(const QModelIndexList& rows) {

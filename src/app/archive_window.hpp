@@ -112,6 +112,8 @@ private:
     // A double-click or Enter on a row: a folder opens in the list, a file
     // with the desktop's application.
     void _open_row(const QModelIndex& row);
+    // How many rows are picked, and which.
+    [[nodiscard]] std::uint64_t picked_count() const;
     [[nodiscard]] std::vector<int> picked_rows() const;
     // The records of the rows picked; null for the whole archive.
     [[nodiscard]] std::shared_ptr<varn::Selection> picked() const;
