@@ -30,10 +30,6 @@ ConversionController::~ConversionController() {
     cancel_and_join();
 }
 
-void ConversionController::_cancel() {
-    if (job_.running()) job_.cancel();
-}
-
 void ConversionController::cancel_and_join() {
     job_.cancel_and_join();
 }

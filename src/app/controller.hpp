@@ -40,8 +40,6 @@ public:
     void _browse_source();
     void _browse_dest();
     void _start_convert();
-    // Asks a running conversion to stop; it ends with the status "Cancelled".
-    void _cancel();
     // Cancels a running conversion and waits until its worker has ended.
     // Its last reports are still posted, and shown while this controller
     // exists.
