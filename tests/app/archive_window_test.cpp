@@ -983,6 +983,32 @@ Records only(const std::vector<std::string>& names) {
 // Extract, and Extract… in the list's menu, unpack the rows picked with
 // their folders: a file alone, a folder with everything beneath it; Copy
 // path copies their names in the archive.
+// The one selection Extract and a drag both take: a folder's rows bring all
+// beneath it, every record once and in record order.
+TEST_F(ArchiveWindowTest, TheSelectionOfRowsHoldsTheirRecordsOnceInOrder) {
+    QWidget parent;
+    BoundText dest;
+    BoundReal progress;
+    ArchiveController controller(qpath(write_archive("three.varn", THREE)),
+                                 ArchiveForm{dest, progress}, dialogs, &parent);
+    controller.start_index();
+    ASSERT_TRUE(wait_until([&] { return !controller.indexing(); }));
+    // The top folder lists "sub" (records 1 and 2), then "a.txt" (record 0).
+    struct Case {
+        std::vector<int> rows;
+        std::vector<std::uint32_t> records;
+    };
+    for (const Case& c :
+         {Case{{1}, {0}}, Case{{0}, {1, 2}}, Case{{0, 1, 0}, {0, 1, 2}}, Case{{}, {}}}) {
+        SCOPED_TRACE(c.rows.size());
+        const std::shared_ptr<varn::Selection> selection = controller.selection_of(c.rows);
+        ASSERT_NE(selection, nullptr);
+        EXPECT_EQ(selection->records, c.records);
+        // The table is read: the extraction seeks straight to each record.
+        EXPECT_EQ(selection->index, &controller.model().entries());
+    }
+}
+
 TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
     ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
     w.show();
