@@ -40,9 +40,9 @@ namespace parvello {
 // "archive_name", "summary_lbl", "back_btn", "up_btn", "path_lbl",
 // "filter_entry", "entry_list" (its menu "entry_menu" with the actions
 // "open_action", "extract_to_action" and "copy_path_action"), "index_error",
-// "dest_entry", "dest_browse", "pbar", "status_lbl", "extract_btn",
-// "compare_btn" and "cancel_btn"; a comparison's window "compare_dialog"
-// with "compare_summary" and "compare_list".
+// "dest_entry", "dest_browse", "progress_card" (with "pbar", "status_lbl"
+// and "cancel_btn"), "extract_btn" and "compare_btn"; a comparison's window
+// "compare_dialog" with "compare_summary" and "compare_list".
 class ArchiveWindow : public QWidget {
     Q_OBJECT
 public:
@@ -55,8 +55,8 @@ public:
     // waits for their workers: what closing does before the window goes.
     void cancel_and_join() { controller_.stop_workers(); }
 
-    // What the window shows, read only.
-    // The archive's absolute path.
+    // What the window shows, read only: the archive (its absolute path),
+    // its model, whether the table is still read and whether a job runs.
     [[nodiscard]] const QString& archive() const { return controller_.archive(); }
     [[nodiscard]] const ArchiveModel& model() const { return controller_.model(); }
     [[nodiscard]] bool indexing() const { return controller_.indexing(); }

@@ -27,7 +27,8 @@ class JobCard;
 // Widgets that tests and tools look up by object name: "header", "body",
 // "footer", "header_icon", "title_product", "source_entry", "source_browse",
 // "folder_radio", "file_radio", "dest_entry", "dest_browse", "name_entry",
-// "pbar", "status_lbl", "cancel_btn" and "convert_btn".
+// "progress_card" (with "pbar", "status_lbl" and "cancel_btn") and
+// "convert_btn".
 class ConverterApp : public QWidget {
     Q_OBJECT
 public:
