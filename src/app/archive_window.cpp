@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -14,34 +13,24 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
-#include <QMimeData>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <exception>
-#include <limits>
 #include <utility>
 #include <vector>
 
 #include "job.hpp"
 #include "paths.hpp"
 #include "theme.hpp"
-#include "varn/compare.hpp"
 #include "varn/names.hpp"
 #include "varn/varn.hpp"
 #include "window_frame.hpp"
@@ -49,20 +38,6 @@
 namespace parvello {
 
 namespace {
-
-// Unpacks `src` into `dest` as `options` say, its reports shown through
-// `link`; the worker's part of an extraction job.
-void extract_with_progress(WorkerLink& link, const std::string& src, const QString& dest,
-                           const varn::ExtractOptions& options, std::stop_token stop) {
-    FileProgress progress(link, QStringLiteral("Extracting  "));
-    varn::extract_varn(
-        src, dest.toStdString(),
-        [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
-            progress.file(done, total, name);
-        },
-        [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); }, std::move(stop), options);
-    link.hand_fraction(1.0);
-}
 
 // Alt+E presses it.
 const QString EXTRACT_ALL_TEXT = QStringLiteral("  &Extract all");
@@ -110,11 +85,6 @@ QString archive_key(const QString& path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-QSettings window_settings() {
-    return QSettings(QSettings::UserScope, QStringLiteral("Parvello"),
-                     QString::fromLatin1(APP_NAME));
-}
-
 // Records the filter looks at between two looks at the event queue: a few
 // milliseconds' work.
 constexpr std::size_t SCAN_SLICE = 50000;
@@ -136,18 +106,19 @@ bool same_archive(const QString& a, const QString& b) {
 ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> dialogs,
                              QWidget* parent)
     : QWidget(parent),
-      archive_(QFileInfo(archive).absoluteFilePath()),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<NativeDialogs>()),
-      model_(this) {
-    setWindowTitle(QFileInfo(archive_).fileName() + QStringLiteral(" \u2014 ") +
+      controller_(QFileInfo(archive).absoluteFilePath(), ArchiveForm{_dest_var, _prog_var},
+                  dialogs_, this) {
+    const QString& path = controller_.archive();
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" \u2014 ") +
                    QString::fromLatin1(APP_NAME));
     // About twenty rows of the list, or the size it was last closed at.
-    const QSize remembered = window_settings().value(QLatin1StringView(SIZE_KEY)).toSize();
+    const QSize remembered = ArchiveController::remembered_size();
     fit_to_screen(this, remembered.isValid() ? remembered : QSize(760, 960), QSize(560, 560));
     fill_background(this, CLR_BG);
     set_program_icon(this);
 
-    _dest_var.set(default_extract_folder(archive_, varn::native_path_rule,
+    _dest_var.set(default_extract_folder(path, varn::native_path_rule,
                                          [](const QString& p) { return QFileInfo::exists(p); }));
 
     auto* stack = new QVBoxLayout(this);
@@ -160,11 +131,23 @@ ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> di
     keep_rows_visible();
     show_busy(false);
     show_place();
-    _start_index();
+
+    _card->follow(controller_.job());
+    connect(&controller_, &ArchiveController::status_changed, _card, &JobCard::show_status);
+    connect(&controller_, &ArchiveController::checking, _card, &JobCard::show_pulse);
+    connect(&controller_, &ArchiveController::busy_changed, this, &ArchiveWindow::show_busy);
+    connect(&controller_, &ArchiveController::comparison_found, this,
+            &ArchiveWindow::show_comparison);
+    connect(&controller_, &ArchiveController::job_finished, this,
+            &ArchiveWindow::extraction_finished);
+    connect(&controller_, &ArchiveController::index_grew, this, &ArchiveWindow::index_grew);
+    connect(&controller_, &ArchiveController::indexing_finished, this, &ArchiveWindow::index_done);
+    controller_.start_index();
+    show_summary();
 }
 
 ArchiveWindow::~ArchiveWindow() {
-    stop_workers();
+    controller_.stop_workers();
 }
 
 void ArchiveWindow::_build_body(QVBoxLayout* stack) {
@@ -187,14 +170,13 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
 
     QVBoxLayout* dest = _section_card(form, QStringLiteral("DESTINATION"));
     const PathRow dest_row = _path_row(
-        dest, QStringLiteral("Extract &to"), _dest_var, [this] { _browse_dest(); },
+        dest, QStringLiteral("Extract &to"), _dest_var, [this] { controller_.browse_dest(); },
         QStringLiteral("The folder to unpack into"));
     dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
     dest_row.button->setObjectName(QStringLiteral("dest_browse"));
 
     _card = new JobCard(_status_var, _prog_var, QStringLiteral("Extraction progress"),
                         QStringLiteral("Cancel"), body);
-    _card->follow(extract_job_);
     form->addWidget(_card);
     form->addSpacing(14);
 
@@ -217,7 +199,7 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
     _compare_btn->setCursor(Qt::PointingHandCursor);
     _compare_btn->setToolTip(
         QStringLiteral("Each file of the archive against the file of its name in a folder"));
-    connect(_compare_btn, &QPushButton::clicked, this, &ArchiveWindow::_compare);
+    connect(_compare_btn, &QPushButton::clicked, &controller_, &ArchiveController::compare);
     buttons->addWidget(_compare_btn);
     form->addLayout(buttons);
 
@@ -252,8 +234,9 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
         _filter_entry->setFocus(Qt::ShortcutFocusReason);
         _filter_entry->selectAll();
     });
-    shortcut(QKeySequence::Open,
-             [this] { ask_and_open_archive(this, dialogs_, QFileInfo(archive_).absolutePath()); });
+    shortcut(QKeySequence::Open, [this] {
+        ask_and_open_archive(this, dialogs_, QFileInfo(controller_.archive()).absolutePath());
+    });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { _go_back(); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { _go_up(); });
     auto* up = new QShortcut(QKeySequence(Qt::Key_Backspace), _list_view);
@@ -271,11 +254,12 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     form->setStretchFactor(inner->parentWidget(), 1);
 
     _list_title = inner->findChild<QLabel*>(QStringLiteral("card_title"));
-    QLabel* name = text_label(QFileInfo(archive_).fileName(), inner, ui_font(14, true), "");
+    const QString& path = controller_.archive();
+    QLabel* name = text_label(QFileInfo(path).fileName(), inner, ui_font(14, true), "");
     _name_lbl = name;
     name->setObjectName(QStringLiteral("archive_name"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setToolTip(archive_);
+    name->setToolTip(path);
     card->addWidget(name);
     card->addSpacing(2);
     QLabel* summary = text_label(QString(), inner, ui_font(12), "sub");
@@ -288,7 +272,7 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
 
     _list_view = new QTableView(inner);
     _list_view->setObjectName(QStringLiteral("entry_list"));
-    _list_view->setModel(&model_);
+    _list_view->setModel(&controller_.model());
     _list_view->setAccessibleName(QStringLiteral("Files in the archive"));
     _list_view->setFont(ui_font(12));
     _list_view->setShowGrid(false);
@@ -322,7 +306,7 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     columns->setHighlightSections(false);
     card->addWidget(_list_view, 1);
     connect(_list_view, &QAbstractItemView::activated, this, &ArchiveWindow::_open_row);
-    model_.drag_data = [this](const QModelIndexList& rows) { return drag_data(rows); };
+    controller_.model().drag_data = [this](const QModelIndexList& rows) { return drag_data(rows); };
 
     // The menu of the rows picked; its keys work in the list without it.
     _entry_menu = new QMenu(this);
@@ -347,7 +331,8 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     connect(_list_view, &QWidget::customContextMenuRequested, this, &ArchiveWindow::_entry_menu_at);
     connect(_list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ArchiveWindow::show_extract_label);
-    connect(&model_, &QAbstractItemModel::modelReset, this, &ArchiveWindow::show_extract_label);
+    connect(&controller_.model(), &QAbstractItemModel::modelReset, this,
+            &ArchiveWindow::show_extract_label);
 
     _error_lbl = new QLabel(inner);
     _error_lbl->setObjectName(QStringLiteral("index_error"));
@@ -378,8 +363,7 @@ void ArchiveWindow::_nav_row(QVBoxLayout* card, QWidget* inner) {
     _up_btn = nav_button(QStringLiteral("↑"), "up_btn", QStringLiteral("Up (Alt+Up)"));
     connect(_back_btn, &QPushButton::clicked, this, &ArchiveWindow::_go_back);
     connect(_up_btn, &QPushButton::clicked, this, &ArchiveWindow::_go_up);
-    auto* place = new ElidedLabel(inner);
-    _path_lbl = place;
+    _path_lbl = new ElidedLabel(inner);
     _path_lbl->setObjectName(QStringLiteral("path_lbl"));
     _path_lbl->setFont(ui_font(12));
     _path_lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -409,8 +393,8 @@ void ArchiveWindow::_nav_row(QVBoxLayout* card, QWidget* inner) {
         filter_pause_->stop();
         _filter_changed();
         _list_view->setFocus();
-        if (model_.rowCount() > 0 && !_list_view->currentIndex().isValid())
-            _list_view->setCurrentIndex(model_.index(0, 0));
+        if (controller_.model().rowCount() > 0 && !_list_view->currentIndex().isValid())
+            _list_view->setCurrentIndex(controller_.model().index(0, 0));
     });
 }
 
@@ -443,96 +427,82 @@ void ArchiveWindow::resizeEvent(QResizeEvent* event) {
 
 // --- reading the table ------------------------------------------------------------------
 
-void ArchiveWindow::_start_index() {
-    indexing_ = true;
+void ArchiveWindow::index_grew() {
     show_summary();
-    // `this` is used only in posted actions, which run only while its job exists.
-    index_job_.start(
-        [this, path = archive_.toStdString()](WorkerLink& link, std::stop_token stop) {
-            varn::IndexOutcome outcome;
-            try {
-                outcome = varn::index_varn(
-                    path,
-                    [&](std::unique_ptr<varn::ArchiveIndex> batch) {
-                        std::shared_ptr<varn::ArchiveIndex> shared(std::move(batch));
-                        link.post([this, shared] { take_batch(*shared); });
-                    },
-                    stop);
-            } catch (const varn::CancelledError&) {
-                throw;  // the window is going
-            } catch (const std::exception& e) {
-                outcome.error = e.what();
-            }
-            link.post([this, outcome] { index_done(outcome); });
-        },
-        [](const Job::Outcome&) {});
+    if (controller_.model().filtering() && !scan_timer_->isActive()) scan_timer_->start();
 }
 
-void ArchiveWindow::take_batch(varn::ArchiveIndex& batch) {
-    model_.append(std::move(batch));
+void ArchiveWindow::index_done() {
     show_summary();
-    if (model_.filtering() && !scan_timer_->isActive()) scan_timer_->start();
+    show_extract_label();
+    const varn::IndexOutcome& outcome = controller_.outcome();
+    if (!outcome.complete()) {
+        _error_lbl->setText(QString::fromStdString(varn::escape_text(outcome.error)));
+        _error_lbl->show();
+    }
+    emit indexing_finished();
 }
 
 // --- browsing -------------------------------------------------------------------
 
 void ArchiveWindow::_enter_folder(std::uint32_t folder) {
-    if (model_.filtering()) {
+    if (controller_.model().filtering()) {
         filter_pause_->stop();
         const QSignalBlocker quiet(_filter_entry);
         _filter_entry->clear();
         _filter_changed();
     }
-    if (folder != model_.folder()) {
-        history_.push_back(model_.folder());
-        model_.show_folder(folder);
+    if (folder != controller_.model().folder()) {
+        history_.push_back(controller_.model().folder());
+        controller_.model().show_folder(folder);
     }
     // The keyboard goes on in the list without picking anything.
-    if (model_.rowCount() > 0)
-        _list_view->selectionModel()->setCurrentIndex(model_.index(0, 0),
+    if (controller_.model().rowCount() > 0)
+        _list_view->selectionModel()->setCurrentIndex(controller_.model().index(0, 0),
                                                       QItemSelectionModel::NoUpdate);
     show_place();
 }
 
 void ArchiveWindow::_go_up() {
-    if (model_.filtering() || model_.folder() == ArchiveModel::ROOT) return;
-    const std::uint32_t left = model_.folder();
-    _enter_folder(model_.parent_of(left));
+    if (controller_.model().filtering() || controller_.model().folder() == ArchiveModel::ROOT)
+        return;
+    const std::uint32_t left = controller_.model().folder();
+    _enter_folder(controller_.model().parent_of(left));
     // The folder just left is where the keyboard stands.
-    for (int r = 0; r < model_.rowCount(); ++r) {
-        const ArchiveModel::Row item = model_.row(r);
+    for (int r = 0; r < controller_.model().rowCount(); ++r) {
+        const ArchiveModel::Row item = controller_.model().row(r);
         if (!item.folder) break;
         if (item.id == left) {
-            _list_view->selectionModel()->setCurrentIndex(model_.index(r, 0),
+            _list_view->selectionModel()->setCurrentIndex(controller_.model().index(r, 0),
                                                           QItemSelectionModel::NoUpdate);
-            _list_view->scrollTo(model_.index(r, 0));
+            _list_view->scrollTo(controller_.model().index(r, 0));
             break;
         }
     }
 }
 
 void ArchiveWindow::_go_back() {
-    if (model_.filtering() || history_.empty()) return;
+    if (controller_.model().filtering() || history_.empty()) return;
     const std::uint32_t folder = history_.back();
     history_.pop_back();
-    model_.show_folder(folder);
+    controller_.model().show_folder(folder);
     show_place();
 }
 
 void ArchiveWindow::_open_row(const QModelIndex& row) {
-    if (!row.isValid() || row.row() >= model_.rowCount()) return;
-    const ArchiveModel::Row item = model_.row(row.row());
+    if (!row.isValid() || row.row() >= controller_.model().rowCount()) return;
+    const ArchiveModel::Row item = controller_.model().row(row.row());
     if (item.folder)
         _enter_folder(item.id);
     else
-        open_record(item.id);
+        controller_.open_record(item.id);
 }
 
 void ArchiveWindow::_filter_changed() {
-    model_.set_filter(_filter_entry->text());
-    if (model_.filtering()) {
+    controller_.model().set_filter(_filter_entry->text());
+    if (controller_.model().filtering()) {
         scan_slice();
-        if (!model_.scanned()) scan_timer_->start();
+        if (!controller_.model().scanned()) scan_timer_->start();
     } else {
         scan_timer_->stop();
     }
@@ -541,52 +511,52 @@ void ArchiveWindow::_filter_changed() {
 }
 
 void ArchiveWindow::scan_slice() {
-    if (!model_.scan(SCAN_SLICE)) scan_timer_->stop();
+    if (!controller_.model().scan(SCAN_SLICE)) scan_timer_->stop();
     show_place();
 }
 
 void ArchiveWindow::show_place() {
-    const bool filtering = model_.filtering();
+    const bool filtering = controller_.model().filtering();
     _back_btn->setEnabled(!filtering && !history_.empty());
-    _up_btn->setEnabled(!filtering && model_.folder() != ArchiveModel::ROOT);
-    auto* place = static_cast<ElidedLabel*>(_path_lbl);
+    _up_btn->setEnabled(!filtering && controller_.model().folder() != ArchiveModel::ROOT);
     if (filtering) {
-        const auto n = static_cast<std::uint64_t>(model_.rowCount());
+        const auto n = static_cast<std::uint64_t>(controller_.model().rowCount());
         QString text =
             format_count(n) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
-        if (!model_.scanned()) text += QStringLiteral(" so far …");
-        place->set_full_text(text);
+        if (!controller_.model().scanned()) text += QStringLiteral(" so far …");
+        _path_lbl->set_full_text(text);
         return;
     }
-    QString path = QFileInfo(archive_).fileName();
-    const std::string& inside = model_.folder_path(model_.folder());
+    QString path = QFileInfo(controller_.archive()).fileName();
+    const std::string& inside = controller_.model().folder_path(controller_.model().folder());
     if (!inside.empty()) {
         path +=
             QStringLiteral(" / ") +
             QString::fromStdString(varn::escape_name(inside)).replace(u'/', QStringLiteral(" / "));
     }
-    place->set_full_text(path);
+    _path_lbl->set_full_text(path);
 }
 
 // Rows picked while the table is still read may be folders whose records
 // have not all come yet: they are extracted once it is read.
 bool ArchiveWindow::picking_too_soon() const {
-    return indexing_ && picked_rows() > 0;
+    return controller_.indexing() && picked_count() > 0;
 }
 
 void ArchiveWindow::show_extract_label() {
-    if (extracting_) return;
-    const std::uint64_t picked = picked_rows();
+    if (controller_.busy()) return;
+    const std::uint64_t picked = picked_count();
     _extract_btn->setEnabled(!picking_too_soon());
     // A filter narrows the list, not what Extract takes: with nothing picked
     // it is the whole archive, and the button says so with its count.
     _extract_btn->setToolTip(
-        picked == 0 && model_.filtering()
+        picked == 0 && controller_.model().filtering()
             ? QStringLiteral("The filter narrows the list only: pick rows "
                              "(Ctrl+A picks every match) to extract just those")
             : QString());
-    if (picked == 0 && model_.filtering())
-        _extract_btn->setText(EXTRACT_ALL_TEXT + u' ' + format_count(model_.entries().size()) +
+    if (picked == 0 && controller_.model().filtering())
+        _extract_btn->setText(EXTRACT_ALL_TEXT + u' ' +
+                              format_count(controller_.model().entries().size()) +
                               QStringLiteral(" files"));
     else if (picked == 0)
         _extract_btn->setText(EXTRACT_ALL_TEXT);
@@ -597,451 +567,72 @@ void ArchiveWindow::show_extract_label() {
                               QStringLiteral(" items"));
 }
 
-void ArchiveWindow::index_done(const varn::IndexOutcome& outcome) {
-    outcome_ = outcome;
-    indexing_ = false;
-    model_.finish();
-    show_summary();
-    show_extract_label();
-    if (!outcome.complete()) {
-        _error_lbl->setText(QString::fromStdString(varn::escape_text(outcome.error)));
-        _error_lbl->show();
-    }
-    emit indexing_finished();
-}
-
 void ArchiveWindow::show_summary() {
-    const varn::ArchiveIndex& index = model_.entries();
+    const varn::ArchiveIndex& index = controller_.model().entries();
     const std::uint64_t n = index.size();
     const QString files =
         format_count(n) + (n == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
-    if (indexing_) {
+    if (controller_.indexing()) {
         _summary_var.set(QStringLiteral("Reading \u2026  ") + files);
         return;
     }
     QString text = files + QStringLiteral("  \u2022  ") + format_size(index.total_bytes());
-    if (!outcome_.complete() && outcome_.declared > 0 && outcome_.declared != n)
-        text += QStringLiteral("  \u2022  the archive declares ") + format_count(outcome_.declared);
+    const varn::IndexOutcome& outcome = controller_.outcome();
+    if (!outcome.complete() && outcome.declared > 0 && outcome.declared != n)
+        text += QStringLiteral("  \u2022  the archive declares ") + format_count(outcome.declared);
     _summary_var.set(text);
 }
 
 // --- extracting ---------------------------------------------------------------------
 
-void ArchiveWindow::_browse_dest() {
-    const QString path = dialogs_->choose_folder(this, QStringLiteral("Select destination folder"),
-                                                 start_folder(_dest_var.get(), QDir::homePath()));
-    if (!path.isEmpty()) _dest_var.set(path);
-}
-
-// Extract first looks at what is in the destination (on the worker, the bar
-// busy): files that would be replaced are asked about, identical ones are
-// left alone without asking, and only then is anything written.
+// Rows picked while the table is still read may be folders whose records
+// have not all come yet: Extract waits until it is read.
 void ArchiveWindow::_start_extract() {
     if (picking_too_soon()) return;
-    start_extraction(trim(_dest_var.get()), picked());
+    controller_.extract(trim(_dest_var.get()), picked(), picked_count());
 }
 
 void ArchiveWindow::_extract_to() {
-    if (extracting_ || picking_too_soon()) return;
-    const QString folder = dialogs_->choose_folder(this, QStringLiteral("Extract to"),
-                                                   start_folder(_dest_var.get(), QDir::homePath()));
-    if (!folder.isEmpty()) start_extraction(folder, picked());
+    if (controller_.busy() || picking_too_soon()) return;
+    controller_.extract_to(picked(), picked_count());
 }
 
-std::uint64_t ArchiveWindow::picked_rows() const {
+std::uint64_t ArchiveWindow::picked_count() const {
     std::uint64_t rows = 0;
     for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
         rows += static_cast<std::uint64_t>(range.bottom() - range.top() + 1);
     return rows;
 }
 
+std::vector<int> ArchiveWindow::picked_rows() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r);
+    return rows;
+}
+
 std::shared_ptr<varn::Selection> ArchiveWindow::picked() const {
-    const std::uint64_t rows = picked_rows();
-    const QItemSelection chosen = _list_view->selectionModel()->selection();
+    const std::uint64_t count = picked_count();
+    const ArchiveModel& model = controller_.model();
     // Nothing picked, or every row of the top folder: all of it.
-    if (rows == 0 || (!model_.filtering() && model_.folder() == ArchiveModel::ROOT &&
-                      rows == static_cast<std::uint64_t>(model_.rowCount())))
+    if (count == 0 || (!model.filtering() && model.folder() == ArchiveModel::ROOT &&
+                       count == static_cast<std::uint64_t>(model.rowCount())))
         return nullptr;
-    auto selection = std::make_shared<varn::Selection>();
-    std::vector<std::uint32_t> folders;
-    for (const QItemSelectionRange& range : chosen) {
-        for (int r = range.top(); r <= range.bottom(); ++r) {
-            const ArchiveModel::Row item = model_.row(r);
-            if (item.folder)
-                folders.push_back(item.id);
-            else
-                selection->records.push_back(item.id);
-        }
-    }
-    model_.records_under(folders, selection->records);
-    std::sort(selection->records.begin(), selection->records.end());
-    selection->records.erase(std::unique(selection->records.begin(), selection->records.end()),
-                             selection->records.end());
-    // While the table is still read its index grows on this thread: the
-    // extraction then reads its way to the records instead.
-    selection->index = indexing_ ? nullptr : &model_.entries();
-    return selection;
+    // Never null here: nothing picked is extracted while the table is read.
+    return controller_.selection_of(picked_rows());
 }
-
-// Extract first looks at what is in the destination (on the worker, the bar
-// busy): files that would be replaced are asked about, identical ones are
-// left alone without asking, and only then is anything written.
-void ArchiveWindow::start_extraction(const QString& dest,
-                                     std::shared_ptr<varn::Selection> selection) {
-    if (extracting_) return;
-    if (dest.isEmpty()) {
-        dialogs_->warning(this, QStringLiteral("Missing destination"),
-                          QStringLiteral("Please select a destination folder."));
-        return;
-    }
-    run_ = Run{Run::Kind::extract, dest, {}, selection ? picked_rows() : 0};
-    extracting_ = true;
-    show_busy(true);
-    show_checking(true);
-    auto summary = std::make_shared<varn::PreviewSummary>();
-    // `this` is used only in posted actions, which run only while its job exists.
-    extract_job_.start(
-        [src = archive_.toStdString(), dest, selection, summary](WorkerLink& link,
-                                                                 std::stop_token stop) {
-            // Counted as found, so that a damaged archive's records before the
-            // damage are asked about: the extraction then stops at the damage
-            // and says so.
-            try {
-                summary->records =
-                    varn::extract_preview(
-                        src, dest.toStdString(),
-                        [&](const varn::ExistingFile& f) {
-                            ++summary->existing;
-                            if (!f.identical) ++summary->differ;
-                        },
-                        [&](std::uint64_t done, std::uint64_t total, const std::string&) {
-                            // Now and then, and the last count whole: the status
-                            // ends on the number the box beside it speaks of.
-                            if (done % 256 != 0 && done != total) return;
-                            static const QString sub = QString::fromLatin1(CLR_SUB);
-                            link.offer_status(QStringLiteral("Checking \u2026  ") +
-                                                  format_count(done) +
-                                                  (done == 1 ? QStringLiteral(" file")
-                                                             : QStringLiteral(" files")),
-                                              sub);
-                        },
-                        stop, selection.get())
-                        .records;
-                link.post_status(QStringLiteral("Checked  ") + format_count(summary->records) +
-                                     (summary->records == 1 ? QStringLiteral(" file")
-                                                            : QStringLiteral(" files")),
-                                 QString::fromLatin1(CLR_SUB));
-            } catch (const varn::CancelledError&) {
-                throw;
-            } catch (const std::exception&) {
-                // The extraction meets the same fault at the same record.
-            }
-        },
-        [this, summary, selection](const Job::Outcome& outcome) {
-            if (outcome.kind == Job::Outcome::Kind::done) {
-                preview_done(*summary, selection);
-                return;
-            }
-            _card->show_outcome(outcome, QStringLiteral("Cancelled"));
-            extraction_done(outcome);
-        },
-        QStringLiteral("Checking \u2026"));
-}
-
-void ArchiveWindow::show_checking(bool checking) {
-    if (!checking) _prog_var.set(0.0);
-    _card->show_pulse(checking);
-}
-
-void ArchiveWindow::preview_done(const varn::PreviewSummary& summary,
-                                 std::shared_ptr<varn::Selection> selection) {
-    const QString& dest = run_.dest;
-    show_checking(false);
-    varn::OnExisting existing = varn::OnExisting::replace;
-    if (summary.differ > 0) {
-        const QString message =
-            format_count(summary.existing) +
-            (summary.existing == 1 ? QStringLiteral(" file already exists in ")
-                                   : QStringLiteral(" files already exist in ")) +
-            QDir::toNativeSeparators(dest) + QStringLiteral(" (") + format_count(summary.differ) +
-            QStringLiteral(" differ).");
-        const int choice = dialogs_->choose(
-            this, QStringLiteral("Files exist"), message,
-            {QStringLiteral("Replace"), QStringLiteral("Skip"), QStringLiteral("Keep both")});
-        if (choice < 0) {
-            extracting_ = false;
-            show_busy(false);
-            _card->show_status(QStringLiteral("Ready"), QString::fromLatin1(CLR_SUB));
-            emit extraction_finished();
-            return;
-        }
-        existing = choice == 0   ? varn::OnExisting::replace
-                   : choice == 1 ? varn::OnExisting::skip
-                                 : varn::OnExisting::keep_both;
-    }
-    run_extract(dest, existing, std::move(selection));
-}
-
-void ArchiveWindow::run_extract(const QString& dest, varn::OnExisting existing,
-                                std::shared_ptr<varn::Selection> selection) {
-    _prog_var.set(0.0);
-    const QString done = run_.kind == Run::Kind::open
-                             ? QStringLiteral("Opened  ") + QFileInfo(run_.opened).fileName()
-                             : QStringLiteral("Done  \u2192  ") + dest;
-    auto tally = std::make_shared<varn::ExtractTally>();
-    extract_job_.start(
-        [src = archive_.toStdString(), dest, existing, selection, tally](WorkerLink& link,
-                                                                         std::stop_token stop) {
-            varn::ExtractOptions options;
-            options.existing = existing;
-            // Files that already hold their record's bytes stay as they are.
-            options.leave_identical = true;
-            options.tally = tally.get();
-            options.selection = selection.get();
-            extract_with_progress(link, src, dest, options, stop);
-        },
-        [this, done, tally](const Job::Outcome& outcome) {
-            // How far a cancelled or failed run came.
-            const QString written = format_count(tally->written) + QStringLiteral(" of ") +
-                                    format_count(tally->records) + QStringLiteral(" files written");
-            switch (outcome.kind) {
-                case Job::Outcome::Kind::done:
-                    _card->show_outcome(outcome, done);
-                    break;
-                case Job::Outcome::Kind::cancelled:
-                    _card->show_outcome(outcome, QStringLiteral("Cancelled: ") + written);
-                    break;
-                case Job::Outcome::Kind::failed:
-                    _card->show_outcome(outcome, QStringLiteral("Error: ") + outcome.message +
-                                                     QStringLiteral(" (") + written +
-                                                     QStringLiteral(")"));
-                    break;
-            }
-            extraction_done(outcome);
-        },
-        QStringLiteral("Starting \u2026"));
-}
-
-void ArchiveWindow::_cancel_extract() {
-    if (extracting_) extract_job_.cancel();
-}
-
-void ArchiveWindow::extraction_done(const Job::Outcome& outcome) {
-    extracting_ = false;
-    show_busy(false);
-    const QString& dest = run_.dest;
-    if (outcome.kind == Job::Outcome::Kind::done && run_.kind == Run::Kind::open) {
-        dialogs_->open_file(run_.opened,
-                            [window = QPointer<ArchiveWindow>(this), file = run_.opened] {
-                                if (window) window->open_failed(file);
-                            });
-    } else if (outcome.kind == Job::Outcome::Kind::done) {
-        const QString what = run_.items == 0 ? QStringLiteral("Archive extracted:\n")
-                             : run_.items == 1
-                                 ? QStringLiteral("1 item extracted:\n")
-                                 : format_count(run_.items) + QStringLiteral(" items extracted:\n");
-        offer_folder(*dialogs_, this, what + dest, dest);
-    } else if (outcome.kind == Job::Outcome::Kind::failed) {
-        dialogs_->error(this, QStringLiteral("Error"), outcome.message);
-    }
-    emit extraction_finished();
-}
-
-// --- opening one file ---------------------------------------------------------------
-
-void ArchiveWindow::open_failed(const QString& file) {
-    const QString name = QFileInfo(file).fileName();
-    _card->show_status(QStringLiteral("Could not open  ") + name, QString::fromLatin1(CLR_ERROR));
-    const QString title = QStringLiteral("Could not open");
-    const QString message =
-        QStringLiteral("No application could open the file:\n") + QDir::toNativeSeparators(file);
-    if (!dialogs_->offers_open_with()) {
-        dialogs_->error(this, title, message);
-        return;
-    }
-    if (dialogs_->error_with(this, title, message, QStringLiteral("Open with\u2026")))
-        dialogs_->open_with(file);
-}
-
-QString ArchiveWindow::scratch_folder(const QString& purpose) {
-    if (!scratch_) {
-        scratch_ = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                   QStringLiteral("/parvello-converter-XXXXXX"));
-        if (!scratch_->isValid()) {
-            const QString why = scratch_->errorString();
-            scratch_.reset();
-            dialogs_->error(this, QStringLiteral("Error"),
-                            QStringLiteral("No temporary folder could be made: ") + why);
-            return {};
-        }
-    }
-    const QString folder = scratch_->filePath(purpose + QString::number(++scratch_runs_));
-    if (!QDir().mkpath(folder)) {
-        dialogs_->error(this, QStringLiteral("Error"),
-                        QStringLiteral("No temporary folder could be made: ") + folder);
-        return {};
-    }
-    return folder;
-}
-
-// The record alone is unpacked, straight from its place in the archive, into
-// a folder of the window's own, and handed to the desktop's application.
-void ArchiveWindow::open_record(std::uint32_t record) {
-    if (extracting_) return;
-    const QString dest = scratch_folder(QStringLiteral("open-"));
-    if (dest.isEmpty()) return;
-    auto selection = std::make_shared<varn::Selection>();
-    selection->records = {record};
-    selection->index = indexing_ ? nullptr : &model_.entries();
-    run_ = Run{Run::Kind::open, dest,
-               dest + u'/' + QString::fromStdString(std::string(model_.entries().name(record))), 1};
-    extracting_ = true;
-    show_busy(true);
-    show_checking(false);
-    run_extract(dest, varn::OnExisting::replace, std::move(selection));
-}
-
-// --- dragging out ---------------------------------------------------------------------
-
-namespace {
-
-// The entries dragged out: unpacked into a folder of the window's own only
-// when the place they are dropped on asks for them, and handed over there as
-// the files' addresses.
-class EntryDrag : public QMimeData {
-public:
-    EntryDrag(ArchiveWindow* window, std::shared_ptr<varn::Selection> selection,
-              std::vector<std::string> names)
-        : window_(window), selection_(std::move(selection)), names_(std::move(names)) {}
-
-    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
-
-protected:
-    QVariant retrieveData(const QString& type, QMetaType as) const override {
-        if (type != u"text/uri-list") return {};
-        if (!extracted_) {
-            extracted_ = true;
-            if (window_) urls_ = window_->extract_for_drag(selection_, names_);
-        }
-        if (as.id() == QMetaType::QByteArray) {
-            QByteArray list;
-            for (const QUrl& url : urls_) list += url.toEncoded() + "\r\n";
-            return list;
-        }
-        QVariantList list;
-        for (const QUrl& url : urls_) list.push_back(url);
-        return list;
-    }
-
-private:
-    QPointer<ArchiveWindow> window_;
-    std::shared_ptr<varn::Selection> selection_;
-    std::vector<std::string> names_;
-    mutable bool extracted_ = false;
-    mutable QList<QUrl> urls_;
-};
-
-}  // namespace
 
 QMimeData* ArchiveWindow::drag_data(const QModelIndexList& rows) {
-    if (extracting_) return nullptr;
-    std::vector<int> picked_rows;
-    for (const QModelIndex& i : rows)
-        if (i.column() == 0) picked_rows.push_back(i.row());
-    if (picked_rows.empty()) return nullptr;
-    auto selection = std::make_shared<varn::Selection>();
-    std::vector<std::uint32_t> folders;
+    if (controller_.busy()) return nullptr;
+    std::vector<int> picked;
     std::vector<std::string> names;
-    for (int r : picked_rows) {
-        const ArchiveModel::Row item = model_.row(r);
-        (item.folder ? folders : selection->records).push_back(item.id);
-        names.push_back(model_.entry_name(r));
+    for (const QModelIndex& i : rows) {
+        if (i.column() != 0) continue;
+        picked.push_back(i.row());
+        names.push_back(controller_.model().entry_name(i.row()));
     }
-    if (indexing_ && !folders.empty()) return nullptr;  // their records are not all known yet
-    model_.records_under(folders, selection->records);
-    std::sort(selection->records.begin(), selection->records.end());
-    selection->records.erase(std::unique(selection->records.begin(), selection->records.end()),
-                             selection->records.end());
-    selection->index = indexing_ ? nullptr : &model_.entries();
-    return new EntryDrag(this, std::move(selection), std::move(names));
-}
-
-QList<QUrl> ArchiveWindow::extract_for_drag(const std::shared_ptr<varn::Selection>& selection,
-                                            const std::vector<std::string>& names) {
-    if (extracting_ || drag_wait_ != nullptr) return {};
-    const QString dest = scratch_folder(QStringLiteral("drag-"));
-    if (dest.isEmpty()) return {};
-    const Job::Outcome outcome = unpack_for_drag(dest, selection);
-    if (outcome.kind != Job::Outcome::Kind::done) {
-        // Nothing cut short is handed out.
-        QDir(dest).removeRecursively();
-        if (outcome.kind == Job::Outcome::Kind::failed)
-            dialogs_->error(this, QStringLiteral("Error"), outcome.message);
-        return {};
-    }
-    QList<QUrl> urls;
-    for (const std::string& name : names)
-        urls.push_back(QUrl::fromLocalFile(dest + u'/' + QString::fromStdString(name)));
-    return urls;
-}
-
-// The place dropped on waits for the files: they are unpacked on the worker,
-// the window's bar and Cancel following, while this thread runs an event loop
-// of its own with a progress box and its Cancel (shown once the wait is
-// noticeable), so that the window repaints and answers throughout.
-Job::Outcome ArchiveWindow::unpack_for_drag(const QString& dest,
-                                            const std::shared_ptr<varn::Selection>& selection) {
-    run_ = Run{Run::Kind::drag, dest, {}, 0};
-    extracting_ = true;
-    show_busy(true);
-    show_checking(false);
-    _prog_var.set(0.0);
-    QEventLoop wait;
-    drag_wait_ = &wait;
-    Job::Outcome ended{Job::Outcome::Kind::cancelled, {}};
-    QProgressDialog box(QStringLiteral("Unpacking the files dragged out \u2026"),
-                        QStringLiteral("Cancel"), 0, 1000, this);
-    box.setObjectName(QStringLiteral("drag_progress"));
-    box.setWindowTitle(QStringLiteral("Extracting"));
-    // Not modal: the window answers while the drop waits (its own Cancel and
-    // Esc included); what would start other work there waits for this.
-    box.setWindowModality(Qt::NonModal);
-    box.setAutoClose(false);
-    box.setAutoReset(false);
-    box.setMinimumDuration(400);
-    connect(&box, &QProgressDialog::canceled, this, [this] { extract_job_.cancel(); });
-    connect(&extract_job_, &Job::fraction_changed, &box,
-            [&box](double f) { box.setValue(static_cast<int>(f * 1000)); });
-    const bool started = extract_job_.start(
-        [src = archive_.toStdString(), dest, selection](WorkerLink& link, std::stop_token stop) {
-            varn::ExtractOptions options;
-            options.selection = selection.get();
-            extract_with_progress(link, src, dest, options, stop);
-        },
-        [&ended, &wait](const Job::Outcome& outcome) {
-            ended = outcome;
-            wait.quit();
-        },
-        QStringLiteral("Starting \u2026"));
-    if (started) wait.exec();
-    drag_wait_ = nullptr;
-    extracting_ = false;
-    show_busy(false);
-    switch (ended.kind) {
-        case Job::Outcome::Kind::done:
-            _card->show_outcome(ended, QStringLiteral("Handed over where dropped"));
-            break;
-        case Job::Outcome::Kind::cancelled:
-            _card->show_outcome(ended, QStringLiteral("Cancelled: nothing handed over"));
-            break;
-        case Job::Outcome::Kind::failed:
-            _card->show_outcome(ended, QStringLiteral("Error: ") + ended.message);
-            break;
-    }
-    emit extraction_finished();
-    // A close asked for while the drop waited comes now.
-    if (close_after_drag_) QTimer::singleShot(0, this, &QWidget::close);
-    return ended;
+    if (picked.empty()) return nullptr;
+    return controller_.drag_data(controller_.selection_of(picked), std::move(names));
 }
 
 // --- the context menu -------------------------------------------------------------------
@@ -1052,8 +643,8 @@ void ArchiveWindow::_entry_menu_at(const QPoint& where) {
         _list_view->selectionModel()->setCurrentIndex(
             at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const bool any = _list_view->selectionModel()->hasSelection();
-    _open_action->setEnabled(any && !extracting_);
-    _extract_to_action->setEnabled(!extracting_ && !picking_too_soon());
+    _open_action->setEnabled(any && !controller_.busy());
+    _extract_to_action->setEnabled(!controller_.busy() && !picking_too_soon());
     _copy_path_action->setEnabled(any);
     _entry_menu->popup(_list_view->viewport()->mapToGlobal(where));
 }
@@ -1062,76 +653,18 @@ void ArchiveWindow::_copy_paths() {
     QStringList names;
     for (const QItemSelectionRange& range : _list_view->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
-            names.push_back(QString::fromStdString(model_.entry_name(r)));
+            names.push_back(QString::fromStdString(controller_.model().entry_name(r)));
     if (!names.isEmpty()) QGuiApplication::clipboard()->setText(names.join(u'\n'));
 }
 
 // --- comparing with a folder ---------------------------------------------------------------
 
-void ArchiveWindow::_compare() {
-    if (extracting_) return;
-    const QString folder = dialogs_->choose_folder(this, QStringLiteral("Compare with folder"),
-                                                   start_folder(_dest_var.get(), QDir::homePath()));
-    if (folder.isEmpty()) return;
-    run_ = Run{Run::Kind::compare, folder, {}, 0};
-    extracting_ = true;
-    show_busy(true);
-    show_checking(false);
-    auto found = std::make_shared<Comparison>();
-    extract_job_.start(
-        [src = archive_.toStdString(), folder, found](WorkerLink& link, std::stop_token stop) {
-            found->summary = varn::compare_varn(
-                src, folder.toStdString(),
-                [&](const varn::CompareEntry& e) {
-                    // The differences all; the files alike as many as a list shows.
-                    if (e.kind != varn::Comparison::same)
-                        found->differences.push_back(e);
-                    else if (found->alike.size() < MAX_ALIKE_LISTED)
-                        found->alike.push_back(e.entry);
-                    static const QString comparing = QStringLiteral("Comparing  ");
-                    static const QString sub = QString::fromLatin1(CLR_SUB);
-                    link.offer_status(comparing, sub, e.entry);
-                },
-                [&](const varn::ByteProgress& bytes) {
-                    if (bytes.total > 0)
-                        link.offer_fraction(static_cast<double>(bytes.done) /
-                                            static_cast<double>(bytes.total));
-                },
-                stop);
-            link.hand_fraction(1.0);
-        },
-        [this, found](const Job::Outcome& outcome) { comparison_done(outcome, *found); },
-        QStringLiteral("Comparing \u2026"));
-}
-
-void ArchiveWindow::comparison_done(const Job::Outcome& outcome, const Comparison& found) {
-    extracting_ = false;
-    show_busy(false);
-    switch (outcome.kind) {
-        case Job::Outcome::Kind::cancelled:
-            _card->show_outcome(outcome, QStringLiteral("Cancelled"));
-            break;
-        case Job::Outcome::Kind::failed:
-            _card->show_outcome(outcome, QStringLiteral("Error: ") + outcome.message);
-            dialogs_->error(this, QStringLiteral("Error"), outcome.message);
-            break;
-        case Job::Outcome::Kind::done:
-            _card->show_status(
-                found.summary.identical() ? QStringLiteral("Identical to ") + run_.dest
-                                          : QStringLiteral("Compared with ") + run_.dest,
-                QString::fromLatin1(found.summary.identical() ? CLR_SUCCESS : CLR_SUB));
-            show_comparison(found);
-            break;
-    }
-    emit extraction_finished();
-}
-
-void ArchiveWindow::show_comparison(const Comparison& found) {
+void ArchiveWindow::show_comparison(const ArchiveController::Comparison& found) {
     if (auto* old = findChild<QDialog*>(QStringLiteral("compare_dialog"))) old->close();
     auto* box = new QDialog(this, Qt::Window);
     box->setObjectName(QStringLiteral("compare_dialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("Compared with ") + QDir::toNativeSeparators(run_.dest));
+    box->setWindowTitle(QStringLiteral("Compared with ") + QDir::toNativeSeparators(found.folder));
     box->resize(640, 520);
     auto* stack = new QVBoxLayout(box);
     const varn::CompareSummary& n = found.summary;
@@ -1205,29 +738,20 @@ void ArchiveWindow::show_busy(bool busy) {
     _card->show_busy(busy);
 }
 
-void ArchiveWindow::stop_workers() {
-    index_job_.cancel();
-    extract_job_.cancel();
-    index_job_.cancel_and_join();
-    extract_job_.cancel_and_join();
-}
-
 void ArchiveWindow::closeEvent(QCloseEvent* event) {
     // The window cannot go while a drop waits in its event loop for the
     // files: the unpacking is cancelled and the window closes once it ended.
-    if (drag_wait_ != nullptr) {
-        close_after_drag_ = true;
-        extract_job_.cancel();
+    if (controller_.dragging()) {
+        controller_.close_after_drag();
         event->ignore();
         return;
     }
     // Closing cancels: the record being written is removed, and the window
     // goes only once its workers have ended.
-    stop_workers();
-    if (!isMaximized() && !isFullScreen())
-        window_settings().setValue(QLatin1StringView(SIZE_KEY), size());
+    controller_.stop_workers();
+    if (!isMaximized() && !isFullScreen()) ArchiveController::remember_size(size());
     // The files opened or dragged out from here go with the window.
-    scratch_.reset();
+    controller_.remove_scratch();
     QWidget::closeEvent(event);
 }
 

@@ -1,12 +1,11 @@
 // The window of one opened archive: what it holds, read once on a worker and
 // listed folder by folder or by a filter on the names, and the unpacking of
 // it, or of the entries picked, into a folder, with progress and cancel. It
-// stands beside the converter window and blocks nothing.
+// stands beside the converter window and blocks nothing. The window lays out
+// and shows; the archive controller beside it does the work.
 #pragma once
 
-#include <QList>
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
@@ -14,21 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "archive_controller.hpp"
 #include "archive_model.hpp"
 #include "bound.hpp"
 #include "dialogs.hpp"
 #include "job.hpp"
 #include "theme.hpp"
 #include "varn/archive_index.hpp"
-#include "varn/compare.hpp"
 #include "varn/varn.hpp"
 
 class QAction;
 class QCloseEvent;
-class QEventLoop;
 class QResizeEvent;
 class QMimeData;
-class QTemporaryDir;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -43,9 +40,9 @@ namespace parvello {
 // "archive_name", "summary_lbl", "back_btn", "up_btn", "path_lbl",
 // "filter_entry", "entry_list" (its menu "entry_menu" with the actions
 // "open_action", "extract_to_action" and "copy_path_action"), "index_error",
-// "dest_entry", "dest_browse", "pbar", "status_lbl", "extract_btn",
-// "compare_btn" and "cancel_btn"; a comparison's window "compare_dialog"
-// with "compare_summary" and "compare_list".
+// "dest_entry", "dest_browse", "progress_card" (with "pbar", "status_lbl"
+// and "cancel_btn"), "extract_btn" and "compare_btn"; a comparison's window
+// "compare_dialog" with "compare_summary" and "compare_list".
 class ArchiveWindow : public QWidget {
     Q_OBJECT
 public:
@@ -53,48 +50,24 @@ public:
     // chooser and the boxes; the system's own when none is given.
     explicit ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> dialogs = nullptr,
                            QWidget* parent = nullptr);
-    // Cancels what still runs and waits for its worker.
     ~ArchiveWindow() override;
     // Cancels the extraction and the reading of the table, if they run, and
     // waits for their workers: what closing does before the window goes.
-    void cancel_and_join() { stop_workers(); }
+    void cancel_and_join() { controller_.stop_workers(); }
 
-    // The archive's absolute path.
-    [[nodiscard]] const QString& archive() const { return archive_; }
-    [[nodiscard]] const ArchiveModel& model() const { return model_; }
-    [[nodiscard]] bool indexing() const { return indexing_; }
-    [[nodiscard]] bool extracting() const { return extracting_; }
+    // What the window shows, read only: the archive (its absolute path),
+    // its model, whether the table is still read and whether a job runs.
+    [[nodiscard]] const QString& archive() const { return controller_.archive(); }
+    [[nodiscard]] const ArchiveModel& model() const { return controller_.model(); }
+    [[nodiscard]] bool indexing() const { return controller_.indexing(); }
+    [[nodiscard]] bool extracting() const { return controller_.busy(); }
     // How reading the table ended; valid once indexing() is false.
-    [[nodiscard]] const varn::IndexOutcome& outcome() const { return outcome_; }
+    [[nodiscard]] const varn::IndexOutcome& outcome() const { return controller_.outcome(); }
+    // The status line's text, and its changes.
+    [[nodiscard]] const BoundText& status() const { return _status_var; }
 
-    // --- state fields -------------------------------------------------------
-    BoundText _dest_var;
-    BoundText _summary_var;
-    BoundText _status_var{QStringLiteral("Ready")};
-    BoundReal _prog_var{0.0};
-
-    // --- handlers -------------------------------------------------------------
-    void _browse_dest();
-    // Extracts the entries picked, or every one when none is.
+    // Extract pressed: the entries picked, or every one when none is.
     void _start_extract();
-    void _cancel_extract();
-    // Opens folder `folder` of the archive in the list.
-    void _enter_folder(std::uint32_t folder);
-    void _go_up();
-    void _go_back();
-    // A double-click or Enter on a row: a folder opens in the list.
-    // A double-click or Enter on a row: a folder opens in the list, a file
-    // with the desktop's application.
-    void _open_row(const QModelIndex& row);
-    // "Extract…": the rows picked (or all) into a folder asked for.
-    void _extract_to();
-    // "Compare with folder…": each record against a folder's files.
-    void _compare();
-    // Unpacks `selection` (all of the archive when null) into a folder of the
-    // window's own for a drop that asks for the files, and returns their
-    // addresses, one for each of `names`; none when it fails (said in a box).
-    QList<QUrl> extract_for_drag(const std::shared_ptr<varn::Selection>& selection,
-                                 const std::vector<std::string>& names);
 
 signals:
     // The table is read to its end, its damage or a cancel.
@@ -107,25 +80,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The size the window opens at: the last one it was closed at.
-    static constexpr const char* SIZE_KEY = "archive_window/size";
-
-    // What the extraction job's run is for.
-    struct Run {
-        enum class Kind { extract, open, compare, drag } kind = Kind::extract;
-        QString dest;             // the folder unpacked into, or compared with
-        QString opened;           // the file handed to the desktop once unpacked
-        std::uint64_t items = 0;  // the rows picked; 0 for the whole archive
-    };
-    // What a comparison found: every difference, and the files alike up to
-    // what a list can show.
-    static constexpr std::size_t MAX_ALIKE_LISTED = 100000;
-    struct Comparison {
-        varn::CompareSummary summary;
-        std::vector<varn::CompareEntry> differences;
-        std::vector<std::string> alike;
-    };
-
     // The rows of the list that stay in sight on any screen.
     static constexpr int MIN_ROWS = 5;
     // Below this height the window's bands, the archive's name (which the
@@ -146,45 +100,34 @@ private:
     // A filter text was typed: after a pause the list shows what matches.
     void _filter_changed();
     void scan_slice();
-    void _start_index();
-    void take_batch(varn::ArchiveIndex& batch);
-    void index_done(const varn::IndexOutcome& outcome);
+    void index_grew();
+    void index_done();
     void show_summary();
-    [[nodiscard]] std::uint64_t picked_rows() const;
+    // "Extract…": the rows picked (or all) into a folder asked for.
+    void _extract_to();
+    // Opens folder `folder` of the archive in the list.
+    void _enter_folder(std::uint32_t folder);
+    void _go_up();
+    void _go_back();
+    // A double-click or Enter on a row: a folder opens in the list, a file
+    // with the desktop's application.
+    void _open_row(const QModelIndex& row);
+    // How many rows are picked, and which.
+    [[nodiscard]] std::uint64_t picked_count() const;
+    [[nodiscard]] std::vector<int> picked_rows() const;
     // The records of the rows picked; null for the whole archive.
-    std::shared_ptr<varn::Selection> picked() const;
-    void start_extraction(const QString& dest, std::shared_ptr<varn::Selection> selection);
-    void preview_done(const varn::PreviewSummary& summary,
-                      std::shared_ptr<varn::Selection> selection);
-    void run_extract(const QString& dest, varn::OnExisting existing,
-                     std::shared_ptr<varn::Selection> selection);
-    void show_checking(bool checking);
-    // The end of an extraction, its status shown: the boxes, and the window
-    // ready again.
-    void extraction_done(const Job::Outcome& outcome);
-    // A new folder inside the window's own temporary one, named `purpose`
-    // and a number; empty (said in a box) when none can be made.
-    QString scratch_folder(const QString& purpose);
-    // No application took `file`: an error in the status and a box that
-    // names it, offering "Open with…" where the platform has one.
-    void open_failed(const QString& file);
-    void open_record(std::uint32_t record);
+    [[nodiscard]] std::shared_ptr<varn::Selection> picked() const;
     QMimeData* drag_data(const QModelIndexList& rows);
-    // Unpacks `selection` into `dest` for a drop without blocking the
-    // window, and returns how it ended.
-    Job::Outcome unpack_for_drag(const QString& dest,
-                                 const std::shared_ptr<varn::Selection>& selection);
     void _entry_menu_at(const QPoint& where);
     void _copy_paths();
-    void comparison_done(const Job::Outcome& outcome, const Comparison& found);
-    void show_comparison(const Comparison& found);
+    void show_comparison(const ArchiveController::Comparison& found);
     void show_busy(bool busy);
-    // Stops both workers and waits for them.
-    void stop_workers();
 
-    QString archive_;
+    BoundText _dest_var;
+    BoundText _summary_var;
+    BoundText _status_var{QStringLiteral("Ready")};
+    BoundReal _prog_var{0.0};
     std::shared_ptr<Dialogs> dialogs_;
-    ArchiveModel model_;
     QTableView* _list_view = nullptr;
     QVBoxLayout* _form = nullptr;
     QLabel* _name_lbl = nullptr;
@@ -195,7 +138,7 @@ private:
     QLineEdit* _dest_entry = nullptr;
     QPushButton* _dest_browse = nullptr;
     QLineEdit* _filter_entry = nullptr;
-    QLabel* _path_lbl = nullptr;
+    ElidedLabel* _path_lbl = nullptr;
     QPushButton* _back_btn = nullptr;
     QPushButton* _up_btn = nullptr;
     QPushButton* _compare_btn = nullptr;
@@ -203,23 +146,12 @@ private:
     QAction* _open_action = nullptr;
     QAction* _extract_to_action = nullptr;
     QAction* _copy_path_action = nullptr;
-    Run run_;
-    // Where files are unpacked to be opened or dragged out; removed with
-    // the window.
-    std::unique_ptr<QTemporaryDir> scratch_;
-    int scratch_runs_ = 0;
     QTimer* filter_pause_ = nullptr;
     QTimer* scan_timer_ = nullptr;
     std::vector<std::uint32_t> history_;  // the folders Back returns to
-    varn::IndexOutcome outcome_;
-    // The event loop a drop waits in while its files are unpacked.
-    QEventLoop* drag_wait_ = nullptr;
-    bool close_after_drag_ = false;
-    bool indexing_ = false;
-    bool extracting_ = false;
-    // Last, so that they are stopped and joined before anything else goes.
-    Job index_job_;
-    Job extract_job_;  // extractions, opened files and comparisons
+    // Last, so that its workers are stopped and joined before anything else
+    // goes.
+    ArchiveController controller_;
 };
 
 // Opens `archive` in a window of its own that deletes itself when closed, or

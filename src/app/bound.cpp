@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +29,6 @@ void BoundText::bind(QLineEdit* entry) {
 void BoundText::bind(QLabel* label) {
     label->setText(value_);
     connect(this, &BoundText::changed, label, &QLabel::setText);
-}
-
-void BoundText::bind(QRadioButton* button, const QString& choice) {
-    button->setChecked(value_ == choice);
-    connect(button, &QRadioButton::toggled, this, [this, choice](bool on) {
-        if (on) set(choice);
-    });
-    connect(this, &BoundText::changed, button, [button, choice](const QString& v) {
-        if ((v == choice) != button->isChecked()) button->setChecked(v == choice);
-    });
 }
 
 BoundReal::BoundReal(double initial, QObject* parent) : QObject(parent), value_(initial) {}

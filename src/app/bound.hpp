@@ -9,7 +9,6 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QRadioButton;
 
 namespace parvello {
 
@@ -25,8 +24,6 @@ public:
     void bind(QLineEdit* entry);
     // Shows the value as `label`'s text.
     void bind(QLabel* label);
-    // `button` is checked while the value is `choice`; checking it sets it.
-    void bind(QRadioButton* button, const QString& choice);
 
 signals:
     void changed(const QString& value);

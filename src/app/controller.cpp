@@ -30,10 +30,6 @@ ConversionController::~ConversionController() {
     cancel_and_join();
 }
 
-void ConversionController::_cancel() {
-    if (job_.running()) job_.cancel();
-}
-
 void ConversionController::cancel_and_join() {
     job_.cancel_and_join();
 }
@@ -45,17 +41,23 @@ void ConversionController::set_source(const QString& path) {
 
 void ConversionController::take_source(const QString& path) {
     const QFileInfo info(QDir::cleanPath(path));
-    form_.type.set(info.isDir() ? QStringLiteral("folder") : QStringLiteral("file"));
+    set_source_kind(info.isDir() ? SourceKind::folder : SourceKind::file);
     form_.source.set(path);
     form_.name.set(stem(path, varn::native_path_rule));
     if (trim(form_.dest.get()).isEmpty())
         form_.dest.set(QDir::toNativeSeparators(info.absolutePath()));
 }
 
+void ConversionController::set_source_kind(SourceKind kind) {
+    if (kind == kind_) return;
+    kind_ = kind;
+    emit source_kind_changed(kind);
+}
+
 void ConversionController::_browse_source() {
     QString path;
     const QString start = start_folder(form_.source.get(), QDir::homePath());
-    if (form_.type.get() == u"folder") {
+    if (kind_ == SourceKind::folder) {
         path = dialogs_->choose_folder(window_, QStringLiteral("Select source folder"), start);
     } else {
         // "*.*" hides names without a dot outside Windows; "*" matches all.
@@ -137,7 +139,7 @@ bool ConversionController::may_write(const QString& out, const QString& src) {
     const QFileInfo source(src);
     if (!source.isFile() && !source.isDir()) {
         const QString msg = safe(QStringLiteral("Source not found: ") + src);
-        show_status(QStringLiteral("Error: ") + msg, QString::fromLatin1(CLR_ERROR));
+        show_status(QStringLiteral("Error: ") + msg, Tone::error);
         dialogs_->error(window_, QStringLiteral("Error"), msg);
         return false;
     }
@@ -148,16 +150,12 @@ bool ConversionController::may_write(const QString& out, const QString& src) {
                            QStringLiteral("Replace")))
         return true;
     // Declined: nothing started, and the last conversion's outcome is over.
-    show_status(QStringLiteral("Ready"), QString::fromLatin1(CLR_SUB));
+    show_status(QStringLiteral("Ready"), Tone::plain);
     return false;
 }
 
-void ConversionController::_set_status(const QString& msg, const QString& color) {
-    job_.post_status(msg, color);
-}
-
-void ConversionController::show_status(const QString& msg, const QString& color) {
-    emit status_changed(msg, color);
+void ConversionController::show_status(const QString& msg, Tone tone) {
+    emit status_changed(msg, tone);
 }
 
 void ConversionController::show_scan(std::uint64_t files) {
@@ -167,25 +165,25 @@ void ConversionController::show_scan(std::uint64_t files) {
     emit status_changed(QStringLiteral("Scanning \u2026  ") +
                             grouping.toString(static_cast<qulonglong>(files)) +
                             (files == 1 ? QStringLiteral(" file") : QStringLiteral(" files")),
-                        QString::fromLatin1(CLR_SUB));
+                        Tone::plain);
 }
 
 void ConversionController::conversion_done(const Job::Outcome& outcome, const QString& out) {
     const QString shown = safe(out);
     switch (outcome.kind) {
         case Job::Outcome::Kind::done:
-            show_status(QStringLiteral("Done  \u2192  ") + shown, outcome.colour());
+            show_status(QStringLiteral("Done  \u2192  ") + shown, outcome.tone());
             emit busy_changed(false);
             offer_folder(*dialogs_, window_, QStringLiteral("Archive created:\n") + shown, out);
             return;
         case Job::Outcome::Kind::cancelled:
             // No box: the user asked for it. The bar starts from the beginning.
-            show_status(QStringLiteral("Cancelled"), outcome.colour());
+            show_status(QStringLiteral("Cancelled"), outcome.tone());
             form_.progress.set(0.0);
             emit busy_changed(false);
             return;
         case Job::Outcome::Kind::failed:
-            show_status(QStringLiteral("Error: ") + outcome.message, outcome.colour());
+            show_status(QStringLiteral("Error: ") + outcome.message, outcome.tone());
             emit busy_changed(false);
             dialogs_->error(window_, QStringLiteral("Error"), outcome.message);
             return;

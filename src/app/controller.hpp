@@ -24,9 +24,11 @@ struct ConversionForm {
     BoundText& source;
     BoundText& dest;
     BoundText& name;
-    BoundText& type;
     BoundReal& progress;
 };
+
+// What the source is taken for: a folder to walk, or a single file.
+enum class SourceKind { folder, file };
 
 class ConversionController : public QObject {
     Q_OBJECT
@@ -38,14 +40,10 @@ public:
     void _browse_source();
     void _browse_dest();
     void _start_convert();
-    // Asks a running conversion to stop; it ends with the status "Cancelled".
-    void _cancel();
     // Cancels a running conversion and waits until its worker has ended.
     // Its last reports are still posted, and shown while this controller
     // exists.
     void cancel_and_join();
-    // Posts the status text and colour to the UI thread; any thread.
-    void _set_status(const QString& msg, const QString& color = QString::fromLatin1(CLR_SUB));
 
     // Sets the source, and an empty name field to its stem.
     void set_source(const QString& path);
@@ -54,6 +52,10 @@ public:
     // and the archive name, which belonged to the previous source, follow it,
     // and an empty output folder becomes the folder that holds it.
     void take_source(const QString& path);
+
+    // The Folder/Single file choice, which the browse for a source follows.
+    [[nodiscard]] SourceKind source_kind() const { return kind_; }
+    void set_source_kind(SourceKind kind);
 
     // A conversion is under way.
     [[nodiscard]] bool running() const { return job_.running(); }
@@ -69,10 +71,12 @@ public:
     enum class Field { source, dest, name };
 
 signals:
+    // The Folder/Single file choice changed.
+    void source_kind_changed(SourceKind kind);
     // A warning named `field`: the keyboard goes there.
     void field_named(ConversionController::Field field);
-    // The status line's text and colour, which always change together.
-    void status_changed(const QString& msg, const QString& color);
+    // The status line's text and tone, which always change together.
+    void status_changed(const QString& msg, Tone tone);
     // A conversion started (true) or its end was shown (false).
     void busy_changed(bool busy);
     // The source is walked and the number of files is not known yet: the
@@ -80,7 +84,7 @@ signals:
     void scanning();
 
 private:
-    void show_status(const QString& msg, const QString& color);
+    void show_status(const QString& msg, Tone tone);
     // Shows how the conversion into `out` ended, boxes included.
     void conversion_done(const Job::Outcome& outcome, const QString& out);
 
@@ -94,6 +98,7 @@ private:
     ConversionForm form_;
     std::shared_ptr<Dialogs> dialogs_;
     QWidget* window_;
+    SourceKind kind_ = SourceKind::folder;
     // Last, so that its worker is stopped and joined before anything else goes.
     Job job_;
     // The conversion's first file has been reported (worker thread): a scan

@@ -70,23 +70,20 @@ void accept_single_path(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-// Appends to `stack` a transparent row of radio buttons bound to `value`, one
-// per (text, value) choice, left to right, and returns them. An "&" in a text
-// marks its Alt+letter.
-std::vector<QRadioButton*> _radio_row(QVBoxLayout* stack, BoundText& value,
-                                      const std::vector<std::pair<QString, QString>>& choices) {
+// Appends to `stack` a transparent row of radio buttons, one per text, left
+// to right, and returns them. An "&" in a text marks its Alt+letter.
+std::vector<QRadioButton*> _radio_row(QVBoxLayout* stack, const std::vector<QString>& choices) {
     auto* row = new QFrame(stack->parentWidget());
     row->setObjectName(QStringLiteral("radio_row"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 6, 0, 0);
     line->setSpacing(0);
     std::vector<QRadioButton*> radios;
-    for (const auto& [text, choice] : choices) {
+    for (const QString& text : choices) {
         auto* r = new QRadioButton(text, row);
         r->setFont(ui_font(12));
         r->setCursor(Qt::PointingHandCursor);
         r->setAccessibleName(plain_text(text));
-        value.bind(r, choice);
         line->addWidget(r);
         line->addSpacing(20);
         radios.push_back(r);
@@ -101,8 +98,7 @@ std::vector<QRadioButton*> _radio_row(QVBoxLayout* stack, BoundText& value,
 ConverterApp::ConverterApp(std::shared_ptr<Dialogs> dialogs, QWidget* parent)
     : QWidget(parent),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<NativeDialogs>()),
-      controller_(ConversionForm{_source_var, _dest_var, _name_var, _type_var, _prog_var}, dialogs_,
-                  this) {
+      controller_(ConversionForm{_source_var, _dest_var, _name_var, _prog_var}, dialogs_, this) {
     setWindowTitle(QString::fromLatin1(APP_NAME));
     fill_background(this, CLR_BG);
 
@@ -157,20 +153,31 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     QVBoxLayout* source = _section_card(form, QStringLiteral("SOURCE"));
     const PathRow src_row = _path_row(
         source, QStringLiteral("&File or folder to compress"), _source_var,
-        [this] { _browse_source(); }, QStringLiteral("Click Browse or drag a file / folder here"));
+        [this] { controller_._browse_source(); },
+        QStringLiteral("Click Browse or drag a file / folder here"));
     src_row.entry->setObjectName(QStringLiteral("source_entry"));
     _source_entry = src_row.entry;
     src_row.button->setObjectName(QStringLiteral("source_browse"));
     const std::vector<QRadioButton*> radios =
-        _radio_row(source, _type_var,
-                   {{QStringLiteral("Fol&der"), QStringLiteral("folder")},
-                    {QStringLiteral("&Single file"), QStringLiteral("file")}});
+        _radio_row(source, {QStringLiteral("Fol&der"), QStringLiteral("&Single file")});
     radios[0]->setObjectName(QStringLiteral("folder_radio"));
     radios[1]->setObjectName(QStringLiteral("file_radio"));
+    // The radios show the controller's choice and make it.
+    const auto kind_radio = [radios](SourceKind kind) {
+        return radios[kind == SourceKind::folder ? 0 : 1];
+    };
+    kind_radio(controller_.source_kind())->setChecked(true);
+    for (const SourceKind kind : {SourceKind::folder, SourceKind::file}) {
+        connect(kind_radio(kind), &QRadioButton::toggled, this, [this, kind](bool on) {
+            if (on) controller_.set_source_kind(kind);
+        });
+    }
+    connect(&controller_, &ConversionController::source_kind_changed, this,
+            [kind_radio](SourceKind kind) { kind_radio(kind)->setChecked(true); });
 
     QVBoxLayout* dest = _section_card(form, QStringLiteral("DESTINATION"));
     const PathRow dest_row = _path_row(
-        dest, QStringLiteral("&Output folder"), _dest_var, [this] { _browse_dest(); },
+        dest, QStringLiteral("&Output folder"), _dest_var, [this] { controller_._browse_dest(); },
         QStringLiteral("Where to save the .varn archive"), QStringLiteral("B&rowse \u2026"));
     dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
     _dest_entry = dest_row.entry;
@@ -201,7 +208,8 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     _convert_btn->setFont(ui_font(14, true));
     _convert_btn->setCursor(Qt::PointingHandCursor);
     _convert_btn->setAccessibleName(QStringLiteral("Convert to VARN"));
-    connect(_convert_btn, &QPushButton::clicked, this, &ConverterApp::_start_convert);
+    connect(_convert_btn, &QPushButton::clicked, &controller_,
+            &ConversionController::_start_convert);
     form->addWidget(_convert_btn);
     form->addStretch(1);
 

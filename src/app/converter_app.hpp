@@ -27,7 +27,8 @@ class JobCard;
 // Widgets that tests and tools look up by object name: "header", "body",
 // "footer", "header_icon", "title_product", "source_entry", "source_browse",
 // "folder_radio", "file_radio", "dest_entry", "dest_browse", "name_entry",
-// "pbar", "status_lbl", "cancel_btn" and "convert_btn".
+// "progress_card" (with "pbar", "status_lbl" and "cancel_btn") and
+// "convert_btn".
 class ConverterApp : public QWidget {
     Q_OBJECT
 public:
@@ -36,26 +37,15 @@ public:
     explicit ConverterApp(std::shared_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~ConverterApp() override;
 
-    // --- state fields -------------------------------------------------------
-    BoundText _source_var;
-    BoundText _dest_var;
-    BoundText _name_var;
-    BoundText _type_var{QStringLiteral("folder")};
-    BoundText _status_var{QStringLiteral("Ready")};
-    BoundReal _prog_var{0.0};
-
-    // --- handlers, carried out by the controller ------------------------------
-    void _browse_source() { controller_._browse_source(); }
-    void _browse_dest() { controller_._browse_dest(); }
-    void _start_convert() { controller_._start_convert(); }
-    void _cancel() { controller_._cancel(); }
     // Ctrl+O: asks for an archive and opens it in the archive window.
     void _open_archive();
-    void _set_status(const QString& msg, const QString& color = QString::fromLatin1(CLR_SUB)) {
-        controller_._set_status(msg, color);
-    }
     [[nodiscard]] const ConversionController& controller() const { return controller_; }
     [[nodiscard]] ConversionController& controller() { return controller_; }
+
+    // What the window shows, read only: the status line's text and the
+    // bar's fill, with their changes.
+    [[nodiscard]] const BoundText& status() const { return _status_var; }
+    [[nodiscard]] const BoundReal& progress() const { return _prog_var; }
 
 protected:
     // Closing cancels a running conversion and waits for its worker.
@@ -74,6 +64,11 @@ private:
     // Gives the keyboard to the field that a warning named.
     void focus_field(ConversionController::Field field);
 
+    BoundText _source_var;
+    BoundText _dest_var;
+    BoundText _name_var;
+    BoundText _status_var{QStringLiteral("Ready")};
+    BoundReal _prog_var{0.0};
     QLineEdit* _source_entry = nullptr;
     QLineEdit* _dest_entry = nullptr;
     QLineEdit* _name_entry = nullptr;

@@ -17,16 +17,16 @@ namespace parvello {
 
 // --- the work -------------------------------------------------------------------
 
-QString Job::Outcome::colour() const {
+Tone Job::Outcome::tone() const {
     switch (kind) {
         case Kind::done:
-            return QString::fromLatin1(CLR_SUCCESS);
+            return Tone::success;
         case Kind::failed:
-            return QString::fromLatin1(CLR_ERROR);
+            return Tone::error;
         case Kind::cancelled:
             break;
     }
-    return QString::fromLatin1(CLR_SUB);
+    return Tone::plain;
 }
 
 Job::Job(QObject* parent) : QObject(parent), link_(WorkerLink::make(this, this)) {}
@@ -43,7 +43,7 @@ bool Job::start(Work work, Finish finish, const QString& status) {
     // Each run has a link of its own: its worker starts from an empty hand-over.
     auto link = WorkerLink::make(this, this);
     link_ = link;
-    if (!status.isEmpty()) link->post_status(status, QString::fromLatin1(CLR_SUB));
+    if (!status.isEmpty()) link->post_status(status, Tone::plain);
     worker_ = std::jthread([this, link, work = std::move(work),
                             finish = std::move(finish)](std::stop_token stop) {
         Outcome outcome;
@@ -78,12 +78,8 @@ void Job::cancel_and_join() {
     if (worker_.joinable()) worker_.join();
 }
 
-void Job::post_status(const QString& msg, const QString& color) {
-    link_->post_status(msg, color);
-}
-
-void Job::show_status(const QString& msg, const QString& color) {
-    emit status_changed(msg, color);
+void Job::show_status(const QString& msg, Tone tone) {
+    emit status_changed(msg, tone);
 }
 
 void Job::show_fraction(double fraction) {
@@ -94,8 +90,7 @@ void FileProgress::file(std::uint64_t done, std::uint64_t total, const std::stri
     file_ = done;
     files_ = total;
     if (total > 0) link_.hand_fraction(static_cast<double>(done) / static_cast<double>(total));
-    static const QString sub = QString::fromLatin1(CLR_SUB);
-    link_.offer_status(prefix_, sub, name);
+    link_.offer_status(prefix_, Tone::plain, name);
 }
 
 void FileProgress::bytes(const varn::ByteProgress& bytes) {
@@ -135,7 +130,7 @@ JobCard::JobCard(BoundText& status, BoundReal& progress, const QString& bar_name
     // A long status (a deep file name) must not widen the window.
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPalette status_palette = label_->palette();
-    status_palette.setColor(QPalette::WindowText, QColor(CLR_SUB));
+    status_palette.setColor(QPalette::WindowText, tone_colour(Tone::plain));
     label_->setPalette(status_palette);
     // Long texts are elided in the middle, whole in the tooltip.
     label_->set_full_text(status_.get());
@@ -175,9 +170,9 @@ void JobCard::follow(Job& job) {
     connect(this, &JobCard::cancel_pressed, &job, &Job::cancel);
 }
 
-void JobCard::show_status(const QString& msg, const QString& color) {
+void JobCard::show_status(const QString& msg, Tone tone) {
     status_.set(msg);
-    set_text_colour(label_, color);
+    set_text_colour(label_, tone_colour(tone));
 }
 
 void JobCard::show_busy(bool busy) {

@@ -35,8 +35,8 @@ public:
     struct Outcome {
         enum class Kind { done, cancelled, failed } kind = Kind::done;
         QString message;  // a failure's, escaped for showing
-        // The status line's colour for it: success, plain or error.
-        [[nodiscard]] QString colour() const;
+        // The status line's tone for it: success, plain or error.
+        [[nodiscard]] Tone tone() const;
     };
     // Runs on the worker. It reports through `link` (its posted actions run
     // on the UI thread only while the job exists) and stops by throwing
@@ -61,15 +61,13 @@ public:
     void cancel_and_join();
     // From start() until the outcome has been handed over. UI thread.
     [[nodiscard]] bool running() const { return running_; }
-    // Posts a status after every report before it; any thread.
-    void post_status(const QString& msg, const QString& color);
 
 signals:
-    void status_changed(const QString& msg, const QString& color);
+    void status_changed(const QString& msg, Tone tone);
     void fraction_changed(double fraction);
 
 private:
-    void show_status(const QString& msg, const QString& color) override;
+    void show_status(const QString& msg, Tone tone) override;
     void show_fraction(double fraction) override;
 
     std::shared_ptr<WorkerLink> link_;
@@ -108,11 +106,11 @@ public:
 
     // Shows `job`'s statuses and fractions; Cancel cancels it.
     void follow(Job& job);
-    // Sets the status text and colour together.
-    void show_status(const QString& msg, const QString& color);
-    // The status of `outcome`, in its colour.
+    // Sets the status text and its tone together.
+    void show_status(const QString& msg, Tone tone);
+    // The status of `outcome`, in its tone.
     void show_outcome(const Job::Outcome& outcome, const QString& msg) {
-        show_status(msg, outcome.colour());
+        show_status(msg, outcome.tone());
     }
     // Cancel is shown and pressable while busy, hidden (keeping its place)
     // otherwise; the end of work also ends a pulse.
@@ -122,14 +120,14 @@ public:
     void show_pulse(bool pulse);
     // Presses Cancel if it is offered, as Esc does; false if it is not.
     bool press_cancel();
+    // Fills the bar to `fraction` (0.0 to 1.0), ending a pulse.
+    void show_fraction(double fraction);
     [[nodiscard]] QPushButton* cancel_button() const { return cancel_; }
 
 signals:
     void cancel_pressed();
 
 private:
-    void show_fraction(double fraction);
-
     BoundText& status_;
     BoundReal& progress_;
     QProgressBar* bar_ = nullptr;

@@ -202,10 +202,22 @@ QString plain_text(const QString& text) {
     return plain;
 }
 
-void set_text_colour(QLabel* label, const QString& colour) {
+QColor tone_colour(Tone tone) {
+    switch (tone) {
+        case Tone::success:
+            return QColor(CLR_SUCCESS);
+        case Tone::error:
+            return QColor(CLR_ERROR);
+        case Tone::plain:
+            break;
+    }
+    return QColor(CLR_SUB);
+}
+
+void set_text_colour(QLabel* label, const QColor& colour) {
     QPalette p = label->palette();
-    if (p.color(QPalette::WindowText) == QColor(colour)) return;
-    p.setColor(QPalette::WindowText, QColor(colour));
+    if (p.color(QPalette::WindowText) == colour) return;
+    p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
 }
 

@@ -2,6 +2,7 @@
 // the two builders the form is assembled from.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -38,6 +39,11 @@ inline constexpr const char* CLR_ERROR = "#c62828";
 inline constexpr const char* CLR_INPUT_BG = "#f8fafc";
 inline constexpr const char* CLR_BTN_SEC = "#e3eaf4";
 inline constexpr const char* CLR_BTN_SEC_H = "#cdd8eb";
+
+// What a status line says of the work: plain news, a success or an error.
+// Statuses carry it; the colour is the theme's to choose (`tone_colour`).
+enum class Tone { plain, success, error };
+QColor tone_colour(Tone tone);
 
 // "Segoe UI" at `pixels`, falling back to Noto Sans and DejaVu Sans where
 // Segoe UI is not installed.
@@ -93,7 +99,7 @@ QString plain_text(const QString& text);
 
 // Sets the colour of `label`'s text, touching its palette only when the
 // colour changes (a new palette makes the label repaint).
-void set_text_colour(QLabel* label, const QString& colour);
+void set_text_colour(QLabel* label, const QColor& colour);
 
 // Appends to `stack` a transparent row laid out as a grid of two columns in
 // which only column 0 stretches, with 8 pixels between them. The row is the

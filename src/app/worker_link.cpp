@@ -38,10 +38,10 @@ void WorkerLink::post(std::function<void()> action) {
 // The status waits in the reports' own queue, kept as a file's own fraction
 // is, so that it is shown after the reports before it and before those after
 // it: a posted action would show, first, the reports that came after it.
-void WorkerLink::post_status(const QString& msg, const QString& color) {
+void WorkerLink::post_status(const QString& msg, Tone tone) {
     {
         std::lock_guard lock(mutex_);
-        waiting_.push_back({std::nullopt, Status{msg, color, {}}, true});
+        waiting_.push_back({std::nullopt, Status{msg, tone, {}}, true});
     }
     post([this] { show_waiting(); });
 }
@@ -63,8 +63,7 @@ void WorkerLink::hand_fraction(double fraction) {
     arm(lock);
 }
 
-void WorkerLink::offer_status(const QString& msg, const QString& color,
-                              std::string_view utf8_tail) {
+void WorkerLink::offer_status(const QString& msg, Tone tone, std::string_view utf8_tail) {
     std::unique_lock lock(mutex_);
     Entry& entry = !waiting_.empty() && waiting_.back().kept && !waiting_.back().status
                        ? waiting_.back()  // the status of that file
@@ -72,7 +71,7 @@ void WorkerLink::offer_status(const QString& msg, const QString& color,
     if (!entry.status) entry.status.emplace();
     // Assigned in place: a burst of reports reuses the entry's buffers.
     entry.status->msg = msg;
-    entry.status->color = color;
+    entry.status->tone = tone;
     entry.status->utf8_tail.assign(utf8_tail);
     arm(lock);
 }
@@ -119,7 +118,7 @@ void WorkerLink::show(const std::vector<Entry>& entries) {
                                    ? e.status->msg
                                    : e.status->msg + QString::fromStdString(
                                                          varn::escape_name(e.status->utf8_tail)),
-                               e.status->color);
+                               e.status->tone);
         }
     }
 }

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "theme.hpp"
+
 namespace parvello {
 
 class WorkerLink : public std::enable_shared_from_this<WorkerLink> {
@@ -23,7 +25,7 @@ public:
     // What the UI thread shows of the worker's reports.
     class View {
     public:
-        virtual void show_status(const QString& msg, const QString& color) = 0;
+        virtual void show_status(const QString& msg, Tone tone) = 0;
         virtual void show_fraction(double fraction) = 0;
 
     protected:
@@ -42,8 +44,8 @@ public:
     // if the context still exists then. Any thread; does not wait.
     void post(std::function<void()> action);
 
-    // Posts a status text and colour, shown after every report before it.
-    void post_status(const QString& msg, const QString& color);
+    // Posts a status text and its tone, shown after every report before it.
+    void post_status(const QString& msg, Tone tone);
     // Runs `action` as post() does, once every report before it is shown.
     void post_after_reports(std::function<void()> action);
 
@@ -62,7 +64,7 @@ public:
     // `utf8_tail`, shown escaped (see varn::escape_name); any thread. The
     // text is put together on the UI thread, only for the statuses that are
     // shown.
-    void offer_status(const QString& msg, const QString& color, std::string_view utf8_tail = {});
+    void offer_status(const QString& msg, Tone tone, std::string_view utf8_tail = {});
     // A fraction between two handed over, as bytes of a large file are
     // written. Dropped when it would not move the bar by a step.
     void offer_fraction(double fraction);
@@ -71,7 +73,8 @@ public:
 
 private:
     struct Status {
-        QString msg, color;
+        QString msg;
+        Tone tone = Tone::plain;
         std::string utf8_tail;
     };
     struct Entry {

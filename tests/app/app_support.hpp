@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "dialogs.hpp"
+#include "job.hpp"
 
 namespace parvello::test {
 
@@ -55,6 +58,34 @@ W* child(const QWidget& window, const char* name) {
     W* found = widget<W>(window, name);
     if (found == nullptr) ADD_FAILURE() << "no " << name << " of the expected type";
     return found;
+}
+
+// The text of the entry named `name`, as the window's state holds it.
+inline QString text_of(const QWidget& window, const char* name) {
+    QLineEdit* entry = child<QLineEdit>(window, name);
+    return entry ? entry->text() : QString();
+}
+
+// Types `text` into the entry named `name`, all at once.
+inline void set_text(const QWidget& window, const char* name, const QString& text) {
+    if (QLineEdit* entry = child<QLineEdit>(window, name)) entry->setText(text);
+}
+
+// The converter's Folder/Single file choice: "folder", "file" or none.
+inline QString chosen_kind(const QWidget& window) {
+    if (child<QRadioButton>(window, "folder_radio")->isChecked()) return QStringLiteral("folder");
+    if (child<QRadioButton>(window, "file_radio")->isChecked()) return QStringLiteral("file");
+    return {};
+}
+
+// The card of the window's bar, status line and Cancel.
+inline JobCard* card_of(const QWidget& window) {
+    return child<JobCard>(window, "progress_card");
+}
+
+// Picks "folder" or "file" as a person would.
+inline void choose_kind(const QWidget& window, const QString& kind) {
+    child<QRadioButton>(window, kind == u"folder" ? "folder_radio" : "file_radio")->click();
 }
 
 // Answers choosers from a queue and records every box.

@@ -123,6 +123,11 @@ QColor colour_of(QLabel* l) {
     return l->palette().color(QPalette::WindowText);
 }
 
+// A double-click or Enter on `row` of the list.
+void open_row(const ArchiveWindow& w, const QModelIndex& row) {
+    emit child<QTableView>(w, "entry_list")->activated(row);
+}
+
 class ArchiveWindowTest : public ::testing::Test {
 protected:
     varn::test::TempDir tmp;
@@ -171,11 +176,11 @@ TEST_F(ArchiveWindowTest, ListsTheArchiveAndProposesAFolderBesideIt) {
     EXPECT_EQ(rows(w), (std::vector<std::pair<QString, QString>>{{"sub", "2.0 KiB \u00b7 2 files"},
                                                                  {"a.txt", "3 bytes"}}));
     EXPECT_EQ(child<QLabel>(w, "path_lbl")->text(), "photos.2024.varn");
-    EXPECT_EQ(w._summary_var.get(), "3 files  \u2022  2.0 KiB");
+    EXPECT_EQ(child<QLabel>(w, "summary_lbl")->text(), "3 files  \u2022  2.0 KiB");
     EXPECT_TRUE(w.outcome().complete());
     EXPECT_FALSE(child<QLabel>(w, "index_error")->isVisible());
-    EXPECT_EQ(w._dest_var.get(), qpath(tmp.path() / "photos.2024"));
-    EXPECT_EQ(w._status_var.get(), "Ready");
+    EXPECT_EQ(child<QLineEdit>(w, "dest_entry")->text(), qpath(tmp.path() / "photos.2024"));
+    EXPECT_EQ(w.status().get(), "Ready");
     EXPECT_TRUE(child<QPushButton>(w, "extract_btn")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "cancel_btn")->isEnabled());
     EXPECT_EQ(child<QFrame>(w, "header")->height(), 66);
@@ -220,7 +225,7 @@ TEST_F(ArchiveWindowTest, ExtractsAndShowsTheFolderWhenAsked) {
     ArchiveWindow w(qpath(archive), dialogs);
     ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
     const QString dest = qpath(tmp.path() / "photos (2)");
-    EXPECT_EQ(w._dest_var.get(), dest);
+    EXPECT_EQ(child<QLineEdit>(w, "dest_entry")->text(), dest);
     dialogs->show_folder = true;
     extract_and_wait(w);
     EXPECT_EQ(varn::test::tree(tmp.path() / "photos (2)"), THREE);
@@ -228,7 +233,7 @@ TEST_F(ArchiveWindowTest, ExtractsAndShowsTheFolderWhenAsked) {
         dialogs->boxes,
         (std::vector<FakeDialogs::Box>{{"information", "Success", "Archive extracted:\n" + dest}}));
     EXPECT_EQ(dialogs->shown_in_folder, std::vector<QString>{dest});
-    EXPECT_EQ(w._status_var.get(), "Done  \u2192  " + dest);
+    EXPECT_EQ(w.status().get(), "Done  \u2192  " + dest);
     EXPECT_EQ(colour_of(child<QLabel>(w, "status_lbl")), QColor(CLR_SUCCESS));
     EXPECT_EQ(child<QProgressBar>(w, "pbar")->value(), child<QProgressBar>(w, "pbar")->maximum());
     EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extract all");
@@ -237,7 +242,7 @@ TEST_F(ArchiveWindowTest, ExtractsAndShowsTheFolderWhenAsked) {
     dialogs->show_folder = false;
     dialogs->answers = {qpath(tmp.path() / "picked")};
     child<QPushButton>(w, "dest_browse")->click();
-    EXPECT_EQ(w._dest_var.get(), qpath(tmp.path() / "picked"));
+    EXPECT_EQ(child<QLineEdit>(w, "dest_entry")->text(), qpath(tmp.path() / "picked"));
     extract_and_wait(w);
     EXPECT_EQ(varn::test::tree(tmp.path() / "picked"), THREE);
     EXPECT_EQ(dialogs->shown_in_folder.size(), 1u);
@@ -268,7 +273,7 @@ TEST_F(ArchiveWindowTest, ExtractingOverChangedFilesAsksFirst) {
         auto boxes = std::make_shared<FakeDialogs>();
         ArchiveWindow w(qpath(archive), boxes);
         ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
-        w._dest_var.set(qpath(out));
+        child<QLineEdit>(w, "dest_entry")->setText(qpath(out));
         extract_and_wait(w);
         ASSERT_EQ(varn::test::tree(out), THREE);
         boxes->boxes.clear();
@@ -284,7 +289,7 @@ TEST_F(ArchiveWindowTest, ExtractingOverChangedFilesAsksFirst) {
         boxes->choice = c.choice;
         // The status beside the question ends on the count the check came to.
         QString status_asked;
-        boxes->on_choice = [&] { status_asked = w._status_var.get(); };
+        boxes->on_choice = [&] { status_asked = w.status().get(); };
         extract_and_wait(w);
         EXPECT_EQ(status_asked, "Checked  3 files");
         ASSERT_FALSE(boxes->boxes.empty());
@@ -300,8 +305,7 @@ TEST_F(ArchiveWindowTest, ExtractingOverChangedFilesAsksFirst) {
             // Only the changed file gets a copy: identical ones stay single.
             EXPECT_FALSE(fs::exists(out / "sub" / "empty (2)"));
         }
-        EXPECT_TRUE(w._status_var.get().startsWith(c.status_start))
-            << w._status_var.get().toStdString();
+        EXPECT_TRUE(w.status().get().startsWith(c.status_start)) << w.status().get().toStdString();
         EXPECT_TRUE(child<QPushButton>(w, "extract_btn")->isEnabled());
     }
 }
@@ -309,7 +313,7 @@ TEST_F(ArchiveWindowTest, ExtractingOverChangedFilesAsksFirst) {
 TEST_F(ArchiveWindowTest, AnEmptyDestinationWarns) {
     const fs::path archive = write_archive("a.varn", THREE);
     ArchiveWindow w(qpath(archive), dialogs);
-    w._dest_var.set(" ");
+    child<QLineEdit>(w, "dest_entry")->setText(" ");
     child<QPushButton>(w, "extract_btn")->click();
     EXPECT_FALSE(w.extracting());
     EXPECT_EQ(dialogs->boxes,
@@ -346,10 +350,10 @@ TEST_F(ArchiveWindowTest, HostileNamesAreShownEscaped) {
     std::vector<QString> names;
     for (const auto& row : rows(w)) names.push_back(row.first);
     EXPECT_EQ(names, (std::vector<QString>{"two\\nlines.txt", "x\\u{202E}gpj.exe"}));
-    w._dest_var.set(qpath(tmp.path() / "out"));
+    child<QLineEdit>(w, "dest_entry")->setText(qpath(tmp.path() / "out"));
     extract_and_wait(w);
     ASSERT_EQ(dialogs->boxes.size(), 1u);
-    for (const QString& shown : {w._status_var.get(), dialogs->boxes[0].message}) {
+    for (const QString& shown : {w.status().get(), dialogs->boxes[0].message}) {
         EXPECT_TRUE(shown.contains(u"x\\u{202E}gpj.exe")) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QChar(0x202E))) << shown.toStdString();
     }
@@ -395,8 +399,8 @@ TEST_F(ArchiveWindowTest, DamagedArchiveShowsItsWholeRecordsAndTheErrorInRed) {
         extract_and_wait(w);
         ASSERT_EQ(boxes->boxes.size(), 1u);
         EXPECT_EQ(boxes->boxes[0].kind, "error");
-        EXPECT_TRUE(w._status_var.get().startsWith("Error: " + boxes->boxes[0].message))
-            << w._status_var.get().toStdString();
+        EXPECT_TRUE(w.status().get().startsWith("Error: " + boxes->boxes[0].message))
+            << w.status().get().toStdString();
         EXPECT_EQ(colour_of(child<QLabel>(w, "status_lbl")), QColor(CLR_ERROR));
         fs::remove_all(tmp.path() / "damaged");
     }
@@ -442,7 +446,7 @@ TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
         EXPECT_TRUE(dest->isReadOnly());
         EXPECT_FALSE(browse->isEnabled());
         ASSERT_TRUE(child<QPushButton>(w, "cancel_btn")->isEnabled());
-        ASSERT_TRUE(wait_until([&] { return w._status_var.get().startsWith("Extracting  "); }));
+        ASSERT_TRUE(wait_until([&] { return w.status().get().startsWith("Extracting  "); }));
         if (by_key)
             QTest::keyClick(&w, Qt::Key_Escape);
         else
@@ -451,7 +455,7 @@ TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
         QCoreApplication::processEvents();
         // It says how far it came.
         const std::size_t written = varn::test::names_in(tmp.path() / "big").size();
-        EXPECT_EQ(w._status_var.get(),
+        EXPECT_EQ(w.status().get(),
                   "Cancelled: " + QString::number(written) + " of 200 files written");
         EXPECT_TRUE(dialogs->boxes.empty());
         EXPECT_LT(written, 200u);
@@ -469,7 +473,7 @@ TEST_F(ArchiveWindowTest, ClosingMidExtractionCancelsAndJoinsTheWorker) {
     ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
     SlowWrites slow;
     child<QPushButton>(*w, "extract_btn")->click();
-    ASSERT_TRUE(wait_until([&] { return w->_status_var.get().startsWith("Extracting  "); }));
+    ASSERT_TRUE(wait_until([&] { return w->status().get().startsWith("Extracting  "); }));
     w->close();
     // The worker has ended, and every helper of the engine with it: no
     // thread is left that could write, and nothing more arrives in the folder.
@@ -510,10 +514,10 @@ TEST_F(ArchiveWindowTest, ManyEntriesArriveInBatches) {
     // The folder comes with the first batch and counts up with the others.
     EXPECT_EQ(inserted, 1);
     EXPECT_GT(updated, 0);
-    EXPECT_EQ(w._summary_var.get(), "50,000 files  \u2022  0 bytes");
+    EXPECT_EQ(child<QLabel>(w, "summary_lbl")->text(), "50,000 files  \u2022  0 bytes");
     EXPECT_EQ(rows(w),
               (std::vector<std::pair<QString, QString>>{{"dir", "0 bytes \u00b7 50,000 files"}}));
-    w._open_row(w.model().index(0, 0));
+    open_row(w, w.model().index(0, 0));
     ASSERT_EQ(w.model().rowCount(), 50000);
     EXPECT_EQ(w.model().data(w.model().index(49999, 0), Qt::DisplayRole).toString(), "file-9999");
     EXPECT_EQ(w.model().entry_name(0), "dir/file-0");
@@ -562,7 +566,7 @@ TEST_F(ArchiveWindowTest, NamesThatCannotBeUnpackedSaySo) {
     EXPECT_EQ(shown_names(w), (std::vector<QString>{"..  \u2014 cannot be unpacked", "fine.txt"}));
     const QString tip = w.model().data(w.model().index(0, 0), Qt::ToolTipRole).toString();
     EXPECT_TRUE(tip.contains("Cannot be unpacked")) << tip.toStdString();
-    w._open_row(w.model().index(0, 0));
+    open_row(w, w.model().index(0, 0));
     EXPECT_EQ(shown_names(w), std::vector<QString>{"up.txt  \u2014 cannot be unpacked"});
 }
 
@@ -757,7 +761,7 @@ TEST_F(ArchiveWindowTest, AltAndALabelsLetterGiveTheKeyboardToItsField) {
     // (without a source a box says so).
     ASSERT_TRUE(activate(&converter));
     QTest::keyClick(&converter, Qt::Key_S, Qt::AltModifier);
-    EXPECT_TRUE(wait_until([&] { return converter._type_var.get() == "file"; }));
+    EXPECT_TRUE(wait_until([&] { return chosen_kind(converter) == "file"; }));
     QTest::keyClick(&converter, Qt::Key_B, Qt::AltModifier);
     EXPECT_TRUE(wait_until([&] { return dialogs->asked.size() == 1; }));
     EXPECT_TRUE(dialogs->asked.front().contains(" | "));  // a file chooser: title | filter
@@ -900,17 +904,17 @@ TEST_F(ArchiveWindowTest, StartWindowsFillsTheConverterAsBrowseWould) {
     std::unique_ptr<QWidget> shown(start_windows(plan_start({folder}), dialogs));
     auto* app = qobject_cast<ConverterApp*>(shown.get());
     ASSERT_NE(app, nullptr);
-    EXPECT_EQ(app->_source_var.get(), folder);
-    EXPECT_EQ(app->_type_var.get(), "folder");
-    EXPECT_EQ(app->_name_var.get(), "holiday");
+    EXPECT_EQ(text_of(*app, "source_entry"), folder);
+    EXPECT_EQ(chosen_kind(*app), "folder");
+    EXPECT_EQ(text_of(*app, "name_entry"), "holiday");
     // "Convert to VARN" from a file manager: the archive goes beside the source.
-    EXPECT_EQ(app->_dest_var.get(), QDir::toNativeSeparators(qpath(tmp.path())));
+    EXPECT_EQ(text_of(*app, "dest_entry"), QDir::toNativeSeparators(qpath(tmp.path())));
     EXPECT_TRUE(dialogs->boxes.empty());
 
     std::unique_ptr<QWidget> warned(start_windows(plan_start({folder, folder}), dialogs));
     auto* plain = qobject_cast<ConverterApp*>(warned.get());
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->_source_var.get(), "");
+    EXPECT_EQ(text_of(*plain, "source_entry"), "");
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].kind, "warning");
 
@@ -954,7 +958,7 @@ TEST_F(ArchiveWindowTest, AnArchiveDroppedOnTheConverterOpensItsWindow) {
     QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&app, &dropped);
     EXPECT_TRUE(dropped.isAccepted());
-    EXPECT_EQ(app._source_var.get(), "");  // not a source to pack
+    EXPECT_EQ(text_of(app, "source_entry"), "");  // not a source to pack
     QPointer<ArchiveWindow> w;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* a = qobject_cast<ArchiveWindow*>(top);
@@ -979,6 +983,32 @@ Records only(const std::vector<std::string>& names) {
 // Extract, and Extract… in the list's menu, unpack the rows picked with
 // their folders: a file alone, a folder with everything beneath it; Copy
 // path copies their names in the archive.
+// The one selection Extract and a drag both take: a folder's rows bring all
+// beneath it, every record once and in record order.
+TEST_F(ArchiveWindowTest, TheSelectionOfRowsHoldsTheirRecordsOnceInOrder) {
+    QWidget parent;
+    BoundText dest;
+    BoundReal progress;
+    ArchiveController controller(qpath(write_archive("three.varn", THREE)),
+                                 ArchiveForm{dest, progress}, dialogs, &parent);
+    controller.start_index();
+    ASSERT_TRUE(wait_until([&] { return !controller.indexing(); }));
+    // The top folder lists "sub" (records 1 and 2), then "a.txt" (record 0).
+    struct Case {
+        std::vector<int> rows;
+        std::vector<std::uint32_t> records;
+    };
+    for (const Case& c :
+         {Case{{1}, {0}}, Case{{0}, {1, 2}}, Case{{0, 1, 0}, {0, 1, 2}}, Case{{}, {}}}) {
+        SCOPED_TRACE(c.rows.size());
+        const std::shared_ptr<varn::Selection> selection = controller.selection_of(c.rows);
+        ASSERT_NE(selection, nullptr);
+        EXPECT_EQ(selection->records, c.records);
+        // The table is read: the extraction seeks straight to each record.
+        EXPECT_EQ(selection->index, &controller.model().entries());
+    }
+}
+
 TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
     ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), dialogs);
     w.show();
@@ -1016,11 +1046,11 @@ TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
         SCOPED_TRACE(c.what);
         const fs::path out = tmp.path() / ("out" + std::to_string(++n));
         dialogs->boxes.clear();
-        w._go_up();
-        w._go_up();
+        child<QPushButton>(w, "up_btn")->click();
+        child<QPushButton>(w, "up_btn")->click();
         if (!c.folder.isEmpty()) {
             for (const QString& part : c.folder.split('/'))
-                w._open_row(w.model().index(row_named(w, part), 0));
+                open_row(w, w.model().index(row_named(w, part), 0));
         }
         if (c.picked.empty()) {
             QTest::keyClicks(child<QLineEdit>(w, "filter_entry"), "BEACH");
@@ -1034,7 +1064,7 @@ TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
             child<QAction>(w, "extract_to_action")->trigger();
             ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
         } else {
-            w._dest_var.set(qpath(out));
+            child<QLineEdit>(w, "dest_entry")->setText(qpath(out));
             extract_and_wait(w);
         }
         EXPECT_EQ(varn::test::tree(out), c.unpacked);
@@ -1043,7 +1073,7 @@ TEST_F(ArchiveWindowTest, ExtractsThePickedEntriesWithTheirFolders) {
         QTest::keyClick(&w, Qt::Key_Escape);  // the filter goes
     }
 
-    w._go_up();
+    child<QPushButton>(w, "up_btn")->click();
     pick(w, {"docs", "readme.md"});
     child<QAction>(w, "copy_path_action")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "docs\nreadme.md");
@@ -1077,7 +1107,7 @@ TEST_F(ArchiveWindowTest, PickingWhileTheTableIsReadWaitsForIt) {
     ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
     varn::os::set_fault_injector({});
     EXPECT_TRUE(extract->isEnabled());
-    w._dest_var.set(qpath(tmp.path() / "out"));
+    child<QLineEdit>(w, "dest_entry")->setText(qpath(tmp.path() / "out"));
     extract_and_wait(w);
     EXPECT_EQ(varn::test::tree(tmp.path() / "out"), records);
 }
@@ -1090,8 +1120,8 @@ TEST_F(ArchiveWindowTest, OpeningAFileUnpacksItAloneForTheDesktop) {
     w->show();
     ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
     auto* list = child<QTableView>(*w, "entry_list");
-    w->_open_row(w->model().index(row_named(*w, "docs"), 0));
-    w->_open_row(w->model().index(row_named(*w, "guide"), 0));
+    open_row(*w, w->model().index(row_named(*w, "docs"), 0));
+    open_row(*w, w->model().index(row_named(*w, "guide"), 0));
     list->setFocus();
     list->setCurrentIndex(w->model().index(row_named(*w, "intro.txt"), 0));
     QTest::keyClick(list, Qt::Key_Return);
@@ -1104,7 +1134,7 @@ TEST_F(ArchiveWindowTest, OpeningAFileUnpacksItAloneForTheDesktop) {
     const fs::path unpacked = opened.parent_path().parent_path().parent_path();
     EXPECT_EQ(varn::test::tree(unpacked), only({"docs/guide/intro.txt"}));
     EXPECT_TRUE(dialogs->boxes.empty());
-    EXPECT_TRUE(w->_status_var.get().startsWith("Opened")) << w->_status_var.get().toStdString();
+    EXPECT_TRUE(w->status().get().startsWith("Opened")) << w->status().get().toStdString();
 
     // The menu's Open does the same.
     list->setCurrentIndex(w->model().index(row_named(*w, "Setup.TXT"), 0));
@@ -1131,11 +1161,11 @@ TEST_F(ArchiveWindowTest, AFileNoApplicationOpensIsAnError) {
         ArchiveWindow w(qpath(write_archive("nested.varn", NESTED)), ask);
         w.show();
         ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
-        w._open_row(w.model().index(row_named(w, "readme.md"), 0));
+        open_row(w, w.model().index(row_named(w, "readme.md"), 0));
         ASSERT_TRUE(wait_until([&] { return !w.extracting() && !ask->boxes.empty(); }));
         ASSERT_EQ(ask->opened.size(), 1u);
         const QString file = QDir::toNativeSeparators(ask->opened[0]);
-        EXPECT_EQ(w._status_var.get(), "Could not open  readme.md");
+        EXPECT_EQ(w.status().get(), "Could not open  readme.md");
         EXPECT_EQ(colour_of(child<QLabel>(w, "status_lbl")), QColor(CLR_ERROR));
         const QString message = "No application could open the file:\n" + file;
         EXPECT_EQ(ask->boxes, (std::vector<FakeDialogs::Box>{
@@ -1200,7 +1230,7 @@ TEST_F(ArchiveWindowTest, ADragUnpacksWithoutFreezingAndCancelHandsOutNothing) {
     EXPECT_TRUE(painted);
     EXPECT_TRUE(urls.isEmpty());
     EXPECT_FALSE(w.extracting());
-    EXPECT_EQ(w._status_var.get(), "Cancelled: nothing handed over");
+    EXPECT_EQ(w.status().get(), "Cancelled: nothing handed over");
     // The window's own temporary folder holds no file.
     for (const QString& made : QDir(QDir::tempPath()).entryList({"parvello-converter-*"})) {
         if (before.contains(made)) continue;

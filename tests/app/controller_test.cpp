@@ -48,9 +48,9 @@ protected:
     std::vector<QString> statuses;
 
     void SetUp() override {
-        QObject::connect(&app._prog_var, &BoundReal::changed,
+        QObject::connect(&app.progress(), &BoundReal::changed,
                          [this](double v) { bar.push_back(v); });
-        QObject::connect(&app._status_var, &BoundText::changed,
+        QObject::connect(&app.status(), &BoundText::changed,
                          [this](const QString& s) { statuses.push_back(s); });
     }
     void TearDown() override {
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(Controller, EmptyFormWarnsMissingSourceAndNamesTheArchive) {
     child<QPushButton>(app, "convert_btn")->click();
-    EXPECT_EQ(app._name_var.get(), "archive");
+    EXPECT_EQ(text_of(app, "name_entry"), "archive");
     EXPECT_EQ(dialogs->boxes,
               (std::vector<FakeDialogs::Box>{
                   {"warning", "Missing source", "Please select a source file or folder."}}));
@@ -89,11 +89,11 @@ TEST_F(Controller, EmptyFormWarnsMissingSourceAndNamesTheArchive) {
 }
 
 TEST_F(Controller, MissingDestinationWarnsAfterWritingTheNameBack) {
-    app._source_var.set("/some/photos");
-    app._dest_var.set(" \u00a0 ");
-    app._name_var.set("photos.varn ");
+    set_text(app, "source_entry", "/some/photos");
+    set_text(app, "dest_entry", " \u00a0 ");
+    set_text(app, "name_entry", "photos.varn ");
     child<QPushButton>(app, "convert_btn")->click();
-    EXPECT_EQ(app._name_var.get(), "photos");
+    EXPECT_EQ(text_of(app, "name_entry"), "photos");
     EXPECT_EQ(dialogs->boxes,
               (std::vector<FakeDialogs::Box>{
                   {"warning", "Missing destination", "Please select a destination folder."}}));
@@ -101,29 +101,30 @@ TEST_F(Controller, MissingDestinationWarnsAfterWritingTheNameBack) {
 
 TEST_F(Controller, BrowseFillsAnEmptyNameOnly) {
     dialogs->answers = {"/data/photos", "/data/other.2024", "/data/third"};
-    app._browse_source();
-    EXPECT_EQ(app._source_var.get(), "/data/photos");
-    EXPECT_EQ(app._name_var.get(), "photos");
-    app._browse_source();  // a second browse keeps the name the first filled in
-    EXPECT_EQ(app._name_var.get(), "photos");
-    app._name_var.set("   ");
-    app._browse_source();
-    EXPECT_EQ(app._source_var.get(), "/data/third");
-    EXPECT_EQ(app._name_var.get(), "   ");
-    app._browse_source();  // cancelled: nothing changes
-    EXPECT_EQ(app._source_var.get(), "/data/third");
+    child<QPushButton>(app, "source_browse")->click();
+    EXPECT_EQ(text_of(app, "source_entry"), "/data/photos");
+    EXPECT_EQ(text_of(app, "name_entry"), "photos");
+    child<QPushButton>(app, "source_browse")
+        ->click();  // a second browse keeps the name the first filled in
+    EXPECT_EQ(text_of(app, "name_entry"), "photos");
+    set_text(app, "name_entry", "   ");
+    child<QPushButton>(app, "source_browse")->click();
+    EXPECT_EQ(text_of(app, "source_entry"), "/data/third");
+    EXPECT_EQ(text_of(app, "name_entry"), "   ");
+    child<QPushButton>(app, "source_browse")->click();  // cancelled: nothing changes
+    EXPECT_EQ(text_of(app, "source_entry"), "/data/third");
     EXPECT_EQ(dialogs->asked.front(), "Select source folder");
 }
 
 TEST_F(Controller, BrowseChoosesByTypeAndMatchesEveryFile) {
-    app._type_var.set("file");
+    choose_kind(app, "file");
     dialogs->answers = {"/data/report.pdf", "/out"};
-    app._browse_source();
-    app._browse_dest();
+    child<QPushButton>(app, "source_browse")->click();
+    child<QPushButton>(app, "dest_browse")->click();
     EXPECT_EQ(dialogs->asked, (std::vector<QString>{"Select source file | All files (*)",
                                                     "Select destination folder"}));
-    EXPECT_EQ(app._name_var.get(), "report");
-    EXPECT_EQ(app._dest_var.get(), "/out");
+    EXPECT_EQ(text_of(app, "name_entry"), "report");
+    EXPECT_EQ(text_of(app, "dest_entry"), "/out");
 }
 
 // A source that is not there fails at once: no question about the archive
@@ -131,10 +132,10 @@ TEST_F(Controller, BrowseChoosesByTypeAndMatchesEveryFile) {
 TEST_F(Controller, MissingSourceEndsInTheErrorStatusAndBox) {
     const QString missing = QString::fromStdString(dir("nope").string());
     varn::test::write_file(dir("out") / "nope.varn", "precious");
-    app._source_var.set(missing);
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    set_text(app, "source_entry", missing);
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
     convert_and_wait();
-    EXPECT_EQ(app._status_var.get(), "Error: Source not found: " + missing);
+    EXPECT_EQ(app.status().get(), "Error: Source not found: " + missing);
     EXPECT_EQ(status_colour(), QColor(CLR_ERROR));
     EXPECT_EQ(dialogs->boxes,
               (std::vector<FakeDialogs::Box>{{"error", "Error", "Source not found: " + missing}}));
@@ -144,9 +145,9 @@ TEST_F(Controller, MissingSourceEndsInTheErrorStatusAndBox) {
 TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
     for (const char* f : {"a.txt", "b.txt", "c/d.txt", "e.txt"})
         varn::test::write_file(dir("src") / f, f);
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
-    app._prog_var.set(0.3);  // a leftover from an earlier run
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
+    card_of(app)->show_fraction(0.3);  // a leftover from an earlier run
     bar.clear();
 
     child<QPushButton>(app, "convert_btn")->click();
@@ -154,7 +155,7 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
     EXPECT_EQ(plain_text(child<QPushButton>(app, "convert_btn")->text()), "  Converting \u2026");
     EXPECT_TRUE(app.controller().running());
     child<QPushButton>(app, "convert_btn")->click();  // ignored while running
-    app._start_convert();                             // even when the handler runs anyway
+    app.controller()._start_convert();                // even when the handler runs anyway
     ASSERT_TRUE(wait_until([&] { return idle(); }));
     QCoreApplication::processEvents();
 
@@ -169,17 +170,17 @@ TEST_F(Controller, FourFilesMoveTheBarInQuarters) {
         dialogs->boxes,
         (std::vector<FakeDialogs::Box>{{"information", "Success", "Archive created:\n" + out}}));
     EXPECT_TRUE(fs::exists(out.toStdString()));
-    EXPECT_EQ(app._name_var.get(), "src");
+    EXPECT_EQ(text_of(app, "name_entry"), "src");
 
     // A second conversion right after the first starts again from 0.
     bar.clear();
     statuses.clear();
-    app._name_var.set("sub/again");
+    set_text(app, "name_entry", "sub/again");
     convert_and_wait();
     EXPECT_EQ(bar.front(), 0.0);
     EXPECT_EQ(statuses.front(), "Starting \u2026");
     EXPECT_TRUE(fs::exists(dir("out") / "sub" / "again.varn"));
-    EXPECT_EQ(app._name_var.get(), "sub/again");
+    EXPECT_EQ(text_of(app, "name_entry"), "sub/again");
 }
 
 TEST_F(Controller, ALargeFileMovesTheBarWhileItIsWritten) {
@@ -187,14 +188,14 @@ TEST_F(Controller, ALargeFileMovesTheBarWhileItIsWritten) {
     std::ofstream(dir("src") / "big.bin").close();
     fs::resize_file(dir("src") / "big.bin",
                     std::uintmax_t{256} << 20);  // sparse: costs no disk until read
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
-    app._prog_var.set(0.3);  // a leftover from an earlier run
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
+    card_of(app)->show_fraction(0.3);  // a leftover from an earlier run
     bar.clear();
     convert_and_wait();
 
     const QString out = QString::fromStdString((dir("out") / "src.varn").string());
-    ASSERT_EQ(app._status_var.get(), "Done  \u2192  " + out);
+    ASSERT_EQ(app.status().get(), "Done  \u2192  " + out);
     EXPECT_EQ(bar.front(), 0.0);
     EXPECT_EQ(bar.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
@@ -216,8 +217,8 @@ TEST_F(Controller, EnterInAnEntryPressesConvert) {
 
 TEST_F(Controller, AnExistingArchiveIsReplacedOnlyWhenTheUserSaysSo) {
     varn::test::write_file(dir("src") / "a.txt", "new");
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
     const QString out = QString::fromStdString((dir("out") / "notes.varn").string());
     const QString asked = out + " already exists. Replace it? [Replace|Cancel]";
     struct Case {
@@ -229,24 +230,24 @@ TEST_F(Controller, AnExistingArchiveIsReplacedOnlyWhenTheUserSaysSo) {
         varn::test::write_file(dir("out") / "notes.varn", "precious");
         dialogs->replace = c.replace;
         dialogs->boxes.clear();
-        app._status_var.set("Done  \u2192  an earlier one");
-        app._prog_var.set(0.5);
-        app._name_var.set(" notes.varn");
+        card_of(app)->show_status("Done  \u2192  an earlier one", Tone::plain);
+        card_of(app)->show_fraction(0.5);
+        set_text(app, "name_entry", " notes.varn");
         child<QPushButton>(app, "convert_btn")->click();
-        EXPECT_EQ(app._name_var.get(), "notes");  // written back first, as always
+        EXPECT_EQ(text_of(app, "name_entry"), "notes");  // written back first, as always
         ASSERT_TRUE(wait_until([&] { return idle(); }));
         QCoreApplication::processEvents();
         ASSERT_FALSE(dialogs->boxes.empty());
         EXPECT_EQ(dialogs->boxes.front(), (FakeDialogs::Box{"question", "File exists", asked}));
         if (c.written) {
-            EXPECT_EQ(app._status_var.get(), "Done  \u2192  " + out);
+            EXPECT_EQ(app.status().get(), "Done  \u2192  " + out);
             EXPECT_NE(varn::test::read_file(dir("out") / "notes.varn"), "precious");
         } else {
             // Nothing started: the window is ready again, its bar as it was.
             EXPECT_EQ(dialogs->boxes.size(), 1u);
-            EXPECT_EQ(app._status_var.get(), "Ready");
+            EXPECT_EQ(app.status().get(), "Ready");
             EXPECT_EQ(status_colour(), QColor(CLR_SUB));
-            EXPECT_EQ(app._prog_var.get(), 0.5);
+            EXPECT_EQ(app.progress().get(), 0.5);
             EXPECT_EQ(varn::test::read_file(dir("out") / "notes.varn"), "precious");
         }
     }
@@ -255,9 +256,9 @@ TEST_F(Controller, AnExistingArchiveIsReplacedOnlyWhenTheUserSaysSo) {
 TEST_F(Controller, AFolderInTheWayIsNotOfferedForReplacing) {
     varn::test::write_file(dir("src") / "a.txt", "a");
     fs::create_directories(dir("out") / "notes.varn" / "inside");
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
-    app._name_var.set("notes");
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
+    set_text(app, "name_entry", "notes");
     dialogs->replace = true;
     app.show();
     QApplication::setActiveWindow(&app);
@@ -293,9 +294,10 @@ TEST_F(Controller, EachWarningPutsTheKeyboardInTheFieldItNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
         dialogs->boxes.clear();
-        app._source_var.set(c.source);
-        app._dest_var.set(*c.dest == 'o' ? QString::fromStdString(dir("out").string()) : c.dest);
-        app._name_var.set("x");
+        set_text(app, "source_entry", c.source);
+        set_text(app, "dest_entry",
+                 *c.dest == 'o' ? QString::fromStdString(dir("out").string()) : c.dest);
+        set_text(app, "name_entry", "x");
         child<QPushButton>(app, "source_browse")->setFocus();
         child<QPushButton>(app, "convert_btn")->click();
         ASSERT_EQ(dialogs->boxes.size(), 1u);
@@ -326,13 +328,13 @@ TEST_F(Controller, ChoosersOpenAtTheFolderInTheirFieldElseAtHome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.toStdString());
         dialogs->starts.clear();
-        app._source_var.set(c.field);
-        app._dest_var.set(c.field);
-        app._type_var.set("folder");
-        app._browse_source();
-        app._type_var.set("file");
-        app._browse_source();
-        app._browse_dest();
+        set_text(app, "source_entry", c.field);
+        set_text(app, "dest_entry", c.field);
+        choose_kind(app, "folder");
+        child<QPushButton>(app, "source_browse")->click();
+        choose_kind(app, "file");
+        child<QPushButton>(app, "source_browse")->click();
+        child<QPushButton>(app, "dest_browse")->click();
         EXPECT_EQ(dialogs->starts, (std::vector<QString>{c.start, c.start, c.start}));
     }
 }
@@ -341,8 +343,8 @@ TEST_F(Controller, ChoosersOpenAtTheFolderInTheirFieldElseAtHome) {
 
 TEST_F(Controller, SuccessOffersToShowTheArchiveInItsFolder) {
     varn::test::write_file(dir("src") / "a.txt", "a");
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
     dialogs->replace = true;
     const QString out = QString::fromStdString((dir("out") / "src.varn").string());
     for (bool show : {false, true}) {
@@ -367,29 +369,29 @@ TEST_F(Controller, NamesAreShownEscapedInTheStatusAndTheBoxes) {
         "txt.exe";
     const QString shown = "a\\x1b]0;x\\x07\\u{202E}txt.exe";
     varn::test::write_file(dir("src") / hostile, "x");
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
     convert_and_wait();
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Packing  " + shown), statuses.end());
 
     // An error naming the source, and the path of a success.
     const QString missing = QString::fromStdString((dir("") / hostile).string());
     const QString missing_shown = QString::fromStdString(dir("").string()) + shown;
-    app._source_var.set(missing);
-    app._name_var.set("ok");
+    set_text(app, "source_entry", missing);
+    set_text(app, "name_entry", "ok");
     dialogs->boxes.clear();
     convert_and_wait();
-    EXPECT_EQ(app._status_var.get(), "Error: Source not found: " + missing_shown);
+    EXPECT_EQ(app.status().get(), "Error: Source not found: " + missing_shown);
     EXPECT_EQ(
         dialogs->boxes,
         (std::vector<FakeDialogs::Box>{{"error", "Error", "Source not found: " + missing_shown}}));
 
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._name_var.set(QString::fromStdString(hostile));
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "name_entry", QString::fromStdString(hostile));
     dialogs->boxes.clear();
     convert_and_wait();
     const QString out_shown = QString::fromStdString(dir("out").string()) + "/" + shown + ".varn";
-    EXPECT_EQ(app._status_var.get(), "Done  \u2192  " + out_shown);
+    EXPECT_EQ(app.status().get(), "Done  \u2192  " + out_shown);
     EXPECT_EQ(dialogs->boxes.back().message, "Archive created:\n" + out_shown);
 }
 
@@ -434,8 +436,8 @@ TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
         varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".bin"),
                                std::string(std::size_t{1} << 20, 'x'));
     varn::test::write_file(dir("out") / "src.varn", "the old archive");
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
     app.show();
     QApplication::setActiveWindow(&app);
     auto* cancel = child<QPushButton>(app, "cancel_btn");
@@ -464,9 +466,9 @@ TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
             ASSERT_TRUE(wait_until([&] { return idle(); }));
         }
         QCoreApplication::processEvents();
-        EXPECT_EQ(app._status_var.get(), "Cancelled");
+        EXPECT_EQ(app.status().get(), "Cancelled");
         EXPECT_EQ(status_colour(), QColor(CLR_SUB));
-        EXPECT_EQ(app._prog_var.get(), 0.0);
+        EXPECT_EQ(app.progress().get(), 0.0);
         EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(), 0);
         EXPECT_EQ(plain_text(child<QPushButton>(app, "convert_btn")->text()), "  Convert to VARN");
         EXPECT_TRUE(cancel->isHidden());
@@ -482,8 +484,8 @@ TEST_F(Controller, CancelEndsQuietlyAndTheNextConversionSucceeds) {
     dialogs->boxes.clear();
     convert_and_wait();
     const QString out = QString::fromStdString((dir("out") / "src.varn").string());
-    EXPECT_EQ(app._status_var.get(), "Done  →  " + out);
-    EXPECT_EQ(app._prog_var.get(), 1.0);
+    EXPECT_EQ(app.status().get(), "Done  →  " + out);
+    EXPECT_EQ(app.progress().get(), 1.0);
     ASSERT_EQ(dialogs->boxes.size(), 2u);
     EXPECT_EQ(dialogs->boxes.back().title, "Success");
     EXPECT_GT(fs::file_size(dir("out") / "src.varn"), std::uintmax_t{30} << 20);
@@ -499,8 +501,8 @@ TEST_F(Controller, TheScanShowsABusyBarAndTheCountUntilTheFirstFile) {
     for (int i = 10; i < 20; ++i)
         varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".bin"),
                                std::string(std::size_t{1} << 20, 'x'));
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
     auto busy = [&] {
         return child<QProgressBar>(app, "pbar")->minimum() == 0 &&
                child<QProgressBar>(app, "pbar")->maximum() == 0;
@@ -518,7 +520,7 @@ TEST_F(Controller, TheScanShowsABusyBarAndTheCountUntilTheFirstFile) {
             for (std::uint64_t found : {0u, 7u, 12345u, 1234567u})
                 app.controller().show_scan(found);
             EXPECT_TRUE(busy());
-            EXPECT_EQ(app._status_var.get(), "Scanning \u2026  1,234,567 files");
+            EXPECT_EQ(app.status().get(), "Scanning \u2026  1,234,567 files");
             EXPECT_EQ(status_colour(), QColor(CLR_SUB));
             if (cancel) child<QPushButton>(app, "cancel_btn")->click();
             gate.open();
@@ -528,17 +530,17 @@ TEST_F(Controller, TheScanShowsABusyBarAndTheCountUntilTheFirstFile) {
         EXPECT_FALSE(busy());
         EXPECT_EQ(child<QProgressBar>(app, "pbar")->maximum(), BoundReal::bar_steps);
         if (cancel) {
-            EXPECT_EQ(app._status_var.get(), "Cancelled");
+            EXPECT_EQ(app.status().get(), "Cancelled");
             EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(), 0);
         } else {
-            EXPECT_EQ(app._status_var.get().left(4), "Done");
+            EXPECT_EQ(app.status().get().left(4), "Done");
             EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(), BoundReal::bar_steps);
         }
     }
     // A report that comes after the end shows nothing.
     app.controller().show_scan(3);
     EXPECT_FALSE(busy());
-    EXPECT_EQ(app._status_var.get().left(4), "Done");
+    EXPECT_EQ(app.status().get().left(4), "Done");
 }
 
 // --- faults --------------------------------------------------------------------
@@ -546,8 +548,8 @@ TEST_F(Controller, TheScanShowsABusyBarAndTheCountUntilTheFirstFile) {
 TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
     for (const char* f : {"a.txt", "b.txt", "c.txt"})
         varn::test::write_file(dir("src") / f, std::string(1000, 'x'));
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
     // The output's file system is full.
     varn::os::set_fault_injector([](varn::os::Call c) {
         return c == varn::os::Call::write ? varn::os::Fault{ENOSPC} : varn::os::Fault{};
@@ -556,14 +558,14 @@ TEST_F(Controller, FailureMidwayEndsInErrorAndTheNextConversionSucceeds) {
     varn::os::set_fault_injector({});
     const QString out = QString::fromStdString((dir("out") / "src.varn").string());
     const QString message = "Cannot write " + out + ": No space left on device";
-    EXPECT_EQ(app._status_var.get(), "Error: " + message);
+    EXPECT_EQ(app.status().get(), "Error: " + message);
     EXPECT_EQ(status_colour(), QColor(CLR_ERROR));
     EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{{"error", "Error", message}}));
     // The output folder the failed conversion made is gone again.
     EXPECT_FALSE(fs::exists(dir("out")));
 
     convert_and_wait();
-    EXPECT_EQ(app._status_var.get(), "Done  \u2192  " + out);
+    EXPECT_EQ(app.status().get(), "Done  \u2192  " + out);
     EXPECT_TRUE(fs::exists(out.toStdString()));
 }
 
@@ -574,15 +576,15 @@ TEST_F(Controller, ConversionsLeaveNoThreadsDescriptorsOrObjectsBehind) {
     for (int i = 0; i < 20; ++i)
         varn::test::write_file(dir("src") / ("f" + std::to_string(i) + ".txt"),
                                std::string(4096, 'x'));
-    app._source_var.set(QString::fromStdString(dir("src").string()));
-    app._dest_var.set(QString::fromStdString(dir("out").string()));
+    set_text(app, "source_entry", QString::fromStdString(dir("src").string()));
+    set_text(app, "dest_entry", QString::fromStdString(dir("out").string()));
     dialogs->replace = true;
     const auto threads = [] { return count_in_proc("task"); };
     const auto descriptors = [] { return count_in_proc("fd"); };
     const auto objects = [&] { return app.findChildren<QObject*>().size(); };
     const auto run = [&] {
         convert_and_wait();
-        EXPECT_EQ(app._status_var.get().left(4), "Done");
+        EXPECT_EQ(app.status().get().left(4), "Done");
         dialogs->boxes.clear();
         statuses.clear();
         bar.clear();
@@ -629,28 +631,29 @@ TEST_F(DragAndDrop, OneLocalPathSetsTheSourceItsNameAndItsKind) {
     fs::create_directories(dir("data"));
     std::ofstream(dir("data") / "report.pdf") << "pdf";
     const QString folder = QString::fromStdString(dir("holiday.2024").string());
-    app._type_var.set("file");
-    app._name_var.set("previous");
+    choose_kind(app, "file");
+    set_text(app, "name_entry", "previous");
     EXPECT_TRUE(drop({QUrl::fromLocalFile(folder)}));
-    EXPECT_EQ(app._source_var.get(), folder);
-    EXPECT_EQ(app._name_var.get(), "holiday");
-    EXPECT_EQ(app._type_var.get(), "folder");
-    EXPECT_EQ(app._dest_var.get(), QDir::toNativeSeparators(QFileInfo(folder).absolutePath()));
-    app._dest_var.set("/elsewhere");
+    EXPECT_EQ(text_of(app, "source_entry"), folder);
+    EXPECT_EQ(text_of(app, "name_entry"), "holiday");
+    EXPECT_EQ(chosen_kind(app), "folder");
+    EXPECT_EQ(text_of(app, "dest_entry"),
+              QDir::toNativeSeparators(QFileInfo(folder).absolutePath()));
+    set_text(app, "dest_entry", "/elsewhere");
     const QString file = QString::fromStdString((dir("data") / "report.pdf").string());
     EXPECT_TRUE(drop({QUrl::fromLocalFile(file)}));
-    EXPECT_EQ(app._source_var.get(), file);
-    EXPECT_EQ(app._name_var.get(), "report");
-    EXPECT_EQ(app._type_var.get(), "file");
-    EXPECT_EQ(app._dest_var.get(), "/elsewhere");
+    EXPECT_EQ(text_of(app, "source_entry"), file);
+    EXPECT_EQ(text_of(app, "name_entry"), "report");
+    EXPECT_EQ(chosen_kind(app), "file");
+    EXPECT_EQ(text_of(app, "dest_entry"), "/elsewhere");
 }
 
 TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {
     EXPECT_FALSE(drop({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b")}));
     EXPECT_FALSE(drop({QUrl("https://example.com/file.zip")}));
     EXPECT_FALSE(drop({}, "just text"));
-    EXPECT_EQ(app._source_var.get(), "");
-    EXPECT_EQ(app._name_var.get(), "");
+    EXPECT_EQ(text_of(app, "source_entry"), "");
+    EXPECT_EQ(text_of(app, "name_entry"), "");
 }
 
 // --- the hand-over from the worker to the UI thread -------------------------------
@@ -661,7 +664,7 @@ TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {
 // the UI thread is at the end of a frame.
 struct ShownLog final : WorkerLink::View {
     std::vector<QString> statuses;
-    void show_status(const QString& msg, const QString&) override {
+    void show_status(const QString& msg, Tone) override {
         {
             std::unique_lock lock(mutex);
             const std::uint64_t seen = offers;
@@ -707,12 +710,12 @@ TEST(WorkerLink, TheLastStatusSentAlwaysShowsAndEachSendersStatusesKeepTheirOrde
             threads.emplace_back([&, t] {
                 for (int i = 0; i < per_sender; ++i) {
                     link->offer_status(QStringLiteral("%1 %2 %3").arg(round).arg(t).arg(i),
-                                       CLR_SUB);
+                                       Tone::plain);
                     log.offer();
                 }
                 // The sender that finishes last sends the round's last status.
                 if (finished.fetch_add(1) == senders - 1) {
-                    link->offer_status(last, CLR_SUB);
+                    link->offer_status(last, Tone::plain);
                     log.all_offered(true);
                 }
             });

@@ -345,7 +345,7 @@ int extract_through_widgets(const QString& archive, const QString& dest,
     });
     QObject::connect(&window, &parvello::ArchiveWindow::extraction_finished, &window, [&] {
         QStringList problems = dialogs->unexpected;
-        const QString status = window._status_var.get();
+        const QString status = window.status().get();
         if (!status.startsWith(QStringLiteral("Done")))
             problems.append(QStringLiteral("the window says \"") + status + QStringLiteral("\""));
         if (!answer.isEmpty() && !dialogs->boxes.filter(QStringLiteral("Files exist: "))
@@ -386,7 +386,7 @@ int cancel_through_widgets(const QString& src, const QString& dest) {
     auto* convert = widget<QAbstractButton>(window, "convert_btn");
     auto* cancel = widget<QAbstractButton>(window, "cancel_btn");
     bool pressed = false;
-    QObject::connect(&window._status_var, &parvello::BoundText::changed, &window,
+    QObject::connect(&window.status(), &parvello::BoundText::changed, &window,
                      [&](const QString& status) {
                          if (pressed || !status.startsWith(QStringLiteral("Packing"))) return;
                          if (!cancel->isVisible() || !cancel->isEnabled())
@@ -398,7 +398,7 @@ int cancel_through_widgets(const QString& src, const QString& dest) {
     auto* poll = new QTimer(&window);
     QObject::connect(poll, &QTimer::timeout, &window, [&] {
         if (!convert->isEnabled() || cancel->isVisible()) return;
-        const QString status = window._status_var.get();
+        const QString status = window.status().get();
         if (!pressed)
             finish({QStringLiteral("the conversion ended before a file was reported: ") + status});
         QStringList problems = dialogs->unexpected;
@@ -477,13 +477,13 @@ int main(int argc, char** argv) {
             std::_Exit(0);
         });
     } else if (mode == u"convert" && argc >= 4) {
-        window._source_var.set(QString::fromLocal8Bit(argv[2]));
-        window._dest_var.set(QString::fromLocal8Bit(argv[3]));
-        window._name_var.set(QStringLiteral("archive"));
-        QTimer::singleShot(0, &window, [&] { window._start_convert(); });
+        widget<QLineEdit>(window, "source_entry")->setText(QString::fromLocal8Bit(argv[2]));
+        widget<QLineEdit>(window, "dest_entry")->setText(QString::fromLocal8Bit(argv[3]));
+        widget<QLineEdit>(window, "name_entry")->setText(QStringLiteral("archive"));
+        QTimer::singleShot(0, &window, [&] { window.controller()._start_convert(); });
         const QString when = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString();
         if (when == u"packing") {
-            QObject::connect(&window._status_var, &parvello::BoundText::changed, &window,
+            QObject::connect(&window.status(), &parvello::BoundText::changed, &window,
                              [&](const QString& status) {
                                  if (status.startsWith(u"Packing")) window.close();
                              });
@@ -495,7 +495,7 @@ int main(int argc, char** argv) {
             if (when == u"sighup") return 2;  // Windows has no SIGHUP
             const int sig = SIGTERM;
 #endif
-            QObject::connect(&window._status_var, &parvello::BoundText::changed, &window,
+            QObject::connect(&window.status(), &parvello::BoundText::changed, &window,
                              [sig](const QString& status) {
                                  if (status.startsWith(u"Packing")) ::raise(sig);
                              });

@@ -47,15 +47,15 @@ TEST(Window, StartsIdle) {
     EXPECT_EQ(app.windowTitle(), "Parvello Converter");
     EXPECT_EQ(app.size(), QSize(640, 560));
     EXPECT_EQ(app.minimumSize(), QSize(560, 490));
-    EXPECT_EQ(app._source_var.get(), "");
-    EXPECT_EQ(app._dest_var.get(), "");
-    EXPECT_EQ(app._name_var.get(), "");
-    EXPECT_EQ(app._type_var.get(), "folder");
+    EXPECT_EQ(text_of(app, "source_entry"), "");
+    EXPECT_EQ(text_of(app, "dest_entry"), "");
+    EXPECT_EQ(text_of(app, "name_entry"), "");
+    EXPECT_EQ(chosen_kind(app), "folder");
     EXPECT_TRUE(child<QRadioButton>(app, "folder_radio")->isChecked());
     EXPECT_FALSE(child<QRadioButton>(app, "file_radio")->isChecked());
-    EXPECT_EQ(app._prog_var.get(), 0.0);
+    EXPECT_EQ(app.progress().get(), 0.0);
     EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(), 0);
-    EXPECT_EQ(app._status_var.get(), "Ready");
+    EXPECT_EQ(app.status().get(), "Ready");
     EXPECT_EQ(child<QLabel>(app, "status_lbl")->text(), "Ready");
     EXPECT_EQ(text_colour(child<QLabel>(app, "status_lbl")), QColor(CLR_SUB));
     EXPECT_TRUE(child<QPushButton>(app, "convert_btn")->isEnabled());
@@ -135,22 +135,26 @@ TEST(Window, EntriesGrowButBrowseButtonsKeepTheirWidth) {
     EXPECT_EQ(child<QProgressBar>(app, "pbar")->height(), 8);
 }
 
-TEST(Window, BoundValuesFollowWidgetsAndWidgetsFollowValues) {
+TEST(Window, WidgetsFollowTheFormsStateAndTheStateFollowsWidgets) {
     ConverterApp app(std::make_shared<FakeDialogs>());
-    app._source_var.set("/some/where");
-    EXPECT_EQ(child<QLineEdit>(app, "source_entry")->text(), "/some/where");
-    child<QLineEdit>(app, "dest_entry")->setText("/typed");
-    EXPECT_EQ(app._dest_var.get(), "/typed");
+    app.controller().set_source("/some/where");
+    EXPECT_EQ(text_of(app, "source_entry"), "/some/where");
+    EXPECT_EQ(text_of(app, "name_entry"), "where");
     child<QLineEdit>(app, "name_entry")->setText("photos");
-    EXPECT_EQ(app._name_var.get(), "photos");
-    app._type_var.set("file");
+    app.controller().set_source("/some/else");  // a name typed stays
+    EXPECT_EQ(text_of(app, "name_entry"), "photos");
+    app.controller().set_source_kind(SourceKind::file);
     EXPECT_TRUE(child<QRadioButton>(app, "file_radio")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(app, "folder_radio")->isChecked());
     child<QRadioButton>(app, "folder_radio")->click();
-    EXPECT_EQ(app._type_var.get(), "folder");
-    app._prog_var.set(0.5);
+    EXPECT_EQ(app.controller().source_kind(), SourceKind::folder);
+    EXPECT_EQ(chosen_kind(app), "folder");
+    card_of(app)->show_fraction(0.5);
+    EXPECT_EQ(app.progress().get(), 0.5);
     EXPECT_EQ(child<QProgressBar>(app, "pbar")->value(),
               child<QProgressBar>(app, "pbar")->maximum() / 2);
-    app._status_var.set("Working");
+    card_of(app)->show_status("Working", Tone::plain);
+    EXPECT_EQ(app.status().get(), "Working");
     EXPECT_EQ(child<QLabel>(app, "status_lbl")->text(), "Working");
 }
 
@@ -182,7 +186,7 @@ TEST(Window, LongStatusIsElidedInTheMiddleWithTheWholeTextAsTooltip) {
     show_at(app, 640, 560);
     const QString end = QStringLiteral("photos.varn");
     const QString whole = "Done  \u2192  /home/" + QString(300, u'x') + "/" + end;
-    app._status_var.set(whole);
+    card_of(app)->show_status(whole, Tone::plain);
     EXPECT_TRUE(child<QLabel>(app, "status_lbl")->text().contains(u'\u2026'));
     EXPECT_TRUE(child<QLabel>(app, "status_lbl")->text().startsWith(u"Done"))
         << child<QLabel>(app, "status_lbl")->text().toStdString();
@@ -193,12 +197,12 @@ TEST(Window, LongStatusIsElidedInTheMiddleWithTheWholeTextAsTooltip) {
                   .horizontalAdvance(child<QLabel>(app, "status_lbl")->text()),
               child<QLabel>(app, "status_lbl")->contentsRect().width());
     EXPECT_EQ(child<QLabel>(app, "status_lbl")->toolTip(), whole);
-    EXPECT_EQ(app._status_var.get(), whole);
+    EXPECT_EQ(app.status().get(), whole);
     // A wider window shows more of it; a short text shows whole, no tooltip.
     const qsizetype shown = child<QLabel>(app, "status_lbl")->text().size();
     show_at(app, 1200, 560);
     EXPECT_GT(child<QLabel>(app, "status_lbl")->text().size(), shown);
-    app._status_var.set("Packing  a.txt");
+    card_of(app)->show_status("Packing  a.txt", Tone::plain);
     EXPECT_EQ(child<QLabel>(app, "status_lbl")->text(), "Packing  a.txt");
     EXPECT_EQ(child<QLabel>(app, "status_lbl")->toolTip(), "");
 }
