@@ -217,6 +217,10 @@ void ArchiveController::extract(const QString& dest, std::shared_ptr<varn::Selec
                     varn::extract_preview(
                         src, dest.toStdString(),
                         [&](const varn::ExistingFile& f) {
+                            // A folder or file in the way is no file to
+                            // replace: the extraction names it when it
+                            // meets it.
+                            if (f.in_the_way != varn::InTheWay::nothing) return;
                             ++summary->existing;
                             if (!f.identical) ++summary->differ;
                         },
