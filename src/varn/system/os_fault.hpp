@@ -15,4 +15,7 @@ bool admit(Call c, std::error_code& ec, std::size_t* n = nullptr);
 // Whether unnamed files may be used (see set_unnamed_files).
 bool unnamed_files();
 
+// Whether every folder is to be told to fold names (see set_folding_names).
+bool folding_names();
+
 }  // namespace varn::os::detail
