@@ -651,6 +651,65 @@ TEST(InTheWay, EachPolicyAndThePreview) {
     }
 }
 
+// A folder that folds names on Linux (the case-folding attribute, a FAT or
+// SMB mount): the preview under the POSIX rule foresees what the extraction
+// meets there, names that the destination takes for one and two names that
+// reach one existing file. The kernel here may offer no case-folding folder:
+// the system layer's seam says that every folder folds, and a hard link
+// stands for two names the file system takes for one. The same archive into
+// a FAT file system, where this machine can mount one, is foreseen alike.
+TEST(Preview, ForeseesRecordsThatWouldBeOneFileWhereTheDestinationFolds) {
+    struct FoldingNames {
+        FoldingNames() { os::set_folding_names(true); }
+        ~FoldingNames() { os::set_folding_names(false); }
+        FoldingNames(const FoldingNames&) = delete;
+        FoldingNames& operator=(const FoldingNames&) = delete;
+    };
+    struct Same {
+        std::uint64_t earlier, record;
+        bool operator==(const Same&) const = default;
+    };
+    const auto preview = [](const fs::path& archive, const fs::path& dest) {
+        std::vector<Same> found;
+        extract_preview(
+            utf8(archive), utf8(dest), {}, {}, {}, nullptr,
+            [&](const SameFile& f) {
+                found.push_back({f.earlier, f.record});
+            },
+            PathRule::posix);
+        return found;
+    };
+    TempDir tmp;
+    const fs::path archive = tmp.path() / "in.varn";
+    write_file(archive, archive_bytes({{"Report.txt", "1"},
+                                       {"report.txt", "2"},
+                                       {"docs/x", "3"},
+                                       {"Docs/X", "4"},
+                                       {"a.txt", "5"},
+                                       {"b.txt", "6"}}));
+    const std::vector<Same> by_name = {{0, 1}, {2, 3}};
+    fs::create_directories(tmp.path() / "dest");
+#ifdef _WIN32
+    EXPECT_EQ(preview(archive, tmp.path() / "dest"), by_name);  // Windows folds (wine too)
+#else
+    EXPECT_EQ(preview(archive, tmp.path() / "dest"), std::vector<Same>{});
+#endif
+    {
+        FoldingNames fold;
+        EXPECT_EQ(preview(archive, tmp.path() / "dest"), by_name);
+        // "a.txt" and "b.txt" are one existing file there.
+        write_file(tmp.path() / "dest" / "a.txt", "x");
+        fs::create_hard_link(tmp.path() / "dest" / "a.txt", tmp.path() / "dest" / "b.txt");
+        EXPECT_EQ(preview(archive, tmp.path() / "dest"),
+                  (std::vector<Same>{{0, 1}, {2, 3}, {4, 5}}));
+    }
+#ifndef _WIN32
+    FatMount fat;
+    if (!fat.mounted()) VARN_SKIP_MISSING() << FatMount::why();
+    EXPECT_EQ(preview(archive, fat.folder()), by_name);
+#endif
+}
+
 // A link where the archive needs a folder ends the preview, as it would the
 // extraction, and nothing beyond it is looked at or written.
 TEST(Preview, LinkWhereAFolderIsNeededIsRefused) {

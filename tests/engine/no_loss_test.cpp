@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -130,22 +131,10 @@ TEST(Depth, TreesDeeperThanThePathLimitRoundTripWithFewDescriptors) {
     // Unpacked and packed again, the tree gives the same archive.
     extract_varn(tmp.str("a.varn"), tmp.str("dest"));
     create_varn(tmp.str("dest"), tmp.str("b.varn"));
-#ifdef _WIN32
-    // Wine resolves a folder's handle by its path, which it cannot keep past
-    // the host's limit: there a file is copied into place by handle, and its
-    // hidden temporary, which wine cannot remove either, stays beside it, as
-    // does the lock file that held it.
-    Records again = records_of(tmp.path() / "b.varn");
-    std::erase_if(again, [](const auto& r) {
-        const std::string leaf = r.first.substr(r.first.rfind('/') + 1);
-        const auto ends = [&](std::string_view tail) {
-            return leaf.size() > tail.size() &&
-                   leaf.compare(leaf.size() - tail.size(), tail.size(), tail) == 0;
-        };
-        return leaf.rfind(".varn-", 0) == 0 && (ends(".tmp") || ends(".lock"));
-    });
-    EXPECT_EQ(again, packed);
-#else
+    // Nothing but the records' files: no temporary, no lock file, at any
+    // depth.
+    EXPECT_EQ(records_of(tmp.path() / "b.varn"), packed);
+#ifndef _WIN32
     EXPECT_EQ(read_file(tmp.path() / "b.varn"), read_file(tmp.path() / "a.varn"));
 #endif
     remove_deep(tmp.path() / "src");
@@ -171,6 +160,112 @@ TEST(Depth, PackingOpensEachFolderOfADeepChainOnce) {
     EXPECT_LE(opens.load(), depth + 20);
     EXPECT_EQ(records_of(tmp.path() / "a.varn").size(), 2u);
     remove_deep(tmp.path() / "src");
+}
+
+// Goes down a chain of folders beneath `root`, relative to each, through
+// `levels` folders named `name`; the folder reached.
+os::Handle down_chain(const fs::path& root, int levels, const std::string& name) {
+    std::error_code ec;
+    os::Handle dir = os::open_dir(root.string(), ec);
+    for (int i = 0; i < levels && !ec; ++i) dir = os::open_dir_at(dir, name, ec);
+    EXPECT_FALSE(ec) << ec.message();
+    return dir;
+}
+
+// The names beneath `root`, down a chain of folders named `name`, that are
+// neither that folder nor one of `files` (at the bottom), each with its level.
+std::vector<std::string> strangers_in_chain(const fs::path& root, const std::string& name,
+                                            const std::vector<std::string>& files) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    os::Handle dir = os::open_dir(root.string(), ec);
+    for (int level = 0; !ec; ++level) {
+        std::vector<os::DirEntry> entries;
+        if (!os::list_dir_at(dir, entries, ec)) break;
+        bool deeper = false;
+        for (const os::DirEntry& e : entries) {
+            if (e.name == name) {
+                deeper = true;
+            } else if (std::find(files.begin(), files.end(), e.name) == files.end()) {
+                out.push_back(std::to_string(level) + ": " + e.name);
+            }
+        }
+        if (!deeper) break;
+        dir = os::open_dir_at(dir, name, ec);
+    }
+    EXPECT_FALSE(ec) << ec.message();
+    return out;
+}
+
+std::string read_at(const os::Handle& dir, const std::string& name) {
+    std::error_code ec;
+    const os::Handle f = os::open_read_at(dir, name, ec);
+    if (ec) return "(" + ec.message() + ")";
+    std::string out;
+    char buf[256];
+    for (std::ptrdiff_t n; (n = os::read(f, buf, sizeof buf, ec)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    return out;
+}
+
+// 100 nested folders of 50-byte names: past every path limit, and under wine
+// past the host's, where wine makes, writes and reads files by their
+// folder's handle but can neither rename nor remove any. (Reached with few
+// levels: below the host's limit wine pays for each open by the depth.)
+// Unpacking there leaves nothing behind (no temporary, no lock file),
+// unpacking again works (a file that holds the record's bytes is left, one
+// that differs is replaced), and two records that are one file there (a
+// case pair, where names fold) are named.
+TEST(Depth, ExtractionPastTheHostsPathLimitLeavesNothingBehind) {
+    TempDir tmp;
+    const int levels = 100;
+    const std::string name(50, 'd');
+    std::string deep;
+    for (int i = 0; i < levels; ++i) deep += name + "/";
+    const std::vector<std::string> files = {"Leaf.txt", "other.txt"};
+    const auto archive = [&](const std::string& file, const std::string& leaf) {
+        write_file(tmp.path() / file,
+                   archive_bytes({{deep + "Leaf.txt", leaf}, {deep + "other.txt", "other"}}));
+        return tmp.str(file);
+    };
+    const std::string first = archive("a.varn", "leaf"), changed = archive("b.varn", "new leaf");
+    struct Run {
+        const char* what;
+        const std::string& archive;
+        const char* leaf;
+        std::uint64_t written, skipped;
+    };
+    for (const Run& run : {Run{"new", first, "leaf", 2, 0}, Run{"again", first, "leaf", 0, 2},
+                           Run{"changed", changed, "new leaf", 1, 1}}) {
+        SCOPED_TRACE(run.what);
+        ExtractTally tally;
+        ExtractOptions options;
+        options.tally = &tally;
+        extract_varn(run.archive, tmp.str("dest"), {}, {}, {}, options);
+        EXPECT_EQ(tally.written, run.written);
+        EXPECT_EQ(tally.skipped, run.skipped);
+        EXPECT_EQ(strangers_in_chain(tmp.path() / "dest", name, files), std::vector<std::string>{});
+        const os::Handle bottom = down_chain(tmp.path() / "dest", levels, name);
+        EXPECT_EQ(read_at(bottom, "Leaf.txt"), run.leaf);
+        EXPECT_EQ(read_at(bottom, "other.txt"), "other");
+    }
+
+    write_file(tmp.path() / "pair.varn",
+               archive_bytes({{deep + "Leaf.txt", "one"}, {deep + "leaf.txt", "two"}}));
+    fs::create_directories(tmp.path() / "pair");
+    std::error_code ec;
+    if (!os::folds_names(os::open_dir(tmp.str("pair"), ec))) return;  // two files there
+    try {
+        extract_varn(tmp.str("pair.varn"), tmp.str("pair"));
+        ADD_FAILURE() << "no error";
+    } catch (const ConflictError& e) {
+        EXPECT_NE(std::string(e.what()).find("Leaf.txt and "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("leaf.txt are the same file"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(strangers_in_chain(tmp.path() / "pair", name, {"Leaf.txt"}),
+              std::vector<std::string>{});
+    // (Wine removes nothing that deep: the trees stay in its temporary folder.)
 }
 
 TEST(Depth, DeepEntriesExtractUnderALowDescriptorLimit) {

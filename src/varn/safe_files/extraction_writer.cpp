@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -19,6 +20,32 @@
 
 namespace varn {
 
+// Whether files can be renamed and removed in each folder written to
+// (os::renames_at), asked once for each folder's handle: the answer is kept
+// for as long as that handle lives.
+class RenamingFolders {
+public:
+    bool renames(const std::shared_ptr<const os::Handle>& dir) {
+        std::lock_guard guard(mutex_);
+        Known& known = known_[dir.get()];
+        if (known.handle.lock() != dir) {
+            known = {dir, os::renames_at(*dir)};
+            if (known_.size() > sweep)
+                std::erase_if(known_, [](const auto& kv) { return kv.second.handle.expired(); });
+        }
+        return known.renames;
+    }
+
+private:
+    static constexpr std::size_t sweep = 64;
+    struct Known {
+        std::weak_ptr<const os::Handle> handle;
+        bool renames = true;
+    };
+    std::mutex mutex_;
+    std::unordered_map<const os::Handle*, Known> known_;
+};
+
 // The file one record is written to, beside its target: an unnamed file
 // where the system has them (nothing stays behind even after a kill; and
 // linking one in costs less than renaming a named one), otherwise under a
@@ -29,17 +56,29 @@ namespace varn {
 // unless asked to replace it (and then by renaming over it, replacing a link
 // there, never following it). Unless placed, whatever was created is removed
 // again. Its path, for messages, is made only when one is needed.
+//
+// In a folder where no file can be renamed or removed (os::renames_at: wine,
+// past the host's path limit), nothing is made beside the target, since it
+// could never go again: the bytes wait in a scratch file of the system's
+// folder for temporary files (gone once closed, a kill included), and are
+// copied into the target when it is placed, made new by handle; a replace
+// copies the old bytes into another scratch file first and writes the new
+// ones over the old file, putting the old ones back should that fail.
 class TargetFile {
 public:
     // `unnamed` says whether the system had unnamed files so far; it is
     // cleared when it has none, so that later files do not ask again.
     // In a `fresh` folder (see Folder) the file is made under its own name
     // at once, unless that name is taken (a name the archive repeats, or two
-    // that the file system takes for one): then as anywhere else.
-    TargetFile(std::shared_ptr<const os::Handle> dir, std::string name, const std::string& root,
-               std::string entry, std::atomic<bool>& unnamed, RunLocks& locks, bool fresh)
+    // that the file system takes for one): then as anywhere else. `dev` is
+    // the folder's device where known, so that the identities of its files
+    // are told by their handles alone (see os::stat_beneath).
+    TargetFile(std::shared_ptr<const os::Handle> dir, std::optional<std::uint64_t> dev,
+               std::string name, const std::string& root, std::string entry,
+               std::atomic<bool>& unnamed, RunLocks& locks, bool fresh, RenamingFolders& renaming)
         : locks_(locks),
           dir_(std::move(dir)),
+          dev_(dev),
           name_(std::move(name)),
           root_(root),
           entry_(std::move(entry)) {
@@ -61,6 +100,12 @@ public:
             if (ec != std::errc::not_supported) fail(ec);
             unnamed.store(false, std::memory_order_relaxed);
         }
+        if (!renaming.renames(dir_)) {
+            handle_ = os::open_scratch(ec);
+            if (ec) fail(ec);
+            state_ = State::scratch;
+            return;
+        }
         hold_lock();
         std::string temp = try_fresh_names([this] { return lock_->temp_name(temp_head); },
                                            [&](const std::string& n) {
@@ -77,7 +122,7 @@ public:
     TargetFile& operator=(const TargetFile&) = delete;
 
     ~TargetFile() {
-        handle_.reset();
+        handle_.reset();  // a scratch file goes with its handle
         uncount();
         std::error_code ec;
         if (state_ == State::temp) os::unlink_at(*dir_, temp_, ec);
@@ -109,7 +154,16 @@ public:
     // until it is placed.
     void finish() {
         std::error_code ec;
-        identity_ = os::fstat(handle_, ec);
+        if (state_ == State::scratch) {
+            // Only its size tells anything of the file it becomes.
+            const os::Info scratch = os::fstat(handle_, ec);
+            if (ec) fail(ec);
+            identity_ = {};
+            identity_.kind = os::Kind::regular;
+            identity_.size = scratch.size;
+            return;
+        }
+        identity_ = describe(handle_, ec);
         // Where the system cannot tell (Windows past the host's path limit,
         // or in a folder moved meanwhile under wine), the file's identity is
         // unknown: it is placed all the same, never taken for another.
@@ -118,6 +172,7 @@ public:
     }
 
     // Gives an unnamed file a hidden temporary name and closes it.
+    // A scratch file keeps its handle: it has no name to reopen it by.
     void name_temporary() {
         if (state_ != State::unnamed) return;
         hold_lock();
@@ -143,6 +198,7 @@ public:
             return true;
         }
         std::error_code ec;
+        if (state_ == State::scratch) return place_scratch(as);
         if (state_ == State::unnamed)
             os::link_unnamed_at(handle_, *dir_, as, ec);
         else
@@ -172,6 +228,7 @@ public:
 
     // Puts the file under its name, replacing what is there.
     void replace() {
+        if (state_ == State::scratch) return replace_scratch();
         name_temporary();
         std::error_code ec;
         os::rename_at(*dir_, temp_, name_, ec);
@@ -252,8 +309,13 @@ public:
     bool same_bytes_as(const std::string& other, std::uint64_t size) {
         name_temporary();
         std::error_code ec;
-        const os::Handle mine = os::open_read_at(*dir_, temp_, ec);
+        os::Handle reopened;
+        if (state_ == State::scratch)
+            ec = rewind(handle_);
+        else
+            reopened = os::open_read_at(*dir_, temp_, ec);
         if (ec) fail(ec);
+        const os::Handle& mine = state_ == State::scratch ? handle_ : reopened;
         const os::Handle theirs = os::open_read_at(*dir_, other, ec);
         if (ec) return false;
         const std::string path = os::join_entry(root_, entry_);
@@ -273,10 +335,109 @@ public:
     // a long name still has a temporary one that fits.
     static constexpr std::string_view temp_head = ".varn-";
 
+    // What is now at `name` in the folder, told by its handle where the
+    // folder's device is known.
+    [[nodiscard]] os::Info stat_there(const std::string& name, std::error_code& ec) const {
+        return dev_ ? os::stat_beneath(*dir_, name, *dev_, ec) : os::stat_at(*dir_, name, ec);
+    }
+
 private:
     // direct: made under its own name in a fresh folder, removed unless
-    // placed.
-    enum class State { unnamed, temp, direct, done };
+    // placed; scratch: its bytes wait outside the folder (see above).
+    enum class State { unnamed, temp, direct, scratch, done };
+
+    [[nodiscard]] os::Info describe(const os::Handle& h, std::error_code& ec) const {
+        return dev_ ? os::fstat_beneath(h, *dev_, ec) : os::fstat(h, ec);
+    }
+
+    static std::error_code rewind(const os::Handle& h) {
+        std::error_code ec;
+        const std::int64_t at = os::seek_relative(h, 0, ec);
+        if (!ec && at != 0) os::seek_relative(h, -at, ec);
+        return ec;
+    }
+
+    // Copies all of the open file `from`, from its start, to where `to`
+    // stands.
+    static std::error_code copy_into(const os::Handle& from, const os::Handle& to) {
+        if (std::error_code ec = rewind(from)) return ec;
+        std::error_code ec;
+        std::vector<char> buf(1 << 16);
+        for (;;) {
+            const std::ptrdiff_t n = os::read(from, buf.data(), buf.size(), ec);
+            if (n < 0) return ec;
+            if (n == 0) return {};
+            if ((ec = io::try_write_all(to, buf.data(), static_cast<std::size_t>(n)))) return ec;
+        }
+    }
+
+    // Makes the bytes of the open file `to` those of `from`.
+    static std::error_code overwrite(const os::Handle& to, const os::Handle& from) {
+        std::error_code ec = rewind(to);
+        if (!ec) os::truncate(to, 0, ec);
+        if (!ec) ec = copy_into(from, to);
+        return ec;
+    }
+
+    // The scratch file's bytes into a new file `as`; false when anything is
+    // there. A copy that fails leaves what it made of `as` to be removed,
+    // which where this way is taken the system does not do.
+    bool place_scratch(const std::string& as) {
+        std::error_code ec;
+        os::Handle to = os::create_at(*dir_, as, ec);
+        if (ec == std::errc::file_exists) return false;
+        if (ec) fail(ec);
+        ec = copy_into(handle_, to);
+        if (!ec) placed_identity(to);
+        if (!ec) os::close(to, ec);
+        if (ec) {
+            to.reset();
+            std::error_code ignored;
+            os::unlink_at(*dir_, as, ignored);
+            fail(ec);
+        }
+        done();
+        return true;
+    }
+
+    // The old file's bytes are copied into a scratch file of their own
+    // before the new ones are written over them, and put back should that
+    // fail: the old file stays whole until its replacement is. (A link
+    // there is refused: it cannot be replaced where nothing is removed.)
+    void replace_scratch() {
+        std::error_code ec;
+        os::Handle old = os::open_write_at(*dir_, name_, ec);
+        if (ec) fail(ec);
+        os::Handle aside = os::open_scratch(ec);
+        if (!ec) ec = copy_into(old, aside);
+        if (ec) fail(ec);
+        ec = overwrite(old, handle_);
+        if (!ec) placed_identity(old);
+        if (!ec) os::close(old, ec);
+        if (ec) {
+            if (old.valid() && !overwrite(old, aside)) {
+                std::error_code ignored;
+                os::close(old, ignored);
+            }
+            fail(ec);
+        }
+        done();
+    }
+
+    // The identity of the file placed, open as `h`, with the size written.
+    void placed_identity(const os::Handle& h) {
+        std::error_code ec;
+        const std::uint64_t size = identity_.size;
+        identity_ = describe(h, ec);
+        if (ec) identity_ = {};  // unknown: placed all the same
+        identity_.size = size;
+    }
+
+    void done() {
+        handle_.reset();
+        uncount();
+        state_ = State::done;
+    }
 
     // The run's lock in the folder, before a temporary is named there.
     void hold_lock() {
@@ -301,6 +462,7 @@ private:
     // body has removed it).
     std::shared_ptr<RunLock> lock_;
     std::shared_ptr<const os::Handle> dir_;
+    std::optional<std::uint64_t> dev_;
     std::string name_;
     const std::string& root_;
     std::string entry_;
@@ -534,6 +696,7 @@ struct ExtractionWriter::Job {
     Kind kind;
     std::uint64_t index;  // the file's number
     std::shared_ptr<const os::Handle> dir;
+    std::optional<std::uint64_t> dev;  // the folder's device, where known
     bool fresh = false;
     std::string leaf, entry, data;
     std::uint64_t size = 0;
@@ -565,6 +728,7 @@ ExtractionWriter::ExtractionWriter(std::string root, const os::Info& archive,
       placed_name_(options.placed),
       placed_(placed ? std::move(placed) : std::make_shared<PlacedFiles>()),
       locks_(locks ? std::move(locks) : std::make_shared<RunLocks>()),
+      renaming_(std::make_unique<RenamingFolders>()),
       next_index_(first),
       blocks_(block_count, block_size, failure_.token()),
       lanes_(lanes, lane_batches, first, max_ahead, failure_.token()) {
@@ -673,6 +837,8 @@ ExtractionWriter::Job ExtractionWriter::next_job(Kind kind, const Folder& folder
     make_room(folder);
     Job job(kind, next_index_++);
     job.dir = folder.handle;
+    // The destination itself has no identity here (see FolderCursor::id).
+    if (folder.id != FolderId{0, 0}) job.dev = folder.id.first;
     job.fresh = folder.fresh;
     job.leaf = std::move(leaf);
     job.entry = std::move(entry);
@@ -795,17 +961,17 @@ void ExtractionWriter::hand_over(std::size_t lane) {
 std::unique_ptr<TargetFile> ExtractionWriter::write(std::unique_ptr<TargetFile>& large, Job& job) {
     switch (job.kind) {
         case Job::Kind::small: {
-            auto file =
-                std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                             std::move(job.entry), unnamed_, *locks_, job.fresh);
+            auto file = std::make_unique<TargetFile>(
+                std::move(job.dir), job.dev, std::move(job.leaf), root_, std::move(job.entry),
+                unnamed_, *locks_, job.fresh, *renaming_);
             file->write(job.data.data(), job.data.size());
             file->finish();
             return file;
         }
         case Job::Kind::open_large:
-            large =
-                std::make_unique<TargetFile>(std::move(job.dir), std::move(job.leaf), root_,
-                                             std::move(job.entry), unnamed_, *locks_, job.fresh);
+            large = std::make_unique<TargetFile>(std::move(job.dir), job.dev, std::move(job.leaf),
+                                                 root_, std::move(job.entry), unnamed_, *locks_,
+                                                 job.fresh, *renaming_);
             // No more than the archive holds: a declared length may lie.
             os::preallocate(large->handle(), std::min(job.size, total_bytes_));
             break;
@@ -879,7 +1045,7 @@ void ExtractionWriter::place(TargetFile& file, std::uint64_t index) {
     bool placed = file.place(as);
     for (int again = 0; !placed && again < 2; ++again) {
         std::error_code ec;
-        const os::Info there = os::stat_at(file.dir(), file.name(), ec);
+        const os::Info there = file.stat_there(file.name(), ec);
         if (ec == std::errc::no_such_file_or_directory) {  // gone meanwhile
             placed = file.place(file.name());
             continue;

@@ -38,6 +38,7 @@ struct Folder {
 
 class TargetFile;
 class PlacedFiles;
+class RenamingFolders;
 
 // `leaf` numbered as a further copy of it is: "report (2).txt" for n = 2,
 // ".profile (2)", "notes (3)".
@@ -190,6 +191,7 @@ private:
     // The run's locks on its temporaries, one per folder that has any; the
     // files written hold theirs.
     std::shared_ptr<RunLocks> locks_;
+    std::unique_ptr<RenamingFolders> renaming_;
     std::uint64_t next_index_;  // the number of the next file added
     std::size_t large_lane_ = no_lane;
     FolderId large_folder_;

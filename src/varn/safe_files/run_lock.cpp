@@ -95,11 +95,12 @@ RunLock::RunLock(std::shared_ptr<const os::Handle> dir, const std::string& messa
     io::fail(ec, message);
 }
 
-// The lock is let go first: a file still open cannot be removed at every
-// depth under wine (past the host's path limit), and a clean-up that takes
-// the file for a dead run's meanwhile only removes it first. A lock file
-// that cannot be removed is tried once more; one left behind is free, and
-// the next clean-up there removes it.
+// The lock is let go first, so that the file goes at once where a removal
+// waits for the last handle (Windows); a clean-up that takes the file for a
+// dead run's meanwhile only removes it first. A lock file that cannot be
+// removed is tried once more; one left behind is free, and the next clean-up
+// there removes it. (No lock file is made where no file can be removed: see
+// TargetFile.)
 RunLock::~RunLock() {
     file_.reset();
     std::error_code ec;

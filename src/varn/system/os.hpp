@@ -34,6 +34,11 @@ void set_fault_injector(FaultInjector injector);
 // FAT, exFAT, NFSv3 and many FUSE mounts.
 void set_unnamed_files(bool available);
 
+// For tests: makes folds_names say yes of every folder, as of one with the
+// case-folding attribute (which a kernel without Unicode tables offers on
+// no file system), so that what follows from it can be tested anywhere.
+void set_folding_names(bool fold);
+
 // Whether a new folder may be filled under a hidden name and renamed to its
 // own once whole: everywhere but on Windows, where any handle inside it (a
 // virus scanner's, the search indexer's) makes the rename fail. Tests may
@@ -181,6 +186,9 @@ Handle make_dir_at(const Handle& dir, const std::string& name, std::error_code& 
 Handle open_read_at(const Handle& dir, const std::string& name, std::error_code& ec);
 void mkdir_at(const Handle& dir, const std::string& name, std::error_code& ec);
 Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec);
+// Opens the existing file `name` in `dir` for reading and writing its bytes
+// in place, never through a link (ELOOP for one).
+Handle open_write_at(const Handle& dir, const std::string& name, std::error_code& ec);
 // A new file with no name in the open folder `dir`, to be named by
 // link_unnamed_at. Fails with errc::not_supported where the system has none.
 Handle open_unnamed_at(const Handle& dir, std::error_code& ec);
@@ -290,6 +298,14 @@ bool keeps_file_numbers(const Handle& dir);
 // For tests: makes every file system look as if it numbered each name
 // (false), or asks it again (true).
 void set_file_numbers_trusted(bool trusted);
+
+// Whether files in the open folder `dir` can be renamed and removed. Always,
+// but under wine in a folder whose host path leaves no room for one more
+// name within the host's path limit: wine makes, opens, writes and reads a
+// file there by the folder's handle, but renames and removes files by their
+// host path, which it keeps no further, so that a rename fails and a removal
+// does nothing.
+bool renames_at(const Handle& dir);
 
 // The path's parent folder ("." for a bare name) and last component, and
 // `dir` and `name` joined with the platform's separator: the path grammar

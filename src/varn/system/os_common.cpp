@@ -26,6 +26,7 @@ Injection& injection() {
 
 std::atomic<bool> unnamed_available{true};
 std::atomic<bool> numbers_trusted{true};
+std::atomic<bool> folding_everywhere{false};
 // Folders may be renamed while files in them are open everywhere but on
 // Windows, where a scanner's or indexer's handle inside refuses the rename.
 #ifdef _WIN32
@@ -55,6 +56,10 @@ void set_unnamed_files(bool available) {
     unnamed_available.store(available);
 }
 
+void set_folding_names(bool fold) {
+    folding_everywhere.store(fold);
+}
+
 void set_staged_folders(bool available) {
 #ifndef _WIN32
     staging.store(available);
@@ -71,6 +76,10 @@ namespace detail {
 
 bool unnamed_files() {
     return unnamed_available.load();
+}
+
+bool folding_names() {
+    return folding_everywhere.load();
 }
 
 bool admit(Call c, std::error_code& ec, std::size_t* n) {

@@ -18,4 +18,7 @@ bool unnamed_files();
 // What the system says of the folder's file system (see keeps_file_numbers).
 bool keeps_file_numbers(const Handle& dir);
 
+// Whether every folder is to be told to fold names (see set_folding_names).
+bool folding_names();
+
 }  // namespace varn::os::detail

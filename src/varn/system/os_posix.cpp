@@ -29,8 +29,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "system/text.hpp"
 
@@ -398,6 +400,13 @@ Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec
     }));
 }
 
+Handle open_write_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    const char* n = c_name(name, ec);
+    if (n == nullptr) return {};
+    return Handle(sys(Call::open, ec, nullptr,
+                      [&] { return ::openat(dir.get(), n, O_RDWR | O_NOFOLLOW | O_CLOEXEC); }));
+}
+
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) {
     const char* n = c_name(name, ec);
     if (n == nullptr) return;
@@ -461,7 +470,73 @@ Info describe_stream(const Handle& h, std::error_code& ec) {
     return fstat(h, ec);
 }
 
+namespace {
+
+// Whether the folder `dir` takes its entry `name` and the same name with
+// each ASCII letter in the other case for one file: 1 when it does, 0 when
+// it does not, -1 when `name` tells nothing (no such letter, or no answer).
+int folds_name(int dir, const char* name) {
+    std::string other = name;
+    bool letters = false;
+    for (char& c : other) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            c = static_cast<char>(c ^ 0x20);
+            letters = true;
+        }
+    }
+    struct stat a {};
+    struct stat b {};
+    if (!letters || ::fstatat(dir, name, &a, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (::fstatat(dir, other.c_str(), &b, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : -1;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
+}
+
+// Asks the folder `dir` itself whether it folds names, without writing
+// anything: of one of its first entries that has a letter, or else of its
+// own name in its parent, where that lies on the same file system. False
+// when neither tells.
+bool asks_folding(int dir) {
+    constexpr int looked_at = 64;
+    const auto ask_entries = [](int folder, auto pick) -> int {
+        const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (copy < 0) return -1;
+        DIR* d = ::fdopendir(copy);
+        if (d == nullptr) {
+            ::close(copy);
+            return -1;
+        }
+        int answer = -1;
+        int n = 0;
+        for (const dirent* e; answer < 0 && n < looked_at && (e = ::readdir(d)) != nullptr;) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            ++n;
+            if (pick(folder, e->d_name)) answer = folds_name(folder, e->d_name);
+        }
+        ::closedir(d);
+        return answer;
+    };
+    int answer = ask_entries(dir, [](int, const char*) { return true; });
+    if (answer >= 0) return answer == 1;
+    struct stat self {};
+    struct stat up {};
+    const int parent = ::openat(dir, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return false;
+    if (::fstat(dir, &self) == 0 && ::fstat(parent, &up) == 0 && self.st_dev == up.st_dev) {
+        answer = ask_entries(parent, [&](int folder, const char* name) {
+            struct stat st {};
+            return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   st.st_dev == self.st_dev && st.st_ino == self.st_ino;
+        });
+    }
+    ::close(parent);
+    return answer == 1;
+}
+
+}  // namespace
+
 bool folds_names(const Handle& h) {
+    if (detail::folding_names()) return true;
 #ifdef __linux__
     constexpr long casefold_flag = 0x40000000;  // FS_CASEFOLD_FL
     long flags = 0;
@@ -476,8 +551,18 @@ bool folds_names(const Handle& h) {
         case 0xFF534D42:  // CIFS
         case 0xFE534D42:  // SMB2
             return true;
-        default:
+        case 0xEF53:      // ext2, ext3, ext4 (without the attribute)
+        case 0x58465342:  // XFS
+        case 0x9123683E:  // Btrfs
+        case 0x01021994:  // tmpfs
+        case 0xF2F52010:  // F2FS
+        case 0x794C7630:  // overlayfs
+        case 0x858458F6:  // ramfs
             return false;
+        default:
+            // FUSE (fusefat, ntfs-3g), ZFS, network file systems: the folder
+            // is asked.
+            return asks_folding(h.get());
     }
 #else
     (void)h;
@@ -625,6 +710,11 @@ bool wait_readable(const Handle& h, int ms, std::error_code& ec) {
     const int r = ::poll(&p, 1, ms);
     if (r < 0 && errno != EINTR) set_errno(ec);
     return r > 0;
+}
+
+// Names relative to a descriptor have no length limit here.
+bool renames_at(const Handle&) {
+    return true;
 }
 
 namespace {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cwctype>
 #include <limits>
 #include <vector>
@@ -829,6 +830,20 @@ Handle create_at(const Handle& dir, const std::string& name, std::error_code& ec
                    FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, ec);
 }
 
+// A link is refused, not followed: its target is no file of this folder.
+Handle open_write_at(const Handle& dir, const std::string& name, std::error_code& ec) {
+    Handle h = open_at(Call::open, dir, name, GENERIC_READ | GENERIC_WRITE, FILE_OPEN,
+                       FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, ec);
+    if (ec) return {};
+    const DWORD attributes = attributes_of(h.get(), ec);
+    if (ec) return {};
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        ec.assign(ELOOP, std::generic_category());
+        return {};
+    }
+    return h;
+}
+
 // Removes the file or link `name`; a link to a folder goes as the link, and
 // the folder it names stays. A real folder is refused, as unlink does.
 void unlink_at(const Handle& dir, const std::string& name, std::error_code& ec) {
@@ -1113,6 +1128,42 @@ bool wait_readable(const Handle& h, int ms, std::error_code& ec) {
         if (::GetTickCount64() >= until) return false;
         ::Sleep(10);
     }
+}
+
+// Windows itself renames and removes by handle at any depth. Wine (known by
+// the function it adds for its own programs, which gives a file's host path)
+// keeps each open file's host path for renaming and removing it, and none
+// for a file whose path would pass the host's limit (4,096 bytes with its
+// end); a folder qualifies when a name of the longest kind (255 bytes) still
+// fits beneath it. The host path wine gives may run through its drive's link,
+// which makes it, if anything, longer than the one it keeps.
+bool renames_at(const Handle& dir) {
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    static const auto unix_name = [] {
+        const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+        return kernel == nullptr ? nullptr
+                                 : reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
+                                       ::GetProcAddress(kernel, "wine_get_unix_file_name")));
+    }();
+    if (unix_name == nullptr) return true;
+    std::wstring w(512, L'\0');
+    for (;;) {
+        const DWORD n =
+            ::GetFinalPathNameByHandleW(dir.get(), w.data(), static_cast<DWORD>(w.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return false;
+        if (n < w.size()) {
+            w.resize(n);
+            break;
+        }
+        w.resize(n);
+    }
+    char* host = unix_name(w.c_str());
+    if (host == nullptr) return false;
+    constexpr std::size_t host_limit = 4096, longest_name = 255;
+    const bool room = std::strlen(host) + 1 + longest_name < host_limit;
+    ::HeapFree(::GetProcessHeap(), 0, host);
+    return room;
 }
 
 // Never asked: folders are not staged on Windows (see staged_folders).
