@@ -29,14 +29,12 @@
 #endif
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "app_support.hpp"
 #include "archive_window.hpp"
