@@ -24,6 +24,10 @@ trap 'rm -rf "$work"' EXIT
 if ! apt-get -s -o Dir::State::status="$work/status" -o Debug::NoLocking=1 \
      install --no-install-recommends "${app[@]}" >"$work/plan" 2>"$work/err"; then
   if grep -q 'Unable to locate package' "$work/err"; then
+    if [[ ${VARN_REQUIRE_ALL:-} == 1 ]]; then
+      echo "first run test: apt-get knows no packages (run apt-get update), and VARN_REQUIRE_ALL=1 requires every test to run" >&2
+      exit 1
+    fi
     echo "first run test: skipped, apt-get knows no packages (run apt-get update)" >&2
     exit 77
   fi

@@ -20,6 +20,10 @@ cleanup() {
 }
 trap cleanup EXIT
 unavailable() {
+  if [[ ${VARN_REQUIRE_ALL:-} == 1 ]]; then
+    echo "run_lock_test: missing here, and VARN_REQUIRE_ALL=1 requires every test to run: $1" >&2
+    exit 1
+  fi
   echo "run_lock_test: $1" >&2
   exit 77
 }

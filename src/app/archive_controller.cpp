@@ -35,12 +35,13 @@ QSettings window_settings() {
 void extract_with_progress(WorkerLink& link, const std::string& src, const QString& dest,
                            const varn::ExtractOptions& options, std::stop_token stop) {
     FileProgress progress(link, QStringLiteral("Extracting  "));
-    varn::extract_varn(
-        src, dest.toStdString(),
-        [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
-            progress.file(done, total, name);
-        },
-        [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); }, std::move(stop), options);
+    varn::ExtractOptions reported = options;
+    reported.progress = [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
+        progress.file(done, total, name);
+    };
+    reported.bytes = [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); };
+    reported.stop = std::move(stop);
+    varn::extract_varn(src, dest.toStdString(), reported);
     link.hand_fraction(1.0);
 }
 
@@ -216,23 +217,25 @@ void ArchiveController::extract(const QString& dest, std::shared_ptr<varn::Selec
                 summary->records =
                     varn::extract_preview(
                         src, dest.toStdString(),
-                        [&](const varn::ExistingFile& f) {
-                            // A folder or file in the way is no file to
-                            // replace: the extraction names it when it
-                            // meets it.
-                            if (f.in_the_way != varn::InTheWay::nothing) return;
-                            ++summary->existing;
-                            if (!f.identical) ++summary->differ;
-                        },
-                        [&](std::uint64_t done, std::uint64_t total, const std::string&) {
-                            // Now and then, and the last count whole: the status
-                            // ends on the number the box beside it speaks of.
-                            if (done % 256 != 0 && done != total) return;
-                            link.offer_status(
-                                QStringLiteral("Checking \u2026  ") + files_text(done),
-                                Tone::plain);
-                        },
-                        stop, selection.get())
+                        {[&](const varn::ExistingFile& f) {
+                             // A folder or file in the way is no file to
+                             // replace: the extraction names it when it
+                             // meets it.
+                             if (f.in_the_way != varn::InTheWay::nothing) return;
+                             ++summary->existing;
+                             if (!f.identical) ++summary->differ;
+                         },
+                         {},
+                         [&](std::uint64_t done, std::uint64_t total, const std::string&) {
+                             // Now and then, and the last count whole: the status
+                             // ends on the number the box beside it speaks of.
+                             if (done % 256 != 0 && done != total) return;
+                             link.offer_status(
+                                 QStringLiteral("Checking \u2026  ") + files_text(done),
+                                 Tone::plain);
+                         },
+                         stop,
+                         selection.get()})
                         .records;
                 link.post_status(QStringLiteral("Checked  ") + files_text(summary->records),
                                  Tone::plain);
@@ -508,21 +511,21 @@ void ArchiveController::compare() {
         [src = archive_.toStdString(), folder, found](WorkerLink& link, std::stop_token stop) {
             found->summary = varn::compare_varn(
                 src, folder.toStdString(),
-                [&](const varn::CompareEntry& e) {
-                    // The differences all; the files alike as many as a list shows.
-                    if (e.kind != varn::Comparison::same)
-                        found->differences.push_back(e);
-                    else if (found->alike.size() < MAX_ALIKE_LISTED)
-                        found->alike.push_back(e.entry);
-                    static const QString comparing = QStringLiteral("Comparing  ");
-                    link.offer_status(comparing, Tone::plain, e.entry);
-                },
-                [&](const varn::ByteProgress& bytes) {
-                    if (bytes.total > 0)
-                        link.offer_fraction(static_cast<double>(bytes.done) /
-                                            static_cast<double>(bytes.total));
-                },
-                stop);
+                {[&](const varn::CompareEntry& e) {
+                     // The differences all; the files alike as many as a list shows.
+                     if (e.kind != varn::Comparison::same)
+                         found->differences.push_back(e);
+                     else if (found->alike.size() < MAX_ALIKE_LISTED)
+                         found->alike.push_back(e.entry);
+                     static const QString comparing = QStringLiteral("Comparing  ");
+                     link.offer_status(comparing, Tone::plain, e.entry);
+                 },
+                 [&](const varn::ByteProgress& bytes) {
+                     if (bytes.total > 0)
+                         link.offer_fraction(static_cast<double>(bytes.done) /
+                                             static_cast<double>(bytes.total));
+                 },
+                 stop});
             link.hand_fraction(1.0);
         },
         [this, found](const Job::Outcome& outcome) { comparison_done(outcome, *found); },

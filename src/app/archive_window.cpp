@@ -295,10 +295,10 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _list_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed sizes throughout: nothing is measured over all rows, so a million
     // of them cost what the visible ones cost.
-    QHeaderView* rows = _list_view->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(24);
+    QHeaderView* row_header = _list_view->verticalHeader();
+    row_header->hide();
+    row_header->setSectionResizeMode(QHeaderView::Fixed);
+    row_header->setDefaultSectionSize(24);
     QHeaderView* columns = _list_view->horizontalHeader();
     columns->setSectionResizeMode(0, QHeaderView::Stretch);
     columns->setSectionResizeMode(1, QHeaderView::Fixed);
@@ -311,9 +311,9 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     // The menu of the rows picked; its keys work in the list without it.
     _entry_menu = new QMenu(this);
     _entry_menu->setObjectName(QStringLiteral("entry_menu"));
-    const auto action = [&](const QString& text, const char* name, const QKeySequence& keys) {
+    const auto action = [&](const QString& text, const char* id, const QKeySequence& keys) {
         auto* a = new QAction(text, _list_view);
-        a->setObjectName(QLatin1StringView(name));
+        a->setObjectName(QLatin1StringView(id));
         a->setShortcut(keys);
         a->setShortcutContext(Qt::WidgetShortcut);
         _list_view->addAction(a);

@@ -106,16 +106,17 @@ void ConversionController::_start_convert() {
             FileProgress progress(link, QStringLiteral("Packing  "));
             varn::create_varn(
                 src, out,
-                [&](std::uint64_t done, std::uint64_t total, const std::string& fname) {
-                    started->store(true);
-                    progress.file(done, total, fname);
-                },
-                [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); }, stop,
-                [&](const varn::ScanReport& scan) {
-                    link.post([this, started, found = scan.files] {
-                        if (!started->load()) show_scan(found);
-                    });
-                });
+                {[&](std::uint64_t done, std::uint64_t total, const std::string& fname) {
+                     started->store(true);
+                     progress.file(done, total, fname);
+                 },
+                 [&](const varn::ByteProgress& bytes) { progress.bytes(bytes); },
+                 [&](const varn::ScanReport& scan) {
+                     link.post([this, started, found = scan.files] {
+                         if (!started->load()) show_scan(found);
+                     });
+                 },
+                 stop});
             link.hand_fraction(1.0);
         },
         [this, out](const Job::Outcome& outcome) { conversion_done(outcome, out); },

@@ -553,21 +553,22 @@ int preview(const std::string& archive, const std::string& folder, const varn::S
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     };
-    const varn::PreviewSummary sum = varn::extract_preview(
-        archive, folder,
-        [&](const varn::ExistingFile& f) {
-            if (f.in_the_way == varn::InTheWay::nothing)
-                print((f.identical ? "identical\t" : "differs\t") + varn::escape_name(f.entry));
-            else
-                print(std::string(f.in_the_way == varn::InTheWay::folder ? "folder in the way\t"
-                                                                         : "file in the way\t") +
-                      varn::escape_name(f.blocker) + "\t" + varn::escape_name(f.entry));
-        },
-        {}, stop, selection,
-        [&](const varn::SameFile& f) {
-            print("same file\t" + varn::escape_name(f.earlier_entry) + "\t" +
-                  varn::escape_name(f.entry));
-        });
+    varn::PreviewOptions options;
+    options.each = [&](const varn::ExistingFile& f) {
+        if (f.in_the_way == varn::InTheWay::nothing)
+            print((f.identical ? "identical\t" : "differs\t") + varn::escape_name(f.entry));
+        else
+            print(std::string(f.in_the_way == varn::InTheWay::folder ? "folder in the way\t"
+                                                                     : "file in the way\t") +
+                  varn::escape_name(f.blocker) + "\t" + varn::escape_name(f.entry));
+    };
+    options.same = [&](const varn::SameFile& f) {
+        print("same file\t" + varn::escape_name(f.earlier_entry) + "\t" +
+              varn::escape_name(f.entry));
+    };
+    options.stop = std::move(stop);
+    options.selection = selection;
+    const varn::PreviewSummary sum = varn::extract_preview(archive, folder, options);
     std::string total =
         varn::cli::grouped(sum.existing) + " of " + varn::cli::grouped(sum.records) + " files " +
         (sum.existing == 1 ? "exists" : "exist") + " in " + varn::escape_text(folder) + " (" +
@@ -904,15 +905,16 @@ int run_extract(Session& s) {
         return preview(archive, a.folder, options.selection, a.keep_both, s.interrupts.token());
     if (a.keep_old) {
         // Nothing is written while any file exists.
-        varn::extract_preview(
-            archive, a.folder,
-            [&](const varn::ExistingFile& f) {
-                throw Refusal(entry_path(a.folder, f.in_the_way == varn::InTheWay::nothing
-                                                       ? f.entry
-                                                       : f.blocker) +
-                              " already exists");
-            },
-            {}, s.interrupts.token(), options.selection);
+        varn::PreviewOptions check;
+        check.each = [&](const varn::ExistingFile& f) {
+            throw Refusal(entry_path(a.folder, f.in_the_way == varn::InTheWay::nothing
+                                                   ? f.entry
+                                                   : f.blocker) +
+                          " already exists");
+        };
+        check.stop = s.interrupts.token();
+        check.selection = options.selection;
+        varn::extract_preview(archive, a.folder, check);
     }
     options.existing = a.keep_old    ? varn::OnExisting::stop
                        : a.skip_old  ? varn::OnExisting::skip
@@ -923,12 +925,13 @@ int run_extract(Session& s) {
     options.leave_identical = !a.keep_old;
     options.tally = &s.tally;
     if (a.verbose) options.placed = s.line.placed_callback();
+    options.progress = s.line.callback();
+    options.bytes = s.line.byte_callback();
+    options.stop = s.interrupts.token();
     if (archive == standard_stream)
-        varn::extract_varn(varn::StandardInput{s.interrupts.token()}, a.folder, s.line.callback(),
-                           s.line.byte_callback(), s.interrupts.token(), options);
+        varn::extract_varn(varn::StandardInput{s.interrupts.token()}, a.folder, options);
     else
-        varn::extract_varn(archive, a.folder, s.line.callback(), s.line.byte_callback(),
-                           s.interrupts.token(), options);
+        varn::extract_varn(archive, a.folder, options);
     s.line.finish();
     say_blocked(s.tally);
     for (const std::string& n : unmatched)

@@ -29,13 +29,12 @@
 #endif
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <thread>
+#include <optional>
 
 #include "app_support.hpp"
 #include "archive_window.hpp"
@@ -406,17 +405,42 @@ TEST_F(ArchiveWindowTest, DamagedArchiveShowsItsWholeRecordsAndTheErrorInRed) {
     }
 }
 
-// Slows every write of the extraction so that it is still under way when the
-// test acts on it.
-struct SlowWrites {
-    varn::test::InjectorGuard guard;
-    SlowWrites() {
-        varn::os::set_fault_injector([](varn::os::Call c) {
-            if (c == varn::os::Call::write)
-                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+// Lets the engine's first `pass` calls of kind `call` through and holds
+// every later one until opened, so that the work is surely under way, and
+// far from its end, when the test acts on it.
+class CallGate {
+public:
+    CallGate(varn::os::Call call, int pass) {
+        varn::os::set_fault_injector([this, call, pass](varn::os::Call c) {
+            if (c != call) return varn::os::Fault{};
+            std::unique_lock lock(mutex_);
+            if (seen_++ < pass) return varn::os::Fault{};
+            held_ = true;
+            opened_.wait(lock, [this] { return open_; });
             return varn::os::Fault{};
         });
     }
+    ~CallGate() {
+        open();
+        // Waits for a held call to leave the injector: it is asked under a lock.
+        varn::os::set_fault_injector({});
+    }
+    bool held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    int seen_ = 0;
+    bool held_ = false;
+    bool open_ = false;
 };
 
 Records many_files(int n) {
@@ -439,18 +463,22 @@ TEST_F(ArchiveWindowTest, CancelStopsTheExtractionQuietly) {
         ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
         auto* dest = child<QLineEdit>(w, "dest_entry");
         auto* browse = child<QPushButton>(w, "dest_browse");
-        SlowWrites slow;
+        CallGate gate(varn::os::Call::write, 20);
         child<QPushButton>(w, "extract_btn")->click();
         EXPECT_FALSE(child<QPushButton>(w, "extract_btn")->isEnabled());
         EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()), "  Extracting \u2026");
         EXPECT_TRUE(dest->isReadOnly());
         EXPECT_FALSE(browse->isEnabled());
         ASSERT_TRUE(child<QPushButton>(w, "cancel_btn")->isEnabled());
-        ASSERT_TRUE(wait_until([&] { return w.status().get().startsWith("Extracting  "); }));
+        ASSERT_TRUE(
+            wait_until([&] { return gate.held() && w.status().get().startsWith("Extracting  "); }));
         if (by_key)
             QTest::keyClick(&w, Qt::Key_Escape);
         else
             child<QPushButton>(w, "cancel_btn")->click();
+        // The stop is asked while a write is held: the engine meets it as
+        // soon as the write returns.
+        gate.open();
         ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
         QCoreApplication::processEvents();
         // It says how far it came.
@@ -471,9 +499,13 @@ TEST_F(ArchiveWindowTest, ClosingMidExtractionCancelsAndJoinsTheWorker) {
     const std::size_t threads_before = count_in_proc("task");
     QPointer<ArchiveWindow> w = open_archive_window(qpath(archive), dialogs);
     ASSERT_TRUE(wait_until([&] { return !w->indexing(); }));
-    SlowWrites slow;
+    CallGate gate(varn::os::Call::write, 20);
     child<QPushButton>(*w, "extract_btn")->click();
-    ASSERT_TRUE(wait_until([&] { return w->status().get().startsWith("Extracting  "); }));
+    ASSERT_TRUE(
+        wait_until([&] { return gate.held() && w->status().get().startsWith("Extracting  "); }));
+    // Closing waits for the worker, so the write it holds is let go first;
+    // the stop comes before the rest of the records could be written.
+    gate.open();
     w->close();
     // The worker has ended, and every helper of the engine with it: no
     // thread is left that could write, and nothing more arrives in the folder.
@@ -1087,15 +1119,7 @@ TEST_F(ArchiveWindowTest, PickingWhileTheTableIsReadWaitsForIt) {
         records.emplace_back("d/f" + std::to_string(1000 + i), std::string(1024, 'z'));
     const fs::path archive = write_archive("growing.varn", records);
     // The first block of the archive is read; the next waits for the test.
-    std::atomic<bool> go{false};
-    std::atomic<int> reads{0};
-    varn::test::InjectorGuard guard;
-    varn::os::set_fault_injector([&](varn::os::Call c) {
-        if (c == varn::os::Call::read && reads++ >= 1)
-            for (int i = 0; i < 3000 && !go; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return varn::os::Fault{};
-    });
+    std::optional<CallGate> gate(std::in_place, varn::os::Call::read, 1);
     ArchiveWindow w(qpath(archive), dialogs);
     w.show();
     ASSERT_TRUE(wait_until([&] { return w.model().rowCount() > 0; }));
@@ -1103,9 +1127,8 @@ TEST_F(ArchiveWindowTest, PickingWhileTheTableIsReadWaitsForIt) {
     pick(w, {"d"});
     auto* extract = child<QPushButton>(w, "extract_btn");
     EXPECT_FALSE(extract->isEnabled());
-    go = true;
+    gate.reset();
     ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
-    varn::os::set_fault_injector({});
     EXPECT_TRUE(extract->isEnabled());
     child<QLineEdit>(w, "dest_entry")->setText(qpath(tmp.path() / "out"));
     extract_and_wait(w);

@@ -191,7 +191,7 @@ TEST(Conflict, PoliciesForAnExistingFile) {
         fs::create_directories(dest);
         ExtractTally tally;
         try {
-            extract_varn(utf8(archive), utf8(dest), {}, {}, {},
+            extract_varn(utf8(archive), utf8(dest),
                          options_for(c.policy, &tally, c.leave_identical));
             EXPECT_FALSE(c.stops) << "no error";
         } catch (const ConflictError& e) {
@@ -214,7 +214,7 @@ TEST(Conflict, KeepBothTakesTheNextFreeNumber) {
     write_file(dest / "r.txt", "one");
     write_file(dest / "r (2).txt", "two");
     write_file(dest / "sub" / ".profile", "old profile");
-    extract_varn(utf8(archive), utf8(dest), {}, {}, {}, options_for(OnExisting::keep_both));
+    extract_varn(utf8(archive), utf8(dest), options_for(OnExisting::keep_both));
     EXPECT_EQ(tree(dest), (Records{{"r (2).txt", "two"},
                                    {"r (3).txt", "new"},
                                    {"r.txt", "one"},
@@ -269,7 +269,7 @@ void expect_collisions(const fs::path& parent) {
             const fs::path dest = parent / ("d" + std::to_string(n++));
             ExtractTally tally;
             try {
-                extract_varn(utf8(archive), utf8(dest), {}, {}, {}, options_for(policy, &tally));
+                extract_varn(utf8(archive), utf8(dest), options_for(policy, &tally));
                 EXPECT_FALSE(folds && policy == OnExisting::replace) << "no error";
             } catch (const ConflictError& e) {
                 EXPECT_TRUE(folds && policy == OnExisting::replace) << e.what();
@@ -324,7 +324,7 @@ TEST(Collision, ANameMetAgainLaterIsReplaced) {
         os::set_file_numbers_trusted(trusted);
         const fs::path dest = tmp.path() / (trusted ? "a" : "b");
         ExtractTally tally;
-        extract_varn(utf8(archive), utf8(dest), {}, {}, {}, options_for(OnExisting::stop, &tally));
+        extract_varn(utf8(archive), utf8(dest), options_for(OnExisting::stop, &tally));
         EXPECT_EQ(read_file(dest / "d" / (stem + "0")), "again");
         EXPECT_EQ(names_in(dest / "d").size(), 6'000u);
     }
@@ -468,11 +468,12 @@ TEST(Preview, NamesExistingFilesAndWritesNothing) {
         const bool existed = fs::exists(dest);
         const Records before = snapshot(dest);
         std::vector<Found> found;
-        const PreviewSummary sum =
-            extract_preview(utf8(archive), utf8(dest), [&](const ExistingFile& f) {
-                if (f.in_the_way == InTheWay::nothing)
-                    found.push_back({f.record, f.entry, f.identical});
-            });
+        PreviewOptions options;
+        options.each = [&](const ExistingFile& f) {
+            if (f.in_the_way == InTheWay::nothing)
+                found.push_back({f.record, f.entry, f.identical});
+        };
+        const PreviewSummary sum = extract_preview(utf8(archive), utf8(dest), options);
         EXPECT_EQ(found, c.want);
         EXPECT_EQ(sum.blocked, c.want.empty() ? 0u : 1u);
         EXPECT_EQ(sum.records, records.size());
@@ -522,12 +523,12 @@ TEST(Preview, ForeseesRecordsThatWouldBeOneFile) {
             const fs::path dest = tmp.path() / "dest";
             if (dest_exists) fs::create_directories(dest);
             std::vector<Same> found;
-            const PreviewSummary sum = extract_preview(
-                utf8(archive), utf8(dest), {}, {}, {}, nullptr,
-                [&](const SameFile& f) {
-                    found.push_back({f.earlier, f.earlier_entry, f.record, f.entry});
-                },
-                rule);
+            PreviewOptions options;
+            options.same = [&](const SameFile& f) {
+                found.push_back({f.earlier, f.earlier_entry, f.record, f.entry});
+            };
+            options.rule = rule;
+            const PreviewSummary sum = extract_preview(utf8(archive), utf8(dest), options);
             // A destination that folds names by itself (Windows, wine) is
             // like the Windows rule.
             const bool folds = rule == PathRule::windows || (dest_exists && dest_folds);
@@ -599,8 +600,9 @@ TEST(InTheWay, EachPolicyAndThePreview) {
             SCOPED_TRACE(std::string(b.what) + ", the preview");
             const fs::path dest = fresh();
             std::vector<ExistingFile> seen;
-            const PreviewSummary sum = extract_preview(
-                utf8(archive), utf8(dest), [&](const ExistingFile& f) { seen.push_back(f); });
+            PreviewOptions options;
+            options.each = [&](const ExistingFile& f) { seen.push_back(f); };
+            const PreviewSummary sum = extract_preview(utf8(archive), utf8(dest), options);
             EXPECT_EQ(sum.blocked, b.blocked.size());
             EXPECT_EQ(sum.existing, 0u);
             ASSERT_EQ(seen.size(), b.blocked.size());
@@ -618,7 +620,7 @@ TEST(InTheWay, EachPolicyAndThePreview) {
             ExtractTally tally;
             std::string error;
             try {
-                extract_varn(utf8(archive), utf8(dest), {}, {}, {}, options_for(policy, &tally));
+                extract_varn(utf8(archive), utf8(dest), options_for(policy, &tally));
             } catch (const std::exception& e) {
                 error = e.what();
             }
@@ -812,7 +814,7 @@ TEST(FullDisk, MetOnceIsTriedAgainAlone) {
         return {};
     });
     ExtractTally tally;
-    extract_varn(utf8(archive), utf8(dest), {}, {}, {}, options_for(OnExisting::stop, &tally));
+    extract_varn(utf8(archive), utf8(dest), options_for(OnExisting::stop, &tally));
     os::set_fault_injector({});
     EXPECT_TRUE(fired);
     EXPECT_EQ(tree(dest), sorted(records));
@@ -865,7 +867,10 @@ TEST(KillMidFile, LargeFileIsNeverUnderItsNameUnfinished) {
                         stop.request_stop();
                 };
                 try {
-                    extract_varn(utf8(archive), utf8(dest), {}, bytes, stop.get_token());
+                    ExtractOptions options;
+                    options.bytes = bytes;
+                    options.stop = stop.get_token();
+                    extract_varn(utf8(archive), utf8(dest), options);
                     EXPECT_EQ(end, End::completes);
                 } catch (const CancelledError&) {
                     EXPECT_EQ(end, End::cancelled);

@@ -38,6 +38,13 @@ namespace {
 
 using Records = std::vector<std::pair<std::string, std::string>>;
 
+// Packing that reports each file to `progress`, and nothing else.
+CreateOptions reporting(ProgressCallback progress) {
+    CreateOptions options;
+    options.progress = std::move(progress);
+    return options;
+}
+
 class Create : public ::testing::Test {
 protected:
     TempDir tmp;
@@ -166,11 +173,11 @@ TEST_F(Create, ProgressReportsEachFileThenComplete) {
     write_file(src() / "c" / "d", "3");
     std::vector<Report> reports;
     create_varn(src().string(), out().string(),
-                [&](std::uint64_t d, std::uint64_t t, const std::string& n) {
+                reporting([&](std::uint64_t d, std::uint64_t t, const std::string& n) {
                     reports.emplace_back(d, t, n);
                     // The archive appears only once it is complete.
                     EXPECT_EQ(fs::exists(out()), n == "Complete");
-                });
+                }));
     EXPECT_EQ(reports,
               (std::vector<Report>{{0, 3, "a"}, {1, 3, "b"}, {2, 3, "c/d"}, {3, 3, "Complete"}}));
 }
@@ -204,13 +211,13 @@ TEST_F(Create, FilesOfEverySizeArePackedWholeAndCounted) {
     EXPECT_EQ(read_file(out()), expected);
 
     std::uint64_t byte_total = 0, scan_bytes = 0, scan_files = 0;
-    create_varn(
-        src().string(), out().string(), {}, [&](const ByteProgress& b) { byte_total = b.total; },
-        {},
-        [&](const ScanReport& r) {
-            scan_files = r.files;
-            scan_bytes = r.bytes;
-        });
+    CreateOptions options;
+    options.bytes = [&](const ByteProgress& b) { byte_total = b.total; };
+    options.scan = [&](const ScanReport& r) {
+        scan_files = r.files;
+        scan_bytes = r.bytes;
+    };
+    create_varn(src().string(), out().string(), options);
     EXPECT_EQ(read_file(out()), expected);
     EXPECT_EQ(byte_total, total);
     EXPECT_EQ(scan_files, records.size());
@@ -324,12 +331,12 @@ TEST_F(Create, SmallFileChangedBeforeItsRunIsReadIsPackedAsItIsOrNamed) {
                 if (d == static_cast<std::uint64_t>(reported)) c.change(file);
             };
             if (c.error.empty()) {
-                create_varn(src().string(), out().string(), progress);
+                create_varn(src().string(), out().string(), reporting(progress));
                 EXPECT_EQ(read_file(out()), archive_bytes(records));
                 continue;
             }
             try {
-                create_varn(src().string(), out().string(), progress);
+                create_varn(src().string(), out().string(), reporting(progress));
                 ADD_FAILURE() << "no error";
             } catch (const std::system_error& e) {
                 const std::string what = e.what();
@@ -478,7 +485,7 @@ TEST_F(CreateFailure, FileChangedBeforeItIsRead) {
         std::vector<Report> reports;
         try {
             create_varn(c.single ? file.string() : src().string(), out().string(),
-                        [&](std::uint64_t d, std::uint64_t t, const std::string& n) {
+                        reporting([&](std::uint64_t d, std::uint64_t t, const std::string& n) {
                             reports.emplace_back(d, t, n);
                             if (d != changed_at) return;
                             fs::remove(file);
@@ -488,7 +495,7 @@ TEST_F(CreateFailure, FileChangedBeforeItIsRead) {
                                 ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
                             }
 #endif
-                        });
+                        }));
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -509,7 +516,8 @@ TEST_F(CreateFailure, CallbackThatRaises) {
         auto cb = [at](std::uint64_t d, std::uint64_t, const std::string&) {
             if (d == at) throw std::runtime_error("stop");
         };
-        EXPECT_THROW(create_varn(src().string(), out().string(), cb), std::runtime_error);
+        EXPECT_THROW(create_varn(src().string(), out().string(), reporting(cb)),
+                     std::runtime_error);
         if (at == 3) {
             // Raised by the final report: the archive is complete all the same.
             EXPECT_EQ(tree(out().parent_path()).size(), 1u);
@@ -693,9 +701,9 @@ TEST_F(Create, FileThatChangesClassAfterTheWalkIsPackedAsItIsThen) {
         write_file(src() / "a.bin", std::string(walked, 'a'));
         write_file(src() / "b.txt", "after");
         create_varn(src().string(), out().string(),
-                    [&](std::uint64_t d, std::uint64_t, const std::string&) {
+                    reporting([&](std::uint64_t d, std::uint64_t, const std::string&) {
                         if (d == 0) fs::resize_file(src() / "a.bin", opened);
-                    });
+                    }));
         std::string expected(opened, '\0');
         std::fill_n(expected.begin(), std::min(walked, opened), 'a');
         EXPECT_EQ(read_file(out()), archive_bytes({{"a.bin", expected}, {"b.txt", "after"}}));

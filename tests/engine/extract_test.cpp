@@ -50,7 +50,9 @@ protected:
         write_file(archive(), archive_bytes(records, count));
     }
     void extract(const ProgressCallback& cb = {}) {
-        extract_varn(archive().string(), dest().string(), cb);
+        ExtractOptions options;
+        options.progress = cb;
+        extract_varn(archive().string(), dest().string(), options);
     }
 };
 

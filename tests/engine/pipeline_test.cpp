@@ -103,10 +103,10 @@ const std::vector<WaitCase>& wait_cases() {
                  return !q->put(second) && second == std::vector<int>{3};
              };
          }},
-        {"a wait for items finished",
+        {"the owner's wait for items handed back",
          [](pipeline::Failure& f) -> Wait {
-             auto q = std::make_shared<pipeline::Handoff<int>>(f.token());
-             return [q] { return !q->wait_done(1); };
+             auto back = std::make_shared<pipeline::Sequencer<int>>(0, 4, f.token());
+             return [back] { return !back->wait_past(back->returns()); };  // none ever come
          }},
         {"an empty block pool",
          [](pipeline::Failure& f) -> Wait {

@@ -208,13 +208,11 @@ TEST(ExtractSelection, UnpacksOnlyThePickedRecordsWithTheirFolders) {
             ExtractTally tally;
             options.tally = &tally;
             std::vector<std::string> reported;
-            extract_varn(
-                utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "out"),
-                [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
-                    reported.push_back(std::to_string(done) + "/" + std::to_string(total) + " " +
-                                       name);
-                },
-                {}, {}, options);
+            options.progress = [&](std::uint64_t done, std::uint64_t total,
+                                   const std::string& name) {
+                reported.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + name);
+            };
+            extract_varn(utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "out"), options);
             EXPECT_EQ(tree(tmp.path() / "out"), c.want);
             EXPECT_EQ(tally.records, c.records.size());
             EXPECT_EQ(tally.written, c.records.size());
@@ -268,8 +266,7 @@ TEST(ExtractSelection, ABadSelectionOrAChangedArchiveIsRefused) {
         const Selection selection{c.records, &index};
         ExtractOptions options;
         options.selection = &selection;
-        EXPECT_THROW(extract_varn(utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "out"), {}, {}, {},
-                                  options),
+        EXPECT_THROW(extract_varn(utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "out"), options),
                      InvalidValueError);
         EXPECT_TRUE(tree(tmp.path() / "out").empty());
     }
@@ -333,12 +330,12 @@ TEST(Compare, EachRecordAgainstTheFolderThenTheFolderAgainstTheArchive) {
         c.change(folder);
         Found found;
         std::uint64_t last_done = 0;
-        const CompareSummary sum = compare_varn(
-            utf8(tmp.path() / "a.varn"), utf8(folder),
-            [&](const CompareEntry& e) {
-                if (e.kind != Comparison::same) found.emplace_back(e.kind, e.entry);
-            },
-            [&](const ByteProgress& b) { last_done = b.done; });
+        CompareOptions options;
+        options.each = [&](const CompareEntry& e) {
+            if (e.kind != Comparison::same) found.emplace_back(e.kind, e.entry);
+        };
+        options.bytes = [&](const ByteProgress& b) { last_done = b.done; };
+        const CompareSummary sum = compare_varn(utf8(tmp.path() / "a.varn"), utf8(folder), options);
         EXPECT_EQ(found, c.differences);
         EXPECT_EQ(sum.identical(), c.differences.empty());
         EXPECT_EQ(sum.same + sum.differ + sum.missing, records.size());
@@ -354,9 +351,10 @@ TEST(Compare, LetterCaseAsTheFolderSeesIt) {
     write_file(tmp.path() / "a.varn", archive_bytes({{"Docs/Read.TXT", "r"}}));
     write_file(tmp.path() / "f" / "docs" / "read.txt", "r");
     Found found;
+    CompareOptions options;
+    options.each = [&](const CompareEntry& e) { found.emplace_back(e.kind, e.entry); };
     const CompareSummary sum =
-        compare_varn(utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "f"),
-                     [&](const CompareEntry& e) { found.emplace_back(e.kind, e.entry); });
+        compare_varn(utf8(tmp.path() / "a.varn"), utf8(tmp.path() / "f"), options);
     EXPECT_EQ(found, (Found{{Comparison::same, "Docs/Read.TXT"}}));
     EXPECT_TRUE(sum.identical());
 }

@@ -100,11 +100,12 @@ TEST(RunLock, ARunsTemporariesOutliveAnotherRunsCleanUp) {
     const fs::path out = tmp.path() / "out";
     fs::create_directories(out);
     int seconds = 0;
-    extract_varn((tmp.path() / "a.varn").string(), out.string(),
-                 [&](std::uint64_t done, std::uint64_t, const std::string&) {
-                     if (done == 30 && seconds++ == 0)
-                         extract_varn((tmp.path() / "b.varn").string(), out.string());
-                 });
+    ExtractOptions options;
+    options.progress = [&](std::uint64_t done, std::uint64_t, const std::string&) {
+        if (done == 30 && seconds++ == 0)
+            extract_varn((tmp.path() / "b.varn").string(), out.string());
+    };
+    extract_varn((tmp.path() / "a.varn").string(), out.string(), options);
     os::set_unnamed_files(true);
     records.emplace_back("other.txt", "other");
     std::sort(records.begin(), records.end());

@@ -84,16 +84,16 @@ TEST(Staged, ANewFolderAppearsOnlyWhole) {
         const fs::path dest = tmp.path() / "out";
         prepare(dest, where);
         std::vector<std::string> seen;
-        extract_varn(
-            (tmp.path() / "a.varn").string(), dest.string(),
-            [&](std::uint64_t done, std::uint64_t, const std::string& name) {
-                // Reported before its folder is made.
-                if (name.rfind("new/", 0) != 0 || name == "new/b.txt") return;
-                if (fs::exists(dest / "new")) seen.push_back(name);
-                EXPECT_FALSE(
-                    hidden_beneath(where == Where::new_destination ? tmp.path() : dest).empty())
-                    << done;
-            });
+        ExtractOptions options;
+        options.progress = [&](std::uint64_t done, std::uint64_t, const std::string& name) {
+            // Reported before its folder is made.
+            if (name.rfind("new/", 0) != 0 || name == "new/b.txt") return;
+            if (fs::exists(dest / "new")) seen.push_back(name);
+            EXPECT_FALSE(
+                hidden_beneath(where == Where::new_destination ? tmp.path() : dest).empty())
+                << done;
+        };
+        extract_varn((tmp.path() / "a.varn").string(), dest.string(), options);
         EXPECT_TRUE(seen.empty()) << seen.front();
         EXPECT_EQ(tree(dest), sorted(tree_records));
         EXPECT_TRUE(hidden_beneath(tmp.path()).empty());
@@ -118,12 +118,13 @@ TEST(Staged, FailureAndCancelLeaveThePrefix) {
                 const fs::path dest = tmp.path() / "out";
                 prepare(dest, where);
                 std::stop_source stop;
+                ExtractOptions options;
+                options.progress = [&](std::uint64_t done, std::uint64_t, const std::string&) {
+                    if (done == at) stop.request_stop();
+                };
+                options.stop = stop.get_token();
                 try {
-                    extract_varn((tmp.path() / "a.varn").string(), dest.string(),
-                                 [&](std::uint64_t done, std::uint64_t, const std::string&) {
-                                     if (done == at) stop.request_stop();
-                                 },
-                                 {}, stop.get_token());
+                    extract_varn((tmp.path() / "a.varn").string(), dest.string(), options);
                     EXPECT_EQ(at, tree_records.size()) << "not cancelled";
                 } catch (const CancelledError&) {
                 }
@@ -172,11 +173,12 @@ TEST(Staged, ANameTakenMeanwhileLosesNothing) {
     write_file(tmp.path() / "a.varn", archive_bytes(tree_records));
     const fs::path dest = tmp.path() / "out";
     fs::create_directories(dest);
+    ExtractOptions options;
+    options.progress = [&](std::uint64_t, std::uint64_t, const std::string& name) {
+        if (name == "new/e.txt") write_file(dest / "new" / "theirs.txt", "t");
+    };
     try {
-        extract_varn((tmp.path() / "a.varn").string(), dest.string(),
-                     [&](std::uint64_t, std::uint64_t, const std::string& name) {
-                         if (name == "new/e.txt") write_file(dest / "new" / "theirs.txt", "t");
-                     });
+        extract_varn((tmp.path() / "a.varn").string(), dest.string(), options);
         ADD_FAILURE() << "no error";
     } catch (const std::system_error& e) {
         EXPECT_NE(std::string(e.what()).find("new (2)"), std::string::npos) << e.what();

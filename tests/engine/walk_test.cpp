@@ -61,14 +61,14 @@ TEST_F(WalkReports, ScanReportsComeOnTheCallersThreadBeforePacking) {
     std::vector<ScanReport> reports;
     bool other_thread = false;
     bool packing = false, scan_after_packing = false;
-    create_varn(
-        src().string(), out().string(),
-        [&](std::uint64_t, std::uint64_t, const std::string&) { packing = true; }, {}, {},
-        [&](const ScanReport& r) {
-            other_thread = other_thread || std::this_thread::get_id() != caller;
-            scan_after_packing = scan_after_packing || packing;
-            reports.push_back(r);
-        });
+    CreateOptions options;
+    options.progress = [&](std::uint64_t, std::uint64_t, const std::string&) { packing = true; };
+    options.scan = [&](const ScanReport& r) {
+        other_thread = other_thread || std::this_thread::get_id() != caller;
+        scan_after_packing = scan_after_packing || packing;
+        reports.push_back(r);
+    };
+    create_varn(src().string(), out().string(), options);
     EXPECT_FALSE(other_thread);
     EXPECT_FALSE(scan_after_packing);
     ASSERT_GE(reports.size(), 2u);
@@ -84,8 +84,9 @@ TEST_F(WalkReports, ScanReportsComeOnTheCallersThreadBeforePacking) {
 TEST_F(WalkReports, SingleFileGivesOneReport) {
     write_file(src() / "one.txt", "12345");
     std::vector<ScanReport> reports;
-    create_varn((src() / "one.txt").string(), out().string(), {}, {}, {},
-                [&](const ScanReport& r) { reports.push_back(r); });
+    CreateOptions options;
+    options.scan = [&](const ScanReport& r) { reports.push_back(r); };
+    create_varn((src() / "one.txt").string(), out().string(), options);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].files, 1u);
     EXPECT_EQ(reports[0].bytes, 5u);
@@ -103,11 +104,10 @@ TEST_F(WalkReports, StopDuringTheWalkCancels) {
         return os::Fault{};
     });
     bool packed = false;
-    EXPECT_THROW(create_varn(
-                     src().string(), out().string(),
-                     [&](std::uint64_t, std::uint64_t, const std::string&) { packed = true; }, {},
-                     stop.get_token()),
-                 CancelledError);
+    CreateOptions options;
+    options.progress = [&](std::uint64_t, std::uint64_t, const std::string&) { packed = true; };
+    options.stop = stop.get_token();
+    EXPECT_THROW(create_varn(src().string(), out().string(), options), CancelledError);
     EXPECT_FALSE(packed);
     EXPECT_LT(listed.load(), 41);  // the walk ended before every folder was listed
     EXPECT_FALSE(fs::exists(out().parent_path()));

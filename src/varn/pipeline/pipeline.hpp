@@ -355,14 +355,6 @@ public:
         ready_.notify_one();
     }
 
-    // Waits until the consumer has finished `n` items in all; false when a
-    // stop is asked first.
-    bool wait_done(std::uint64_t n) {
-        const auto lock =
-            wait_until(mutex_, changed_, [&] { return done_ >= n || stop_.requested(); });
-        return done_ >= n && !stop_.requested();
-    }
-
     // The items the consumer has finished.
     [[nodiscard]] std::uint64_t done() const { return done_.load(); }
 

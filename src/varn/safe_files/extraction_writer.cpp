@@ -878,8 +878,8 @@ void ExtractionWriter::open_large(const Folder& folder, std::string leaf, std::s
     job.size = size;
     large_open_ = true;
     if (lanes_.empty()) {
-        Written none;
-        run_job(inline_large_, job, none);
+        Written none_yet;  // the file stays in inline_large_ until its commit
+        run_job(inline_large_, job, none_yet);
         if (failing()) stop_and_throw();
         return;
     }
@@ -899,8 +899,8 @@ void ExtractionWriter::add_block(pipeline::BlockPool::Block block, std::size_t n
     job.block = std::move(block);
     job.size = n;
     if (lanes_.empty()) {
-        Written none;
-        run_job(inline_large_, job, none);
+        Written none_yet;  // the file stays in inline_large_ until its commit
+        run_job(inline_large_, job, none_yet);
         if (failing()) stop_and_throw();
         return;
     }
