@@ -673,12 +673,10 @@ TEST(Preview, ForeseesRecordsThatWouldBeOneFileWhereTheDestinationFolds) {
     };
     const auto preview = [](const fs::path& archive, const fs::path& dest) {
         std::vector<Same> found;
-        extract_preview(
-            utf8(archive), utf8(dest), {}, {}, {}, nullptr,
-            [&](const SameFile& f) {
-                found.push_back({f.earlier, f.record});
-            },
-            PathRule::posix);
+        PreviewOptions options;
+        options.same = [&](const SameFile& f) { found.push_back({f.earlier, f.record}); };
+        options.rule = PathRule::posix;
+        extract_preview(utf8(archive), utf8(dest), options);
         return found;
     };
     TempDir tmp;

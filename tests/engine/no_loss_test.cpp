@@ -241,7 +241,7 @@ TEST(Depth, ExtractionPastTheHostsPathLimitLeavesNothingBehind) {
         ExtractTally tally;
         ExtractOptions options;
         options.tally = &tally;
-        extract_varn(run.archive, tmp.str("dest"), {}, {}, {}, options);
+        extract_varn(run.archive, tmp.str("dest"), options);
         EXPECT_EQ(tally.written, run.written);
         EXPECT_EQ(tally.skipped, run.skipped);
         EXPECT_EQ(strangers_in_chain(tmp.path() / "dest", name, files), std::vector<std::string>{});
