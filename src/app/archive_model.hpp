@@ -140,5 +140,9 @@ private:
 QString format_size(std::uint64_t bytes);
 // A count with thousands separated: "1,000,000".
 QString format_count(std::uint64_t n);
+// A count for a text's plural forms (%Ln), held to what they take.
+int count_arg(std::uint64_t n);
+// A path or file name kept left to right inside a text of either direction.
+QString left_to_right(const QString& text);
 
 }  // namespace parvello

@@ -1,6 +1,7 @@
 #include "theme.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -300,7 +301,7 @@ PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value,
     button->setFixedSize(90, 36);
     button->setFont(ui_font(12));
     button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(QStringLiteral("Browse: ") + plain_text(label));
+    button->setAccessibleName(QCoreApplication::translate("Theme", "Browse: ") + plain_text(label));
     QObject::connect(button, &QPushButton::clicked, parent,
                      [handler = std::move(handler)] { handler(); });
     grid->addWidget(button, 0, 1);

@@ -1,5 +1,6 @@
 #include "window_frame.hpp"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -144,8 +145,9 @@ void build_footer(QWidget* window, QVBoxLayout* stack) {
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
     row->addWidget(
-        text_label(QStringLiteral("Parvello Converter  \u2022  Custom VARN archive format"), footer,
-                   ui_font(10), "sub"),
+        text_label(QCoreApplication::translate("WindowFrame",
+                                               "Parvello Converter  •  Custom VARN archive format"),
+                   footer, ui_font(10), "sub"),
         0, Qt::AlignVCenter);
     row->addStretch(1);
     stack->addWidget(footer);
