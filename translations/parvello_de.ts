@@ -5,178 +5,182 @@
     <name>ArchiveController</name>
     <message>
         <source>Extracting  </source>
-        <translation type="unfinished"></translation>
+        <translation>Entpacken  </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Datei</numerusform>
+            <numerusform>%Ln Dateien</numerusform>
         </translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Zielordner auswählen</translation>
     </message>
     <message>
         <source>Extract to</source>
-        <translation type="unfinished"></translation>
+        <translation>Entpacken nach</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Ziel fehlt</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte wählen Sie einen Zielordner aus.</translation>
     </message>
     <message>
         <source>Checking …  </source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen …  </translation>
     </message>
     <message>
         <source>Checked  </source>
-        <translation type="unfinished"></translation>
+        <translation>Geprüft  </translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen …</translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s) already exist in %1 (%2 differ).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Datei ist bereits in %1 vorhanden (%2 abweichend).</numerusform>
+            <numerusform>%Ln Dateien sind bereits in %1 vorhanden (%2 abweichend).</numerusform>
         </translation>
     </message>
     <message>
         <source>Files exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien vorhanden</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Ersetzen</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished"></translation>
+        <translation>Überspringen</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished"></translation>
+        <translation>Beide behalten</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereit</translation>
     </message>
     <message>
         <source>Opened  </source>
-        <translation type="unfinished"></translation>
+        <translation>Geöffnet  </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>Fertig  →  </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %Ln file(s) written</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 von %Ln Datei geschrieben</numerusform>
+            <numerusform>%1 von %Ln Dateien geschrieben</numerusform>
         </translation>
     </message>
     <message>
         <source>Cancelled: </source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler: </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird gestartet …</translation>
     </message>
     <message>
         <source>Archive extracted:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Archiv entpackt:
+</translation>
     </message>
     <message numerus="yes">
         <source>%Ln item(s) extracted:
 </source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Element entpackt:
+</numerusform>
+            <numerusform>%Ln Elemente entpackt:
+</numerusform>
         </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>Could not open  </source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen fehlgeschlagen  </translation>
     </message>
     <message>
         <source>Could not open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen fehlgeschlagen</translation>
     </message>
     <message>
         <source>No application could open the file:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Anwendung konnte die Datei öffnen:
+</translation>
     </message>
     <message>
         <source>Open with…</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen mit …</translation>
     </message>
     <message>
         <source>No temporary folder could be made: </source>
-        <translation type="unfinished"></translation>
+        <translation>Es konnte kein temporärer Ordner angelegt werden: </translation>
     </message>
     <message>
         <source>Unpacking the files dragged out …</source>
-        <translation type="unfinished"></translation>
+        <translation>Herausgezogene Dateien werden entpackt …</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Extracting</source>
-        <translation type="unfinished"></translation>
+        <translation>Entpacken</translation>
     </message>
     <message>
         <source>Handed over where dropped</source>
-        <translation type="unfinished"></translation>
+        <translation>Am Ablageort übergeben</translation>
     </message>
     <message>
         <source>Cancelled: nothing handed over</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen: nichts übergeben</translation>
     </message>
     <message>
         <source>Compare with folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit Ordner vergleichen</translation>
     </message>
     <message>
         <source>Comparing  </source>
-        <translation type="unfinished"></translation>
+        <translation>Vergleichen  </translation>
     </message>
     <message>
         <source>Comparing …</source>
-        <translation type="unfinished"></translation>
+        <translation>Vergleichen …</translation>
     </message>
     <message>
         <source>Identical to </source>
-        <translation type="unfinished"></translation>
+        <translation>Identisch mit </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>Verglichen mit </translation>
     </message>
 </context>
 <context>
@@ -184,479 +188,488 @@
     <message>
         <source>
 Cannot be unpacked: </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Kann nicht entpackt werden: </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Datei</numerusform>
+            <numerusform>%Ln Dateien</numerusform>
         </translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>1 byte</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Byte</translation>
     </message>
 </context>
 <context>
     <name>ArchiveWindow</name>
     <message>
         <source>  &amp;Extract all</source>
-        <translation type="unfinished"></translation>
+        <translation>  Alles &amp;entpacken</translation>
     </message>
     <message>
         <source>  Extracting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  Entpacken …</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>ZIEL</translation>
     </message>
     <message>
         <source>Extract &amp;to</source>
-        <translation type="unfinished"></translation>
+        <translation>En&amp;tpacken nach</translation>
     </message>
     <message>
         <source>The folder to unpack into</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner, in den entpackt wird</translation>
     </message>
     <message>
         <source>Extraction progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortschritt des Entpackens</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Extract</source>
-        <translation type="unfinished"></translation>
+        <translation>Entpacken</translation>
     </message>
     <message>
         <source>Compare with folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit Ordner vergleichen …</translation>
     </message>
     <message>
         <source>Each file of the archive against the file of its name in a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Jede Datei des Archivs mit der gleichnamigen Datei in einem Ordner vergleichen</translation>
     </message>
     <message>
         <source>ARCHIVE</source>
-        <translation type="unfinished"></translation>
+        <translation>ARCHIV</translation>
     </message>
     <message>
         <source>Files in the archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien im Archiv</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Extract…</source>
-        <translation type="unfinished"></translation>
+        <translation>Entpacken nach …</translation>
     </message>
     <message>
         <source>Copy path</source>
-        <translation type="unfinished"></translation>
+        <translation>Pfad kopieren</translation>
     </message>
     <message>
         <source>Back (Alt+Left)</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück (Alt+Links)</translation>
     </message>
     <message>
         <source>Up (Alt+Up)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach oben (Alt+Hoch)</translation>
     </message>
     <message>
         <source>Filter names (Ctrl+F)</source>
-        <translation type="unfinished"></translation>
+        <translation>Namen filtern (Strg+F)</translation>
     </message>
     <message>
         <source>Filter names</source>
-        <translation type="unfinished"></translation>
+        <translation>Namen filtern</translation>
     </message>
     <message numerus="yes">
         <source>%Ln match(es)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Treffer</numerusform>
+            <numerusform>%Ln Treffer</numerusform>
         </translation>
     </message>
     <message>
         <source> so far …</source>
-        <translation type="unfinished"></translation>
+        <translation> bisher …</translation>
     </message>
     <message>
         <source>The filter narrows the list only: pick rows (Ctrl+A picks every match) to extract just those</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Filter schränkt nur die Liste ein: Wählen Sie Zeilen aus (Strg+A wählt alle Treffer), um nur diese zu entpacken</translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract all %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  Alle %Ln Datei &amp;entpacken</numerusform>
+            <numerusform>  Alle %Ln Dateien &amp;entpacken</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract %Ln item(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  %Ln Element &amp;entpacken</numerusform>
+            <numerusform>  %Ln Elemente &amp;entpacken</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Datei</numerusform>
+            <numerusform>%Ln Dateien</numerusform>
         </translation>
     </message>
     <message>
         <source>Reading …  </source>
-        <translation type="unfinished"></translation>
+        <translation>Lesen …  </translation>
     </message>
     <message numerus="yes">
         <source>  •  the archive declares %Ln</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  •  das Archiv gibt %Ln an</numerusform>
+            <numerusform>  •  das Archiv gibt %Ln an</numerusform>
         </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>Verglichen mit </translation>
     </message>
     <message>
         <source>%1 same  •  %2 differ  •  %3 missing  •  %4 only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gleich  •  %2 abweichend  •  %3 fehlend  •  %4 nur im Ordner</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>same</source>
-        <translation type="unfinished"></translation>
+        <translation>gleich</translation>
     </message>
     <message>
         <source>differs</source>
-        <translation type="unfinished"></translation>
+        <translation>abweichend</translation>
     </message>
     <message>
         <source>missing</source>
-        <translation type="unfinished"></translation>
+        <translation>fehlt</translation>
     </message>
     <message>
         <source>only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>nur im Ordner</translation>
     </message>
     <message numerus="yes">
         <source>and %Ln more file(s) alike, not listed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>und %Ln weitere gleiche Datei, nicht aufgeführt</numerusform>
+            <numerusform>und %Ln weitere gleiche Dateien, nicht aufgeführt</numerusform>
         </translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Open archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Archiv öffnen</translation>
     </message>
     <message>
         <source>VARN archives (*.varn);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>VARN-Archive (*.varn);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Archiv</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Datei ist kein VARN-Archiv:
+</translation>
     </message>
 </context>
 <context>
     <name>ConversionController</name>
     <message>
         <source>Select source folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Quellordner auswählen</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Dateien (*.*)</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Select source file</source>
-        <translation type="unfinished"></translation>
+        <translation>Quelldatei auswählen</translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Zielordner auswählen</translation>
     </message>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished"></translation>
+        <translation>Quelle fehlt</translation>
     </message>
     <message>
         <source>Please select a source file or folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte wählen Sie eine Quelldatei oder einen Quellordner aus.</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Ziel fehlt</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte wählen Sie einen Zielordner aus.</translation>
     </message>
     <message>
         <source>Packing  </source>
-        <translation type="unfinished"></translation>
+        <translation>Packen  </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird gestartet …</translation>
     </message>
     <message>
         <source>Folder exists</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner vorhanden</translation>
     </message>
     <message>
         <source> is a folder. Choose another archive name.</source>
-        <translation type="unfinished"></translation>
+        <translation> ist ein Ordner. Wählen Sie einen anderen Archivnamen.</translation>
     </message>
     <message>
         <source>Source not found: </source>
-        <translation type="unfinished"></translation>
+        <translation>Quelle nicht gefunden: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler: </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>File exists</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei vorhanden</translation>
     </message>
     <message>
         <source> already exists. Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation> ist bereits vorhanden. Ersetzen?</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Ersetzen</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereit</translation>
     </message>
     <message numerus="yes">
         <source>Scanning …  %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Durchsuchen …  %Ln Datei</numerusform>
+            <numerusform>Durchsuchen …  %Ln Dateien</numerusform>
         </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>Fertig  →  </translation>
     </message>
     <message>
         <source>Archive created:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Archiv erstellt:
+</translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen</translation>
     </message>
 </context>
 <context>
     <name>ConverterApp</name>
     <message>
         <source>  &amp;Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>  In VARN &amp;umwandeln</translation>
     </message>
     <message>
         <source>  Converting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  Umwandeln …</translation>
     </message>
     <message>
         <source>SOURCE</source>
-        <translation type="unfinished"></translation>
+        <translation>QUELLE</translation>
     </message>
     <message>
         <source>&amp;File or folder to compress</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zu packende Datei oder Ordner</translation>
     </message>
     <message>
         <source>Click Browse or drag a file / folder here</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf „Durchsuchen“ klicken oder Datei / Ordner hierher ziehen</translation>
     </message>
     <message>
         <source>Fol&amp;der</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ordner</translation>
     </message>
     <message>
         <source>&amp;Single file</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einzelne Datei</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>ZIEL</translation>
     </message>
     <message>
         <source>&amp;Output folder</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zielordner</translation>
     </message>
     <message>
         <source>Where to save the .varn archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Speicherort des .varn-Archivs</translation>
     </message>
     <message>
         <source>B&amp;rowse …</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Durchsuchen …</translation>
     </message>
     <message>
         <source>&amp;Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Archivname</translation>
     </message>
     <message>
         <source>Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivname</translation>
     </message>
     <message>
         <source>Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>In VARN umwandeln</translation>
     </message>
     <message>
         <source>Conversion progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortschritt der Umwandlung</translation>
     </message>
     <message>
         <source>Cancel conversion</source>
-        <translation type="unfinished"></translation>
+        <translation>Umwandlung abbrechen</translation>
     </message>
 </context>
 <context>
     <name>Dialogs</name>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Ordner anzeigen</translation>
     </message>
     <message>
         <source>No file manager could show the folder:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Dateimanager konnte den Ordner anzeigen:
+</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopieren</translation>
     </message>
 </context>
 <context>
     <name>Job</name>
     <message>
         <source>Ca&amp;ncel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abb&amp;rechen</translation>
     </message>
     <message>
         <source>Success</source>
-        <translation type="unfinished"></translation>
+        <translation>Erfolg</translation>
     </message>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Ordner anzeigen</translation>
     </message>
 </context>
 <context>
     <name>OpenPath</name>
     <message>
         <source>Missing archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Archiv fehlt</translation>
     </message>
     <message>
         <source>Too many arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu viele Argumente</translation>
     </message>
     <message>
         <source> unpacks one archive. </source>
-        <translation type="unfinished"></translation>
+        <translation> entpackt ein Archiv. </translation>
     </message>
     <message>
         <source>No archive was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde kein Archiv angegeben.</translation>
     </message>
     <message>
         <source>These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Argumente wurden nicht geöffnet:
+</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gefunden</translation>
     </message>
     <message>
         <source>This archive does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Dieses Archiv existiert nicht:
+</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Archiv</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Datei ist kein VARN-Archiv:
+</translation>
     </message>
     <message>
         <source> takes no argument. These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation> nimmt kein Argument an. Diese Argumente wurden nicht geöffnet:
+</translation>
     </message>
     <message>
         <source>This file or folder does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Datei oder dieser Ordner existiert nicht:
+</translation>
     </message>
 </context>
 <context>
     <name>Theme</name>
     <message>
         <source>Browse: </source>
-        <translation type="unfinished"></translation>
+        <translation>Durchsuchen: </translation>
     </message>
 </context>
 <context>
     <name>WindowFrame</name>
     <message>
         <source>Parvello Converter  •  Custom VARN archive format</source>
-        <translation type="unfinished"></translation>
+        <translation>Parvello Converter  •  Eigenes VARN-Archivformat</translation>
     </message>
 </context>
 </TS>
