@@ -5,178 +5,182 @@
     <name>ArchiveController</name>
     <message>
         <source>Extracting  </source>
-        <translation type="unfinished"></translation>
+        <translation>Extrayendo  </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln archivo</numerusform>
+            <numerusform>%Ln archivos</numerusform>
         </translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar carpeta de destino</translation>
     </message>
     <message>
         <source>Extract to</source>
-        <translation type="unfinished"></translation>
+        <translation>Extraer en</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Falta el destino</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccione una carpeta de destino.</translation>
     </message>
     <message>
         <source>Checking …  </source>
-        <translation type="unfinished"></translation>
+        <translation>Comprobando …  </translation>
     </message>
     <message>
         <source>Checked  </source>
-        <translation type="unfinished"></translation>
+        <translation>Comprobado  </translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelado</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprobando …</translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s) already exist in %1 (%2 differ).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln archivo ya existe en %1 (%2 distintos).</numerusform>
+            <numerusform>%Ln archivos ya existen en %1 (%2 distintos).</numerusform>
         </translation>
     </message>
     <message>
         <source>Files exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Los archivos ya existen</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Reemplazar</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished"></translation>
+        <translation>Omitir</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished"></translation>
+        <translation>Conservar ambos</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Listo</translation>
     </message>
     <message>
         <source>Opened  </source>
-        <translation type="unfinished"></translation>
+        <translation>Abierto  </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>Hecho  →  </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %Ln file(s) written</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 de %Ln archivo escritos</numerusform>
+            <numerusform>%1 de %Ln archivos escritos</numerusform>
         </translation>
     </message>
     <message>
         <source>Cancelled: </source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelado: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>Error: </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>Iniciando …</translation>
     </message>
     <message>
         <source>Archive extracted:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Archivo comprimido extraído:
+</translation>
     </message>
     <message numerus="yes">
         <source>%Ln item(s) extracted:
 </source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln elemento extraído:
+</numerusform>
+            <numerusform>%Ln elementos extraídos:
+</numerusform>
         </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>Could not open  </source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo abrir  </translation>
     </message>
     <message>
         <source>Could not open</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo abrir</translation>
     </message>
     <message>
         <source>No application could open the file:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Ninguna aplicación pudo abrir el archivo:
+</translation>
     </message>
     <message>
         <source>Open with…</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir con…</translation>
     </message>
     <message>
         <source>No temporary folder could be made: </source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo crear una carpeta temporal: </translation>
     </message>
     <message>
         <source>Unpacking the files dragged out …</source>
-        <translation type="unfinished"></translation>
+        <translation>Extrayendo los archivos arrastrados …</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Extracting</source>
-        <translation type="unfinished"></translation>
+        <translation>Extrayendo</translation>
     </message>
     <message>
         <source>Handed over where dropped</source>
-        <translation type="unfinished"></translation>
+        <translation>Entregado donde se soltó</translation>
     </message>
     <message>
         <source>Cancelled: nothing handed over</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelado: no se entregó nada</translation>
     </message>
     <message>
         <source>Compare with folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Comparar con una carpeta</translation>
     </message>
     <message>
         <source>Comparing  </source>
-        <translation type="unfinished"></translation>
+        <translation>Comparando  </translation>
     </message>
     <message>
         <source>Comparing …</source>
-        <translation type="unfinished"></translation>
+        <translation>Comparando …</translation>
     </message>
     <message>
         <source>Identical to </source>
-        <translation type="unfinished"></translation>
+        <translation>Idéntico a </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>Comparado con </translation>
     </message>
 </context>
 <context>
@@ -184,479 +188,488 @@
     <message>
         <source>
 Cannot be unpacked: </source>
-        <translation type="unfinished"></translation>
+        <translation>
+No se puede extraer: </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln archivo</numerusform>
+            <numerusform>%Ln archivos</numerusform>
         </translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamaño</translation>
     </message>
     <message>
         <source>1 byte</source>
-        <translation type="unfinished"></translation>
+        <translation>1 byte</translation>
     </message>
 </context>
 <context>
     <name>ArchiveWindow</name>
     <message>
         <source>  &amp;Extract all</source>
-        <translation type="unfinished"></translation>
+        <translation>  &amp;Extraer todo</translation>
     </message>
     <message>
         <source>  Extracting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  Extrayendo …</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>DESTINO</translation>
     </message>
     <message>
         <source>Extract &amp;to</source>
-        <translation type="unfinished"></translation>
+        <translation>Extraer &amp;en</translation>
     </message>
     <message>
         <source>The folder to unpack into</source>
-        <translation type="unfinished"></translation>
+        <translation>La carpeta donde extraer</translation>
     </message>
     <message>
         <source>Extraction progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Progreso de la extracción</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Extract</source>
-        <translation type="unfinished"></translation>
+        <translation>Extraer</translation>
     </message>
     <message>
         <source>Compare with folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>Comparar con una carpeta…</translation>
     </message>
     <message>
         <source>Each file of the archive against the file of its name in a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Compara cada archivo del archivo comprimido con el archivo del mismo nombre en una carpeta</translation>
     </message>
     <message>
         <source>ARCHIVE</source>
-        <translation type="unfinished"></translation>
+        <translation>ARCHIVO COMPRIMIDO</translation>
     </message>
     <message>
         <source>Files in the archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivos del archivo comprimido</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir</translation>
     </message>
     <message>
         <source>Extract…</source>
-        <translation type="unfinished"></translation>
+        <translation>Extraer…</translation>
     </message>
     <message>
         <source>Copy path</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiar ruta</translation>
     </message>
     <message>
         <source>Back (Alt+Left)</source>
-        <translation type="unfinished"></translation>
+        <translation>Atrás (Alt+Izquierda)</translation>
     </message>
     <message>
         <source>Up (Alt+Up)</source>
-        <translation type="unfinished"></translation>
+        <translation>Subir (Alt+Arriba)</translation>
     </message>
     <message>
         <source>Filter names (Ctrl+F)</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtrar nombres (Ctrl+F)</translation>
     </message>
     <message>
         <source>Filter names</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtrar nombres</translation>
     </message>
     <message numerus="yes">
         <source>%Ln match(es)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln coincidencia</numerusform>
+            <numerusform>%Ln coincidencias</numerusform>
         </translation>
     </message>
     <message>
         <source> so far …</source>
-        <translation type="unfinished"></translation>
+        <translation> hasta ahora …</translation>
     </message>
     <message>
         <source>The filter narrows the list only: pick rows (Ctrl+A picks every match) to extract just those</source>
-        <translation type="unfinished"></translation>
+        <translation>El filtro solo reduce la lista: seleccione filas (Ctrl+A selecciona todas las coincidencias) para extraer solo esas</translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract all %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  &amp;Extraer %Ln archivo</numerusform>
+            <numerusform>  &amp;Extraer los %Ln archivos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract %Ln item(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  &amp;Extraer %Ln elemento</numerusform>
+            <numerusform>  &amp;Extraer %Ln elementos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln archivo</numerusform>
+            <numerusform>%Ln archivos</numerusform>
         </translation>
     </message>
     <message>
         <source>Reading …  </source>
-        <translation type="unfinished"></translation>
+        <translation>Leyendo …  </translation>
     </message>
     <message numerus="yes">
         <source>  •  the archive declares %Ln</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  •  el archivo comprimido declara %Ln</numerusform>
+            <numerusform>  •  el archivo comprimido declara %Ln</numerusform>
         </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>Comparado con </translation>
     </message>
     <message>
         <source>%1 same  •  %2 differ  •  %3 missing  •  %4 only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 iguales  •  %2 distintos  •  %3 faltan  •  %4 solo en la carpeta</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Estado</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre</translation>
     </message>
     <message>
         <source>same</source>
-        <translation type="unfinished"></translation>
+        <translation>igual</translation>
     </message>
     <message>
         <source>differs</source>
-        <translation type="unfinished"></translation>
+        <translation>distinto</translation>
     </message>
     <message>
         <source>missing</source>
-        <translation type="unfinished"></translation>
+        <translation>falta</translation>
     </message>
     <message>
         <source>only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>solo en la carpeta</translation>
     </message>
     <message numerus="yes">
         <source>and %Ln more file(s) alike, not listed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>y %Ln archivo igual más, no listado</numerusform>
+            <numerusform>y %Ln archivos iguales más, no listados</numerusform>
         </translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerrar</translation>
     </message>
     <message>
         <source>Open archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir archivo comprimido</translation>
     </message>
     <message>
         <source>VARN archives (*.varn);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivos VARN (*.varn);;Todos los archivos (*)</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>No es un archivo comprimido</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Este archivo no es un archivo VARN:
+</translation>
     </message>
 </context>
 <context>
     <name>ConversionController</name>
     <message>
         <source>Select source folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar carpeta de origen</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos los archivos (*.*)</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos los archivos (*)</translation>
     </message>
     <message>
         <source>Select source file</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar archivo de origen</translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar carpeta de destino</translation>
     </message>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished"></translation>
+        <translation>Falta el origen</translation>
     </message>
     <message>
         <source>Please select a source file or folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccione un archivo o una carpeta de origen.</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Falta el destino</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccione una carpeta de destino.</translation>
     </message>
     <message>
         <source>Packing  </source>
-        <translation type="unfinished"></translation>
+        <translation>Empaquetando  </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>Iniciando …</translation>
     </message>
     <message>
         <source>Folder exists</source>
-        <translation type="unfinished"></translation>
+        <translation>La carpeta ya existe</translation>
     </message>
     <message>
         <source> is a folder. Choose another archive name.</source>
-        <translation type="unfinished"></translation>
+        <translation> es una carpeta. Elija otro nombre de archivo.</translation>
     </message>
     <message>
         <source>Source not found: </source>
-        <translation type="unfinished"></translation>
+        <translation>No se encontró el origen: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>Error: </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>File exists</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo ya existe</translation>
     </message>
     <message>
         <source> already exists. Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation> ya existe. ¿Desea reemplazarlo?</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Reemplazar</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Listo</translation>
     </message>
     <message numerus="yes">
         <source>Scanning …  %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Examinando …  %Ln archivo</numerusform>
+            <numerusform>Examinando …  %Ln archivos</numerusform>
         </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>Hecho  →  </translation>
     </message>
     <message>
         <source>Archive created:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Archivo creado:
+</translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelado</translation>
     </message>
 </context>
 <context>
     <name>ConverterApp</name>
     <message>
         <source>  &amp;Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>  &amp;Convertir a VARN</translation>
     </message>
     <message>
         <source>  Converting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  Convirtiendo …</translation>
     </message>
     <message>
         <source>SOURCE</source>
-        <translation type="unfinished"></translation>
+        <translation>ORIGEN</translation>
     </message>
     <message>
         <source>&amp;File or folder to compress</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Archivo o carpeta que empaquetar</translation>
     </message>
     <message>
         <source>Click Browse or drag a file / folder here</source>
-        <translation type="unfinished"></translation>
+        <translation>Haga clic en Examinar o arrastre aquí un archivo o una carpeta</translation>
     </message>
     <message>
         <source>Fol&amp;der</source>
-        <translation type="unfinished"></translation>
+        <translation>Car&amp;peta</translation>
     </message>
     <message>
         <source>&amp;Single file</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivo &amp;único</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>DESTINO</translation>
     </message>
     <message>
         <source>&amp;Output folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Carpeta de &amp;destino</translation>
     </message>
     <message>
         <source>Where to save the .varn archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Dónde guardar el archivo .varn</translation>
     </message>
     <message>
         <source>B&amp;rowse …</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;xaminar …</translation>
     </message>
     <message>
         <source>&amp;Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nombre del archivo</translation>
     </message>
     <message>
         <source>Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre del archivo</translation>
     </message>
     <message>
         <source>Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>Convertir a VARN</translation>
     </message>
     <message>
         <source>Conversion progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Progreso de la conversión</translation>
     </message>
     <message>
         <source>Cancel conversion</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar la conversión</translation>
     </message>
 </context>
 <context>
     <name>Dialogs</name>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar en la carpeta</translation>
     </message>
     <message>
         <source>No file manager could show the folder:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Ningún gestor de archivos pudo mostrar la carpeta:
+</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiar</translation>
     </message>
 </context>
 <context>
     <name>Job</name>
     <message>
         <source>Ca&amp;ncel</source>
-        <translation type="unfinished"></translation>
+        <translation>Ca&amp;ncelar</translation>
     </message>
     <message>
         <source>Success</source>
-        <translation type="unfinished"></translation>
+        <translation>Completado</translation>
     </message>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar en la carpeta</translation>
     </message>
 </context>
 <context>
     <name>OpenPath</name>
     <message>
         <source>Missing archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Falta el archivo</translation>
     </message>
     <message>
         <source>Too many arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>Demasiados argumentos</translation>
     </message>
     <message>
         <source> unpacks one archive. </source>
-        <translation type="unfinished"></translation>
+        <translation> extrae un solo archivo comprimido. </translation>
     </message>
     <message>
         <source>No archive was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se indicó ningún archivo.</translation>
     </message>
     <message>
         <source>These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>No se abrieron estos argumentos:
+</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished"></translation>
+        <translation>No encontrado</translation>
     </message>
     <message>
         <source>This archive does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Este archivo comprimido no existe:
+</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>No es un archivo comprimido</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Este archivo no es un archivo VARN:
+</translation>
     </message>
     <message>
         <source> takes no argument. These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation> no admite argumentos. No se abrieron estos argumentos:
+</translation>
     </message>
     <message>
         <source>This file or folder does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Este archivo o carpeta no existe:
+</translation>
     </message>
 </context>
 <context>
     <name>Theme</name>
     <message>
         <source>Browse: </source>
-        <translation type="unfinished"></translation>
+        <translation>Examinar: </translation>
     </message>
 </context>
 <context>
     <name>WindowFrame</name>
     <message>
         <source>Parvello Converter  •  Custom VARN archive format</source>
-        <translation type="unfinished"></translation>
+        <translation>Parvello Converter  •  Formato de archivo VARN propio</translation>
     </message>
 </context>
 </TS>
