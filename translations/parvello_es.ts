@@ -84,7 +84,7 @@
     <message numerus="yes">
         <source>%1 of %Ln file(s) written</source>
         <translation>
-            <numerusform>%1 de %Ln archivo escritos</numerusform>
+            <numerusform>%1 de %Ln archivo escrito</numerusform>
             <numerusform>%1 de %Ln archivos escritos</numerusform>
         </translation>
     </message>
