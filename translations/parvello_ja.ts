@@ -5,174 +5,177 @@
     <name>ArchiveController</name>
     <message>
         <source>Extracting  </source>
-        <translation type="unfinished"></translation>
+        <translation>展開中  </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln 個のファイル</numerusform>
         </translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先フォルダーの選択</translation>
     </message>
     <message>
         <source>Extract to</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先がありません</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先のフォルダーを選択してください。</translation>
     </message>
     <message>
         <source>Checking …  </source>
-        <translation type="unfinished"></translation>
+        <translation>確認中 …  </translation>
     </message>
     <message>
         <source>Checked  </source>
-        <translation type="unfinished"></translation>
+        <translation>確認済み  </translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセルしました</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished"></translation>
+        <translation>確認中 …</translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s) already exist in %1 (%2 differ).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 には既に %Ln 個のファイルがあります (うち %2 個は内容が異なります)。</numerusform>
         </translation>
     </message>
     <message>
         <source>Files exist</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルが既にあります</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>置き換える</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished"></translation>
+        <translation>スキップ</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished"></translation>
+        <translation>両方を残す</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>準備完了</translation>
     </message>
     <message>
         <source>Opened  </source>
-        <translation type="unfinished"></translation>
+        <translation>開きました  </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>完了  →  </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %Ln file(s) written</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln 個中 %1 個のファイルを書き込みました</numerusform>
         </translation>
     </message>
     <message>
         <source>Cancelled: </source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセルしました: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>エラー: </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>開始しています …</translation>
     </message>
     <message>
         <source>Archive extracted:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブを展開しました:
+</translation>
     </message>
     <message numerus="yes">
         <source>%Ln item(s) extracted:
 </source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln 個の項目を展開しました:
+</numerusform>
         </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>エラー</translation>
     </message>
     <message>
         <source>Could not open  </source>
-        <translation type="unfinished"></translation>
+        <translation>開けませんでした  </translation>
     </message>
     <message>
         <source>Could not open</source>
-        <translation type="unfinished"></translation>
+        <translation>開けませんでした</translation>
     </message>
     <message>
         <source>No application could open the file:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>このファイルを開けるアプリがありません:
+</translation>
     </message>
     <message>
         <source>Open with…</source>
-        <translation type="unfinished"></translation>
+        <translation>プログラムから開く…</translation>
     </message>
     <message>
         <source>No temporary folder could be made: </source>
-        <translation type="unfinished"></translation>
+        <translation>一時フォルダーを作成できませんでした: </translation>
     </message>
     <message>
         <source>Unpacking the files dragged out …</source>
-        <translation type="unfinished"></translation>
+        <translation>ドラッグしたファイルを展開しています …</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Extracting</source>
-        <translation type="unfinished"></translation>
+        <translation>展開中</translation>
     </message>
     <message>
         <source>Handed over where dropped</source>
-        <translation type="unfinished"></translation>
+        <translation>ドロップ先に渡しました</translation>
     </message>
     <message>
         <source>Cancelled: nothing handed over</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセルしました: 何も渡していません</translation>
     </message>
     <message>
         <source>Compare with folder</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーと比較</translation>
     </message>
     <message>
         <source>Comparing  </source>
-        <translation type="unfinished"></translation>
+        <translation>比較中  </translation>
     </message>
     <message>
         <source>Comparing …</source>
-        <translation type="unfinished"></translation>
+        <translation>比較中 …</translation>
     </message>
     <message>
         <source>Identical to </source>
-        <translation type="unfinished"></translation>
+        <translation>内容が一致: </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>比較対象: </translation>
     </message>
 </context>
 <context>
@@ -180,471 +183,480 @@
     <message>
         <source>
 Cannot be unpacked: </source>
-        <translation type="unfinished"></translation>
+        <translation>
+展開できません: </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln 個のファイル</numerusform>
         </translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズ</translation>
     </message>
     <message>
         <source>1 byte</source>
-        <translation type="unfinished"></translation>
+        <translation>1 バイト</translation>
     </message>
 </context>
 <context>
     <name>ArchiveWindow</name>
     <message>
         <source>  &amp;Extract all</source>
-        <translation type="unfinished"></translation>
+        <translation>  すべて展開(&amp;E)</translation>
     </message>
     <message>
         <source>  Extracting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  展開中 …</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先</translation>
     </message>
     <message>
         <source>Extract &amp;to</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先(&amp;T)</translation>
     </message>
     <message>
         <source>The folder to unpack into</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先のフォルダー</translation>
     </message>
     <message>
         <source>Extraction progress</source>
-        <translation type="unfinished"></translation>
+        <translation>展開の進行状況</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Extract</source>
-        <translation type="unfinished"></translation>
+        <translation>展開</translation>
     </message>
     <message>
         <source>Compare with folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーと比較…</translation>
     </message>
     <message>
         <source>Each file of the archive against the file of its name in a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブの各ファイルを、フォルダー内の同名のファイルと比較します</translation>
     </message>
     <message>
         <source>ARCHIVE</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブ</translation>
     </message>
     <message>
         <source>Files in the archive</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブ内のファイル</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>開く</translation>
     </message>
     <message>
         <source>Extract…</source>
-        <translation type="unfinished"></translation>
+        <translation>展開…</translation>
     </message>
     <message>
         <source>Copy path</source>
-        <translation type="unfinished"></translation>
+        <translation>パスのコピー</translation>
     </message>
     <message>
         <source>Back (Alt+Left)</source>
-        <translation type="unfinished"></translation>
+        <translation>戻る (Alt+←)</translation>
     </message>
     <message>
         <source>Up (Alt+Up)</source>
-        <translation type="unfinished"></translation>
+        <translation>上へ (Alt+↑)</translation>
     </message>
     <message>
         <source>Filter names (Ctrl+F)</source>
-        <translation type="unfinished"></translation>
+        <translation>名前で絞り込み (Ctrl+F)</translation>
     </message>
     <message>
         <source>Filter names</source>
-        <translation type="unfinished"></translation>
+        <translation>名前で絞り込み</translation>
     </message>
     <message numerus="yes">
         <source>%Ln match(es)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln 件一致</numerusform>
         </translation>
     </message>
     <message>
         <source> so far …</source>
-        <translation type="unfinished"></translation>
+        <translation> (検索中) …</translation>
     </message>
     <message>
         <source>The filter narrows the list only: pick rows (Ctrl+A picks every match) to extract just those</source>
-        <translation type="unfinished"></translation>
+        <translation>絞り込みは一覧の表示だけを変えます。一部だけを展開するには行を選択してください (Ctrl+A で一致したものをすべて選択)</translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract all %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  %Ln 個のファイルをすべて展開(&amp;E)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract %Ln item(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  %Ln 個の項目を展開(&amp;E)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln 個のファイル</numerusform>
         </translation>
     </message>
     <message>
         <source>Reading …  </source>
-        <translation type="unfinished"></translation>
+        <translation>読み込み中 …  </translation>
     </message>
     <message numerus="yes">
         <source>  •  the archive declares %Ln</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  •  アーカイブの記載は %Ln 個</numerusform>
         </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>比較対象: </translation>
     </message>
     <message>
         <source>%1 same  •  %2 differ  •  %3 missing  •  %4 only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>一致 %1  •  相違 %2  •  欠落 %3  •  フォルダーのみ %4</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>状態</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>same</source>
-        <translation type="unfinished"></translation>
+        <translation>一致</translation>
     </message>
     <message>
         <source>differs</source>
-        <translation type="unfinished"></translation>
+        <translation>相違</translation>
     </message>
     <message>
         <source>missing</source>
-        <translation type="unfinished"></translation>
+        <translation>欠落</translation>
     </message>
     <message>
         <source>only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーのみ</translation>
     </message>
     <message numerus="yes">
         <source>and %Ln more file(s) alike, not listed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>ほかに一致するファイル %Ln 個 (一覧には表示していません)</numerusform>
         </translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>閉じる</translation>
     </message>
     <message>
         <source>Open archive</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブを開く</translation>
     </message>
     <message>
         <source>VARN archives (*.varn);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>VARN アーカイブ (*.varn);;すべてのファイル (*)</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブではありません</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>このファイルは VARN アーカイブではありません:
+</translation>
     </message>
 </context>
 <context>
     <name>ConversionController</name>
     <message>
         <source>Select source folder</source>
-        <translation type="unfinished"></translation>
+        <translation>元のフォルダーの選択</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのファイル (*.*)</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのファイル (*)</translation>
     </message>
     <message>
         <source>Select source file</source>
-        <translation type="unfinished"></translation>
+        <translation>元のファイルの選択</translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先フォルダーの選択</translation>
     </message>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished"></translation>
+        <translation>元のファイルがありません</translation>
     </message>
     <message>
         <source>Please select a source file or folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>元のファイルまたはフォルダーを選択してください。</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先がありません</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先のフォルダーを選択してください。</translation>
     </message>
     <message>
         <source>Packing  </source>
-        <translation type="unfinished"></translation>
+        <translation>まとめています  </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>開始しています …</translation>
     </message>
     <message>
         <source>Folder exists</source>
-        <translation type="unfinished"></translation>
+        <translation>同名のフォルダーがあります</translation>
     </message>
     <message>
         <source> is a folder. Choose another archive name.</source>
-        <translation type="unfinished"></translation>
+        <translation> はフォルダーです。別のアーカイブ名を指定してください。</translation>
     </message>
     <message>
         <source>Source not found: </source>
-        <translation type="unfinished"></translation>
+        <translation>元のファイルが見つかりません: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>エラー: </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>エラー</translation>
     </message>
     <message>
         <source>File exists</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルが既にあります</translation>
     </message>
     <message>
         <source> already exists. Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation> は既に存在します。置き換えますか?</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>置き換える</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>準備完了</translation>
     </message>
     <message numerus="yes">
         <source>Scanning …  %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>スキャン中 …  %Ln 個のファイル</numerusform>
         </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>完了  →  </translation>
     </message>
     <message>
         <source>Archive created:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブを作成しました:
+</translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセルしました</translation>
     </message>
 </context>
 <context>
     <name>ConverterApp</name>
     <message>
         <source>  &amp;Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>  VARN に変換(&amp;C)</translation>
     </message>
     <message>
         <source>  Converting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  変換中 …</translation>
     </message>
     <message>
         <source>SOURCE</source>
-        <translation type="unfinished"></translation>
+        <translation>変換元</translation>
     </message>
     <message>
         <source>&amp;File or folder to compress</source>
-        <translation type="unfinished"></translation>
+        <translation>まとめるファイルまたはフォルダー(&amp;F)</translation>
     </message>
     <message>
         <source>Click Browse or drag a file / folder here</source>
-        <translation type="unfinished"></translation>
+        <translation>[参照] をクリックするか、ファイル / フォルダーをここにドラッグします</translation>
     </message>
     <message>
         <source>Fol&amp;der</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダー(&amp;D)</translation>
     </message>
     <message>
         <source>&amp;Single file</source>
-        <translation type="unfinished"></translation>
+        <translation>単一のファイル(&amp;S)</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>展開先</translation>
     </message>
     <message>
         <source>&amp;Output folder</source>
-        <translation type="unfinished"></translation>
+        <translation>保存先フォルダー(&amp;O)</translation>
     </message>
     <message>
         <source>Where to save the .varn archive</source>
-        <translation type="unfinished"></translation>
+        <translation>.varn アーカイブの保存先</translation>
     </message>
     <message>
         <source>B&amp;rowse …</source>
-        <translation type="unfinished"></translation>
+        <translation>参照(&amp;R) …</translation>
     </message>
     <message>
         <source>&amp;Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブ名(&amp;A)</translation>
     </message>
     <message>
         <source>Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブ名</translation>
     </message>
     <message>
         <source>Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>VARN に変換</translation>
     </message>
     <message>
         <source>Conversion progress</source>
-        <translation type="unfinished"></translation>
+        <translation>変換の進行状況</translation>
     </message>
     <message>
         <source>Cancel conversion</source>
-        <translation type="unfinished"></translation>
+        <translation>変換をキャンセル</translation>
     </message>
 </context>
 <context>
     <name>Dialogs</name>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーに表示</translation>
     </message>
     <message>
         <source>No file manager could show the folder:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーを表示できるファイル マネージャーがありません:
+</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>コピー</translation>
     </message>
 </context>
 <context>
     <name>Job</name>
     <message>
         <source>Ca&amp;ncel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル(&amp;N)</translation>
     </message>
     <message>
         <source>Success</source>
-        <translation type="unfinished"></translation>
+        <translation>完了</translation>
     </message>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーに表示</translation>
     </message>
 </context>
 <context>
     <name>OpenPath</name>
     <message>
         <source>Missing archive</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブがありません</translation>
     </message>
     <message>
         <source>Too many arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>引数が多すぎます</translation>
     </message>
     <message>
         <source> unpacks one archive. </source>
-        <translation type="unfinished"></translation>
+        <translation> で展開できるアーカイブは 1 つです。</translation>
     </message>
     <message>
         <source>No archive was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブが指定されていません。</translation>
     </message>
     <message>
         <source>These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>次の引数は開きませんでした:
+</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished"></translation>
+        <translation>見つかりません</translation>
     </message>
     <message>
         <source>This archive does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>このアーカイブは存在しません:
+</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブではありません</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>このファイルは VARN アーカイブではありません:
+</translation>
     </message>
     <message>
         <source> takes no argument. These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation> は引数を取りません。次の引数は開きませんでした:
+</translation>
     </message>
     <message>
         <source>This file or folder does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>このファイルまたはフォルダーは存在しません:
+</translation>
     </message>
 </context>
 <context>
     <name>Theme</name>
     <message>
         <source>Browse: </source>
-        <translation type="unfinished"></translation>
+        <translation>参照: </translation>
     </message>
 </context>
 <context>
     <name>WindowFrame</name>
     <message>
         <source>Parvello Converter  •  Custom VARN archive format</source>
-        <translation type="unfinished"></translation>
+        <translation>Parvello Converter  •  独自の VARN アーカイブ形式</translation>
     </message>
 </context>
 </TS>
