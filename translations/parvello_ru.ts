@@ -5,182 +5,187 @@
     <name>ArchiveController</name>
     <message>
         <source>Extracting  </source>
-        <translation type="unfinished"></translation>
+        <translation>Извлечение  </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln файл</numerusform>
+            <numerusform>%Ln файла</numerusform>
+            <numerusform>%Ln файлов</numerusform>
         </translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбор папки назначения</translation>
     </message>
     <message>
         <source>Extract to</source>
-        <translation type="unfinished"></translation>
+        <translation>Извлечь в</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указана папка назначения</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите папку назначения.</translation>
     </message>
     <message>
         <source>Checking …  </source>
-        <translation type="unfinished"></translation>
+        <translation>Проверка …  </translation>
     </message>
     <message>
         <source>Checked  </source>
-        <translation type="unfinished"></translation>
+        <translation>Проверено  </translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменено</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished"></translation>
+        <translation>Проверка …</translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s) already exist in %1 (%2 differ).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>В %1 уже есть %Ln файл (отличаются: %2).</numerusform>
+            <numerusform>В %1 уже есть %Ln файла (отличаются: %2).</numerusform>
+            <numerusform>В %1 уже есть %Ln файлов (отличаются: %2).</numerusform>
         </translation>
     </message>
     <message>
         <source>Files exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Файлы уже существуют</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Заменить</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished"></translation>
+        <translation>Пропустить</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить оба</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Готово</translation>
     </message>
     <message>
         <source>Opened  </source>
-        <translation type="unfinished"></translation>
+        <translation>Открыто  </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>Готово  →  </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %Ln file(s) written</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Записано %1 из %Ln файла</numerusform>
+            <numerusform>Записано %1 из %Ln файлов</numerusform>
+            <numerusform>Записано %1 из %Ln файлов</numerusform>
         </translation>
     </message>
     <message>
         <source>Cancelled: </source>
-        <translation type="unfinished"></translation>
+        <translation>Отменено: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка: </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>Запуск …</translation>
     </message>
     <message>
         <source>Archive extracted:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Архив извлечён:
+</translation>
     </message>
     <message numerus="yes">
         <source>%Ln item(s) extracted:
 </source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Извлечён %Ln элемент:
+</numerusform>
+            <numerusform>Извлечено %Ln элемента:
+</numerusform>
+            <numerusform>Извлечено %Ln элементов:
+</numerusform>
         </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка</translation>
     </message>
     <message>
         <source>Could not open  </source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось открыть  </translation>
     </message>
     <message>
         <source>Could not open</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось открыть</translation>
     </message>
     <message>
         <source>No application could open the file:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Ни одно приложение не смогло открыть файл:
+</translation>
     </message>
     <message>
         <source>Open with…</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть с помощью…</translation>
     </message>
     <message>
         <source>No temporary folder could be made: </source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось создать временную папку: </translation>
     </message>
     <message>
         <source>Unpacking the files dragged out …</source>
-        <translation type="unfinished"></translation>
+        <translation>Извлечение перетащенных файлов …</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Extracting</source>
-        <translation type="unfinished"></translation>
+        <translation>Извлечение</translation>
     </message>
     <message>
         <source>Handed over where dropped</source>
-        <translation type="unfinished"></translation>
+        <translation>Передано в место назначения</translation>
     </message>
     <message>
         <source>Cancelled: nothing handed over</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменено: ничего не передано</translation>
     </message>
     <message>
         <source>Compare with folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Сравнить с папкой</translation>
     </message>
     <message>
         <source>Comparing  </source>
-        <translation type="unfinished"></translation>
+        <translation>Сравнение  </translation>
     </message>
     <message>
         <source>Comparing …</source>
-        <translation type="unfinished"></translation>
+        <translation>Сравнение …</translation>
     </message>
     <message>
         <source>Identical to </source>
-        <translation type="unfinished"></translation>
+        <translation>Совпадает с </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>Сравнено с </translation>
     </message>
 </context>
 <context>
@@ -188,487 +193,496 @@
     <message>
         <source>
 Cannot be unpacked: </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Нельзя извлечь: </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln файл</numerusform>
+            <numerusform>%Ln файла</numerusform>
+            <numerusform>%Ln файлов</numerusform>
         </translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>1 byte</source>
-        <translation type="unfinished"></translation>
+        <translation>1 байт</translation>
     </message>
 </context>
 <context>
     <name>ArchiveWindow</name>
     <message>
         <source>  &amp;Extract all</source>
-        <translation type="unfinished"></translation>
+        <translation>  &amp;Извлечь всё</translation>
     </message>
     <message>
         <source>  Extracting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  Извлечение …</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>НАЗНАЧЕНИЕ</translation>
     </message>
     <message>
         <source>Extract &amp;to</source>
-        <translation type="unfinished"></translation>
+        <translation>Извлечь &amp;в</translation>
     </message>
     <message>
         <source>The folder to unpack into</source>
-        <translation type="unfinished"></translation>
+        <translation>Папка, в которую извлекать</translation>
     </message>
     <message>
         <source>Extraction progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Ход извлечения</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Extract</source>
-        <translation type="unfinished"></translation>
+        <translation>Извлечь</translation>
     </message>
     <message>
         <source>Compare with folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>Сравнить с папкой…</translation>
     </message>
     <message>
         <source>Each file of the archive against the file of its name in a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Сравнить каждый файл архива с одноимённым файлом в папке</translation>
     </message>
     <message>
         <source>ARCHIVE</source>
-        <translation type="unfinished"></translation>
+        <translation>АРХИВ</translation>
     </message>
     <message>
         <source>Files in the archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Файлы в архиве</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть</translation>
     </message>
     <message>
         <source>Extract…</source>
-        <translation type="unfinished"></translation>
+        <translation>Извлечь…</translation>
     </message>
     <message>
         <source>Copy path</source>
-        <translation type="unfinished"></translation>
+        <translation>Копировать путь</translation>
     </message>
     <message>
         <source>Back (Alt+Left)</source>
-        <translation type="unfinished"></translation>
+        <translation>Назад (Alt+Стрелка влево)</translation>
     </message>
     <message>
         <source>Up (Alt+Up)</source>
-        <translation type="unfinished"></translation>
+        <translation>Вверх (Alt+Стрелка вверх)</translation>
     </message>
     <message>
         <source>Filter names (Ctrl+F)</source>
-        <translation type="unfinished"></translation>
+        <translation>Фильтр по имени (Ctrl+F)</translation>
     </message>
     <message>
         <source>Filter names</source>
-        <translation type="unfinished"></translation>
+        <translation>Фильтр по имени</translation>
     </message>
     <message numerus="yes">
         <source>%Ln match(es)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln совпадение</numerusform>
+            <numerusform>%Ln совпадения</numerusform>
+            <numerusform>%Ln совпадений</numerusform>
         </translation>
     </message>
     <message>
         <source> so far …</source>
-        <translation type="unfinished"></translation>
+        <translation> пока …</translation>
     </message>
     <message>
         <source>The filter narrows the list only: pick rows (Ctrl+A picks every match) to extract just those</source>
-        <translation type="unfinished"></translation>
+        <translation>Фильтр только сужает список: выделите строки (Ctrl+A выделяет все совпадения), чтобы извлечь только их</translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract all %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  &amp;Извлечь %Ln файл</numerusform>
+            <numerusform>  &amp;Извлечь все %Ln файла</numerusform>
+            <numerusform>  &amp;Извлечь все %Ln файлов</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract %Ln item(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  &amp;Извлечь %Ln элемент</numerusform>
+            <numerusform>  &amp;Извлечь %Ln элемента</numerusform>
+            <numerusform>  &amp;Извлечь %Ln элементов</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln файл</numerusform>
+            <numerusform>%Ln файла</numerusform>
+            <numerusform>%Ln файлов</numerusform>
         </translation>
     </message>
     <message>
         <source>Reading …  </source>
-        <translation type="unfinished"></translation>
+        <translation>Чтение …  </translation>
     </message>
     <message numerus="yes">
         <source>  •  the archive declares %Ln</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  •  по данным архива: %Ln</numerusform>
+            <numerusform>  •  по данным архива: %Ln</numerusform>
+            <numerusform>  •  по данным архива: %Ln</numerusform>
         </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>Сравнено с </translation>
     </message>
     <message>
         <source>%1 same  •  %2 differ  •  %3 missing  •  %4 only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>совпадают: %1  •  отличаются: %2  •  отсутствуют: %3  •  только в папке: %4</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Состояние</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя</translation>
     </message>
     <message>
         <source>same</source>
-        <translation type="unfinished"></translation>
+        <translation>совпадает</translation>
     </message>
     <message>
         <source>differs</source>
-        <translation type="unfinished"></translation>
+        <translation>отличается</translation>
     </message>
     <message>
         <source>missing</source>
-        <translation type="unfinished"></translation>
+        <translation>отсутствует</translation>
     </message>
     <message>
         <source>only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>только в папке</translation>
     </message>
     <message numerus="yes">
         <source>and %Ln more file(s) alike, not listed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>и ещё %Ln совпадающий файл, не показан</numerusform>
+            <numerusform>и ещё %Ln совпадающих файла, не показаны</numerusform>
+            <numerusform>и ещё %Ln совпадающих файлов, не показаны</numerusform>
         </translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Open archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть архив</translation>
     </message>
     <message>
         <source>VARN archives (*.varn);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Архивы VARN (*.varn);;Все файлы (*)</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Не архив</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Этот файл не является архивом VARN:
+</translation>
     </message>
 </context>
 <context>
     <name>ConversionController</name>
     <message>
         <source>Select source folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбор исходной папки</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Все файлы (*.*)</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Все файлы (*)</translation>
     </message>
     <message>
         <source>Select source file</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбор исходного файла</translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбор папки назначения</translation>
     </message>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указан источник</translation>
     </message>
     <message>
         <source>Please select a source file or folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите исходный файл или папку.</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указана папка назначения</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите папку назначения.</translation>
     </message>
     <message>
         <source>Packing  </source>
-        <translation type="unfinished"></translation>
+        <translation>Упаковка  </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>Запуск …</translation>
     </message>
     <message>
         <source>Folder exists</source>
-        <translation type="unfinished"></translation>
+        <translation>Папка уже существует</translation>
     </message>
     <message>
         <source> is a folder. Choose another archive name.</source>
-        <translation type="unfinished"></translation>
+        <translation> — это папка. Выберите другое имя архива.</translation>
     </message>
     <message>
         <source>Source not found: </source>
-        <translation type="unfinished"></translation>
+        <translation>Источник не найден: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка: </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка</translation>
     </message>
     <message>
         <source>File exists</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл уже существует</translation>
     </message>
     <message>
         <source> already exists. Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation> уже существует. Заменить?</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Заменить</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Готово</translation>
     </message>
     <message numerus="yes">
         <source>Scanning …  %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Поиск файлов …  %Ln файл</numerusform>
+            <numerusform>Поиск файлов …  %Ln файла</numerusform>
+            <numerusform>Поиск файлов …  %Ln файлов</numerusform>
         </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>Готово  →  </translation>
     </message>
     <message>
         <source>Archive created:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Архив создан:
+</translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменено</translation>
     </message>
 </context>
 <context>
     <name>ConverterApp</name>
     <message>
         <source>  &amp;Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>  &amp;Преобразовать в VARN</translation>
     </message>
     <message>
         <source>  Converting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  Преобразование …</translation>
     </message>
     <message>
         <source>SOURCE</source>
-        <translation type="unfinished"></translation>
+        <translation>ИСТОЧНИК</translation>
     </message>
     <message>
         <source>&amp;File or folder to compress</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Файл или папка для упаковки</translation>
     </message>
     <message>
         <source>Click Browse or drag a file / folder here</source>
-        <translation type="unfinished"></translation>
+        <translation>Нажмите «Обзор» или перетащите сюда файл / папку</translation>
     </message>
     <message>
         <source>Fol&amp;der</source>
-        <translation type="unfinished"></translation>
+        <translation>Па&amp;пка</translation>
     </message>
     <message>
         <source>&amp;Single file</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Один файл</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>НАЗНАЧЕНИЕ</translation>
     </message>
     <message>
         <source>&amp;Output folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Папка &amp;сохранения</translation>
     </message>
     <message>
         <source>Where to save the .varn archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Куда сохранить архив .varn</translation>
     </message>
     <message>
         <source>B&amp;rowse …</source>
-        <translation type="unfinished"></translation>
+        <translation>О&amp;бзор …</translation>
     </message>
     <message>
         <source>&amp;Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Имя архива</translation>
     </message>
     <message>
         <source>Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя архива</translation>
     </message>
     <message>
         <source>Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>Преобразовать в VARN</translation>
     </message>
     <message>
         <source>Conversion progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Ход преобразования</translation>
     </message>
     <message>
         <source>Cancel conversion</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменить преобразование</translation>
     </message>
 </context>
 <context>
     <name>Dialogs</name>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Показать в папке</translation>
     </message>
     <message>
         <source>No file manager could show the folder:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Ни один файловый менеджер не смог показать папку:
+</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Копировать</translation>
     </message>
 </context>
 <context>
     <name>Job</name>
     <message>
         <source>Ca&amp;ncel</source>
-        <translation type="unfinished"></translation>
+        <translation>О&amp;тмена</translation>
     </message>
     <message>
         <source>Success</source>
-        <translation type="unfinished"></translation>
+        <translation>Готово</translation>
     </message>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Показать в папке</translation>
     </message>
 </context>
 <context>
     <name>OpenPath</name>
     <message>
         <source>Missing archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указан архив</translation>
     </message>
     <message>
         <source>Too many arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>Слишком много аргументов</translation>
     </message>
     <message>
         <source> unpacks one archive. </source>
-        <translation type="unfinished"></translation>
+        <translation> извлекает только один архив. </translation>
     </message>
     <message>
         <source>No archive was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>Архив не указан.</translation>
     </message>
     <message>
         <source>These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Эти аргументы не были открыты:
+</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Не найдено</translation>
     </message>
     <message>
         <source>This archive does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Этот архив не существует:
+</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Не архив</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Этот файл не является архивом VARN:
+</translation>
     </message>
     <message>
         <source> takes no argument. These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation> не принимает аргументов. Эти аргументы не были открыты:
+</translation>
     </message>
     <message>
         <source>This file or folder does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Этот файл или папка не существует:
+</translation>
     </message>
 </context>
 <context>
     <name>Theme</name>
     <message>
         <source>Browse: </source>
-        <translation type="unfinished"></translation>
+        <translation>Обзор: </translation>
     </message>
 </context>
 <context>
     <name>WindowFrame</name>
     <message>
         <source>Parvello Converter  •  Custom VARN archive format</source>
-        <translation type="unfinished"></translation>
+        <translation>Parvello Converter  •  Собственный формат архивов VARN</translation>
     </message>
 </context>
 </TS>
