@@ -5,194 +5,202 @@
     <name>ArchiveController</name>
     <message>
         <source>Extracting  </source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ الاستخراج  </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln ملف</numerusform>
+            <numerusform>ملف واحد</numerusform>
+            <numerusform>ملفان</numerusform>
+            <numerusform>%Ln ملفات</numerusform>
+            <numerusform>%Ln ملفًا</numerusform>
+            <numerusform>%Ln ملف</numerusform>
         </translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>تحديد مجلد الوجهة</translation>
     </message>
     <message>
         <source>Extract to</source>
-        <translation type="unfinished"></translation>
+        <translation>استخراج إلى</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>الوجهة غير محددة</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>يرجى تحديد مجلد الوجهة.</translation>
     </message>
     <message>
         <source>Checking …  </source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ التحقق …  </translation>
     </message>
     <message>
         <source>Checked  </source>
-        <translation type="unfinished"></translation>
+        <translation>تم التحقق  </translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>أُلغي</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ التحقق …</translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s) already exist in %1 (%2 differ).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>يوجد في %1 بالفعل %Ln ملف (%2 مختلفة).</numerusform>
+            <numerusform>يوجد في %1 بالفعل ملف واحد (%2 مختلفة).</numerusform>
+            <numerusform>يوجد في %1 بالفعل ملفان (%2 مختلفة).</numerusform>
+            <numerusform>يوجد في %1 بالفعل %Ln ملفات (%2 مختلفة).</numerusform>
+            <numerusform>يوجد في %1 بالفعل %Ln ملفًا (%2 مختلفة).</numerusform>
+            <numerusform>يوجد في %1 بالفعل %Ln ملف (%2 مختلفة).</numerusform>
         </translation>
     </message>
     <message>
         <source>Files exist</source>
-        <translation type="unfinished"></translation>
+        <translation>الملفات موجودة</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>استبدال</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished"></translation>
+        <translation>تخطي</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished"></translation>
+        <translation>الاحتفاظ بكليهما</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>جاهز</translation>
     </message>
     <message>
         <source>Opened  </source>
-        <translation type="unfinished"></translation>
+        <translation>تم الفتح  </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>تم  →  </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %Ln file(s) written</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>كُتب %1 من %Ln ملف</numerusform>
+            <numerusform>كُتب %1 من ملف واحد</numerusform>
+            <numerusform>كُتب %1 من ملفان</numerusform>
+            <numerusform>كُتب %1 من %Ln ملفات</numerusform>
+            <numerusform>كُتب %1 من %Ln ملفًا</numerusform>
+            <numerusform>كُتب %1 من %Ln ملف</numerusform>
         </translation>
     </message>
     <message>
         <source>Cancelled: </source>
-        <translation type="unfinished"></translation>
+        <translation>أُلغي: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ: </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ البدء …</translation>
     </message>
     <message>
         <source>Archive extracted:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>تم استخراج الأرشيف:
+</translation>
     </message>
     <message numerus="yes">
         <source>%Ln item(s) extracted:
 </source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>تم استخراج %Ln عنصر:
+</numerusform>
+            <numerusform>تم استخراج عنصر واحد:
+</numerusform>
+            <numerusform>تم استخراج عنصران:
+</numerusform>
+            <numerusform>تم استخراج %Ln عناصر:
+</numerusform>
+            <numerusform>تم استخراج %Ln عنصرًا:
+</numerusform>
+            <numerusform>تم استخراج %Ln عنصر:
+</numerusform>
         </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ</translation>
     </message>
     <message>
         <source>Could not open  </source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر الفتح  </translation>
     </message>
     <message>
         <source>Could not open</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر الفتح</translation>
     </message>
     <message>
         <source>No application could open the file:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>لم يتمكن أي تطبيق من فتح الملف:
+</translation>
     </message>
     <message>
         <source>Open with…</source>
-        <translation type="unfinished"></translation>
+        <translation>فتح باستخدام…</translation>
     </message>
     <message>
         <source>No temporary folder could be made: </source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر إنشاء مجلد مؤقت: </translation>
     </message>
     <message>
         <source>Unpacking the files dragged out …</source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ استخراج الملفات المسحوبة …</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>إلغاء</translation>
     </message>
     <message>
         <source>Extracting</source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ الاستخراج</translation>
     </message>
     <message>
         <source>Handed over where dropped</source>
-        <translation type="unfinished"></translation>
+        <translation>سُلّمت إلى موضع الإفلات</translation>
     </message>
     <message>
         <source>Cancelled: nothing handed over</source>
-        <translation type="unfinished"></translation>
+        <translation>أُلغي: لم يُسلَّم شيء</translation>
     </message>
     <message>
         <source>Compare with folder</source>
-        <translation type="unfinished"></translation>
+        <translation>مقارنة بمجلد</translation>
     </message>
     <message>
         <source>Comparing  </source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ المقارنة  </translation>
     </message>
     <message>
         <source>Comparing …</source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ المقارنة …</translation>
     </message>
     <message>
         <source>Identical to </source>
-        <translation type="unfinished"></translation>
+        <translation>مطابق لـ </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>تمت المقارنة بـ </translation>
     </message>
 </context>
 <context>
@@ -200,511 +208,520 @@
     <message>
         <source>
 Cannot be unpacked: </source>
-        <translation type="unfinished"></translation>
+        <translation>
+لا يمكن استخراجه: </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln ملف</numerusform>
+            <numerusform>ملف واحد</numerusform>
+            <numerusform>ملفان</numerusform>
+            <numerusform>%Ln ملفات</numerusform>
+            <numerusform>%Ln ملفًا</numerusform>
+            <numerusform>%Ln ملف</numerusform>
         </translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>الاسم</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>الحجم</translation>
     </message>
     <message>
         <source>1 byte</source>
-        <translation type="unfinished"></translation>
+        <translation>بايت واحد</translation>
     </message>
 </context>
 <context>
     <name>ArchiveWindow</name>
     <message>
         <source>  &amp;Extract all</source>
-        <translation type="unfinished"></translation>
+        <translation>  ا&amp;ستخراج الكل</translation>
     </message>
     <message>
         <source>  Extracting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  جارٍ الاستخراج …</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>الوجهة</translation>
     </message>
     <message>
         <source>Extract &amp;to</source>
-        <translation type="unfinished"></translation>
+        <translation>استخراج إ&amp;لى</translation>
     </message>
     <message>
         <source>The folder to unpack into</source>
-        <translation type="unfinished"></translation>
+        <translation>المجلد الذي يُستخرج إليه</translation>
     </message>
     <message>
         <source>Extraction progress</source>
-        <translation type="unfinished"></translation>
+        <translation>تقدّم الاستخراج</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>إلغاء</translation>
     </message>
     <message>
         <source>Extract</source>
-        <translation type="unfinished"></translation>
+        <translation>استخراج</translation>
     </message>
     <message>
         <source>Compare with folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>مقارنة بمجلد…</translation>
     </message>
     <message>
         <source>Each file of the archive against the file of its name in a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>مقارنة كل ملف في الأرشيف بالملف الذي يحمل اسمه في مجلد</translation>
     </message>
     <message>
         <source>ARCHIVE</source>
-        <translation type="unfinished"></translation>
+        <translation>الأرشيف</translation>
     </message>
     <message>
         <source>Files in the archive</source>
-        <translation type="unfinished"></translation>
+        <translation>الملفات في الأرشيف</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>فتح</translation>
     </message>
     <message>
         <source>Extract…</source>
-        <translation type="unfinished"></translation>
+        <translation>استخراج…</translation>
     </message>
     <message>
         <source>Copy path</source>
-        <translation type="unfinished"></translation>
+        <translation>نسخ المسار</translation>
     </message>
     <message>
         <source>Back (Alt+Left)</source>
-        <translation type="unfinished"></translation>
+        <translation>رجوع (Alt+سهم لليسار)</translation>
     </message>
     <message>
         <source>Up (Alt+Up)</source>
-        <translation type="unfinished"></translation>
+        <translation>لأعلى (Alt+سهم لأعلى)</translation>
     </message>
     <message>
         <source>Filter names (Ctrl+F)</source>
-        <translation type="unfinished"></translation>
+        <translation>تصفية الأسماء (Ctrl+F)</translation>
     </message>
     <message>
         <source>Filter names</source>
-        <translation type="unfinished"></translation>
+        <translation>تصفية الأسماء</translation>
     </message>
     <message numerus="yes">
         <source>%Ln match(es)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln نتيجة</numerusform>
+            <numerusform>نتيجة واحدة</numerusform>
+            <numerusform>نتيجتان</numerusform>
+            <numerusform>%Ln نتائج</numerusform>
+            <numerusform>%Ln نتيجة</numerusform>
+            <numerusform>%Ln نتيجة</numerusform>
         </translation>
     </message>
     <message>
         <source> so far …</source>
-        <translation type="unfinished"></translation>
+        <translation> حتى الآن …</translation>
     </message>
     <message>
         <source>The filter narrows the list only: pick rows (Ctrl+A picks every match) to extract just those</source>
-        <translation type="unfinished"></translation>
+        <translation>التصفية تضيّق القائمة فقط: حدّد صفوفًا (Ctrl+A يحدد كل النتائج) لاستخراجها وحدها</translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract all %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  ا&amp;ستخراج الكل: %Ln ملف</numerusform>
+            <numerusform>  ا&amp;ستخراج الكل: ملف واحد</numerusform>
+            <numerusform>  ا&amp;ستخراج الكل: ملفان</numerusform>
+            <numerusform>  ا&amp;ستخراج الكل: %Ln ملفات</numerusform>
+            <numerusform>  ا&amp;ستخراج الكل: %Ln ملفًا</numerusform>
+            <numerusform>  ا&amp;ستخراج الكل: %Ln ملف</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract %Ln item(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  ا&amp;ستخراج %Ln عنصر</numerusform>
+            <numerusform>  ا&amp;ستخراج عنصر واحد</numerusform>
+            <numerusform>  ا&amp;ستخراج عنصران</numerusform>
+            <numerusform>  ا&amp;ستخراج %Ln عناصر</numerusform>
+            <numerusform>  ا&amp;ستخراج %Ln عنصرًا</numerusform>
+            <numerusform>  ا&amp;ستخراج %Ln عنصر</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln ملف</numerusform>
+            <numerusform>ملف واحد</numerusform>
+            <numerusform>ملفان</numerusform>
+            <numerusform>%Ln ملفات</numerusform>
+            <numerusform>%Ln ملفًا</numerusform>
+            <numerusform>%Ln ملف</numerusform>
         </translation>
     </message>
     <message>
         <source>Reading …  </source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ القراءة …  </translation>
     </message>
     <message numerus="yes">
         <source>  •  the archive declares %Ln</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>  •  يذكر الأرشيف %Ln</numerusform>
+            <numerusform>  •  يذكر الأرشيف %Ln</numerusform>
+            <numerusform>  •  يذكر الأرشيف %Ln</numerusform>
+            <numerusform>  •  يذكر الأرشيف %Ln</numerusform>
+            <numerusform>  •  يذكر الأرشيف %Ln</numerusform>
+            <numerusform>  •  يذكر الأرشيف %Ln</numerusform>
         </translation>
     </message>
     <message>
         <source>Compared with </source>
-        <translation type="unfinished"></translation>
+        <translation>تمت المقارنة بـ </translation>
     </message>
     <message>
         <source>%1 same  •  %2 differ  •  %3 missing  •  %4 only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>متطابقة: %1  •  مختلفة: %2  •  مفقودة: %3  •  في المجلد فقط: %4</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>الحالة</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>الاسم</translation>
     </message>
     <message>
         <source>same</source>
-        <translation type="unfinished"></translation>
+        <translation>متطابق</translation>
     </message>
     <message>
         <source>differs</source>
-        <translation type="unfinished"></translation>
+        <translation>مختلف</translation>
     </message>
     <message>
         <source>missing</source>
-        <translation type="unfinished"></translation>
+        <translation>مفقود</translation>
     </message>
     <message>
         <source>only in the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>في المجلد فقط</translation>
     </message>
     <message numerus="yes">
         <source>and %Ln more file(s) alike, not listed</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>و%Ln ملف متطابقة أخرى غير مدرجة</numerusform>
+            <numerusform>وملف واحد متطابقة أخرى غير مدرجة</numerusform>
+            <numerusform>وملفان متطابقة أخرى غير مدرجة</numerusform>
+            <numerusform>و%Ln ملفات متطابقة أخرى غير مدرجة</numerusform>
+            <numerusform>و%Ln ملفًا متطابقة أخرى غير مدرجة</numerusform>
+            <numerusform>و%Ln ملف متطابقة أخرى غير مدرجة</numerusform>
         </translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>Open archive</source>
-        <translation type="unfinished"></translation>
+        <translation>فتح أرشيف</translation>
     </message>
     <message>
         <source>VARN archives (*.varn);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>أرشيفات VARN (*.varn);;كل الملفات (*)</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>ليس أرشيفًا</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>هذا الملف ليس أرشيف VARN:
+</translation>
     </message>
 </context>
 <context>
     <name>ConversionController</name>
     <message>
         <source>Select source folder</source>
-        <translation type="unfinished"></translation>
+        <translation>تحديد المجلد المصدر</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>كل الملفات (*.*)</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>كل الملفات (*)</translation>
     </message>
     <message>
         <source>Select source file</source>
-        <translation type="unfinished"></translation>
+        <translation>تحديد الملف المصدر</translation>
     </message>
     <message>
         <source>Select destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>تحديد مجلد الوجهة</translation>
     </message>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished"></translation>
+        <translation>المصدر غير محدد</translation>
     </message>
     <message>
         <source>Please select a source file or folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>يرجى تحديد ملف أو مجلد مصدر.</translation>
     </message>
     <message>
         <source>Missing destination</source>
-        <translation type="unfinished"></translation>
+        <translation>الوجهة غير محددة</translation>
     </message>
     <message>
         <source>Please select a destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>يرجى تحديد مجلد الوجهة.</translation>
     </message>
     <message>
         <source>Packing  </source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ الحزم  </translation>
     </message>
     <message>
         <source>Starting …</source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ البدء …</translation>
     </message>
     <message>
         <source>Folder exists</source>
-        <translation type="unfinished"></translation>
+        <translation>المجلد موجود</translation>
     </message>
     <message>
         <source> is a folder. Choose another archive name.</source>
-        <translation type="unfinished"></translation>
+        <translation> مجلد. اختر اسمًا آخر للأرشيف.</translation>
     </message>
     <message>
         <source>Source not found: </source>
-        <translation type="unfinished"></translation>
+        <translation>المصدر غير موجود: </translation>
     </message>
     <message>
         <source>Error: </source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ: </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ</translation>
     </message>
     <message>
         <source>File exists</source>
-        <translation type="unfinished"></translation>
+        <translation>الملف موجود</translation>
     </message>
     <message>
         <source> already exists. Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation> موجود بالفعل. هل تريد استبداله؟</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>استبدال</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>جاهز</translation>
     </message>
     <message numerus="yes">
         <source>Scanning …  %Ln file(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>جارٍ الفحص …  %Ln ملف</numerusform>
+            <numerusform>جارٍ الفحص …  ملف واحد</numerusform>
+            <numerusform>جارٍ الفحص …  ملفان</numerusform>
+            <numerusform>جارٍ الفحص …  %Ln ملفات</numerusform>
+            <numerusform>جارٍ الفحص …  %Ln ملفًا</numerusform>
+            <numerusform>جارٍ الفحص …  %Ln ملف</numerusform>
         </translation>
     </message>
     <message>
         <source>Done  →  </source>
-        <translation type="unfinished"></translation>
+        <translation>تم  →  </translation>
     </message>
     <message>
         <source>Archive created:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>تم إنشاء الأرشيف:
+</translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>أُلغي</translation>
     </message>
 </context>
 <context>
     <name>ConverterApp</name>
     <message>
         <source>  &amp;Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>  ت&amp;حويل إلى VARN</translation>
     </message>
     <message>
         <source>  Converting …</source>
-        <translation type="unfinished"></translation>
+        <translation>  جارٍ التحويل …</translation>
     </message>
     <message>
         <source>SOURCE</source>
-        <translation type="unfinished"></translation>
+        <translation>المصدر</translation>
     </message>
     <message>
         <source>&amp;File or folder to compress</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;ملف أو مجلد للحزم</translation>
     </message>
     <message>
         <source>Click Browse or drag a file / folder here</source>
-        <translation type="unfinished"></translation>
+        <translation>انقر «استعراض» أو اسحب ملفًا / مجلدًا إلى هنا</translation>
     </message>
     <message>
         <source>Fol&amp;der</source>
-        <translation type="unfinished"></translation>
+        <translation>م&amp;جلد</translation>
     </message>
     <message>
         <source>&amp;Single file</source>
-        <translation type="unfinished"></translation>
+        <translation>ملف &amp;واحد</translation>
     </message>
     <message>
         <source>DESTINATION</source>
-        <translation type="unfinished"></translation>
+        <translation>الوجهة</translation>
     </message>
     <message>
         <source>&amp;Output folder</source>
-        <translation type="unfinished"></translation>
+        <translation>مجلد ال&amp;حفظ</translation>
     </message>
     <message>
         <source>Where to save the .varn archive</source>
-        <translation type="unfinished"></translation>
+        <translation>مكان حفظ أرشيف .varn</translation>
     </message>
     <message>
         <source>B&amp;rowse …</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;استعراض …</translation>
     </message>
     <message>
         <source>&amp;Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>اسم الأ&amp;رشيف</translation>
     </message>
     <message>
         <source>Archive name</source>
-        <translation type="unfinished"></translation>
+        <translation>اسم الأرشيف</translation>
     </message>
     <message>
         <source>Convert to VARN</source>
-        <translation type="unfinished"></translation>
+        <translation>تحويل إلى VARN</translation>
     </message>
     <message>
         <source>Conversion progress</source>
-        <translation type="unfinished"></translation>
+        <translation>تقدّم التحويل</translation>
     </message>
     <message>
         <source>Cancel conversion</source>
-        <translation type="unfinished"></translation>
+        <translation>إلغاء التحويل</translation>
     </message>
 </context>
 <context>
     <name>Dialogs</name>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>إظهار في المجلد</translation>
     </message>
     <message>
         <source>No file manager could show the folder:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>لم يتمكن أي مدير ملفات من إظهار المجلد:
+</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>نسخ</translation>
     </message>
 </context>
 <context>
     <name>Job</name>
     <message>
         <source>Ca&amp;ncel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;إلغاء</translation>
     </message>
     <message>
         <source>Success</source>
-        <translation type="unfinished"></translation>
+        <translation>تم بنجاح</translation>
     </message>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>إظهار في المجلد</translation>
     </message>
 </context>
 <context>
     <name>OpenPath</name>
     <message>
         <source>Missing archive</source>
-        <translation type="unfinished"></translation>
+        <translation>الأرشيف غير محدد</translation>
     </message>
     <message>
         <source>Too many arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>وسائط كثيرة جدًا</translation>
     </message>
     <message>
         <source> unpacks one archive. </source>
-        <translation type="unfinished"></translation>
+        <translation> يستخرج أرشيفًا واحدًا فقط. </translation>
     </message>
     <message>
         <source>No archive was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>لم يُحدَّد أي أرشيف.</translation>
     </message>
     <message>
         <source>These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>لم تُفتح هذه الوسائط:
+</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished"></translation>
+        <translation>غير موجود</translation>
     </message>
     <message>
         <source>This archive does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>هذا الأرشيف غير موجود:
+</translation>
     </message>
     <message>
         <source>Not an archive</source>
-        <translation type="unfinished"></translation>
+        <translation>ليس أرشيفًا</translation>
     </message>
     <message>
         <source>This file is not a VARN archive:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>هذا الملف ليس أرشيف VARN:
+</translation>
     </message>
     <message>
         <source> takes no argument. These arguments were not opened:
 </source>
-        <translation type="unfinished"></translation>
+        <translation> لا يقبل أي وسيط. لم تُفتح هذه الوسائط:
+</translation>
     </message>
     <message>
         <source>This file or folder does not exist:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>هذا الملف أو المجلد غير موجود:
+</translation>
     </message>
 </context>
 <context>
     <name>Theme</name>
     <message>
         <source>Browse: </source>
-        <translation type="unfinished"></translation>
+        <translation>استعراض: </translation>
     </message>
 </context>
 <context>
     <name>WindowFrame</name>
     <message>
         <source>Parvello Converter  •  Custom VARN archive format</source>
-        <translation type="unfinished"></translation>
+        <translation>Parvello Converter  •  تنسيق أرشيف VARN خاص</translation>
     </message>
 </context>
 </TS>
