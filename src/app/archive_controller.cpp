@@ -1,4 +1,5 @@
 #include "archive_controller.hpp"
+#include "translations.hpp"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -293,10 +294,11 @@ void ArchiveController::preview_done(const varn::PreviewSummary& summary,
 void ArchiveController::run_extract(const QString& dest, varn::OnExisting existing,
                                     std::shared_ptr<varn::Selection> selection) {
     form_.progress.set(0.0);
-    const QString done = run_.kind == Run::Kind::open
-                             ? QCoreApplication::translate("ArchiveController", "Opened  ") +
-                                   QFileInfo(run_.opened).fileName()
-                             : QCoreApplication::translate("ArchiveController", "Done  →  ") + dest;
+    const QString done =
+        run_.kind == Run::Kind::open
+            ? QCoreApplication::translate("ArchiveController", "Opened  ") +
+                  left_to_right(QFileInfo(run_.opened).fileName())
+            : QCoreApplication::translate("ArchiveController", "Done  →  ") + left_to_right(dest);
     auto tally = std::make_shared<varn::ExtractTally>();
     job_.start(
         [src = archive_.toStdString(), dest, existing, selection, tally](WorkerLink& link,
@@ -357,7 +359,7 @@ void ArchiveController::extraction_done(const Job::Outcome& outcome) {
                                               nullptr, count_arg(run_.items))
                 : QCoreApplication::translate("ArchiveController", "%Ln item(s) extracted:\n",
                                               nullptr, count_arg(run_.items));
-        offer_folder(*dialogs_, window_, what + dest, dest);
+        offer_folder(*dialogs_, window_, what + left_to_right(dest), dest);
     } else if (outcome.kind == Job::Outcome::Kind::failed) {
         dialogs_->error(window_, QCoreApplication::translate("ArchiveController", "Error"),
                         outcome.message);
@@ -369,12 +371,13 @@ void ArchiveController::extraction_done(const Job::Outcome& outcome) {
 
 void ArchiveController::open_failed(const QString& file) {
     const QString name = QFileInfo(file).fileName();
-    emit status_changed(QCoreApplication::translate("ArchiveController", "Could not open  ") + name,
-                        Tone::error);
+    emit status_changed(
+        QCoreApplication::translate("ArchiveController", "Could not open  ") + left_to_right(name),
+        Tone::error);
     const QString title = QCoreApplication::translate("ArchiveController", "Could not open");
     const QString message =
         QCoreApplication::translate("ArchiveController", "No application could open the file:\n") +
-        QDir::toNativeSeparators(file);
+        left_to_right(QDir::toNativeSeparators(file));
     if (!dialogs_->offers_open_with()) {
         dialogs_->error(window_, title, message);
         return;
@@ -583,9 +586,9 @@ void ArchiveController::comparison_done(const Job::Outcome& outcome, Comparison&
             emit status_changed(
                 found.summary.identical()
                     ? QCoreApplication::translate("ArchiveController", "Identical to ") +
-                          found.folder
+                          left_to_right(found.folder)
                     : QCoreApplication::translate("ArchiveController", "Compared with ") +
-                          found.folder,
+                          left_to_right(found.folder),
                 found.summary.identical() ? Tone::success : Tone::plain);
             emit comparison_found(found);
             break;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QMimeData>
 #include <QStyle>
@@ -387,10 +386,6 @@ QString format_size(std::uint64_t bytes) {
 
 int count_arg(std::uint64_t n) {
     return static_cast<int>(std::min<std::uint64_t>(n, std::numeric_limits<int>::max()));
-}
-
-QString left_to_right(const QString& text) {
-    return QGuiApplication::isRightToLeft() ? u'\u2066' + text + u'\u2069' : text;
 }
 
 QString format_count(std::uint64_t n) {

@@ -142,7 +142,5 @@ QString format_size(std::uint64_t bytes);
 QString format_count(std::uint64_t n);
 // A count for a text's plural forms (%Ln), held to what they take.
 int count_arg(std::uint64_t n);
-// A path or file name kept left to right inside a text of either direction.
-QString left_to_right(const QString& text);
 
 }  // namespace parvello

@@ -1,4 +1,5 @@
 #include "archive_window.hpp"
+#include "translations.hpp"
 
 #include <QAction>
 #include <QClipboard>
@@ -685,7 +686,7 @@ void ArchiveWindow::show_comparison(const ArchiveController::Comparison& found) 
     box->setObjectName(QStringLiteral("compare_dialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QCoreApplication::translate("ArchiveWindow", "Compared with ") +
-                        QDir::toNativeSeparators(found.folder));
+                        left_to_right(QDir::toNativeSeparators(found.folder)));
     box->resize(640, 520);
     auto* stack = new QVBoxLayout(box);
     const varn::CompareSummary& n = found.summary;
@@ -789,7 +790,7 @@ ArchiveWindow* ask_and_open_archive(QWidget* parent, const std::shared_ptr<Dialo
         dialogs->warning(
             parent, QCoreApplication::translate("ArchiveWindow", "Not an archive"),
             QCoreApplication::translate("ArchiveWindow", "This file is not a VARN archive:\n") +
-                QDir::toNativeSeparators(path));
+                left_to_right(QDir::toNativeSeparators(path)));
         return nullptr;
     }
     return open_archive_window(path, dialogs);

@@ -1,4 +1,5 @@
 #include "controller.hpp"
+#include "translations.hpp"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,7 +152,8 @@ bool ConversionController::may_write(const QString& out, const QString& src) {
     const QFileInfo source(src);
     if (!source.isFile() && !source.isDir()) {
         const QString msg =
-            safe(QCoreApplication::translate("ConversionController", "Source not found: ") + src);
+            safe(QCoreApplication::translate("ConversionController", "Source not found: ") +
+                 left_to_right(src));
         show_status(QCoreApplication::translate("ConversionController", "Error: ") + msg,
                     Tone::error);
         dialogs_->error(window_, QCoreApplication::translate("ConversionController", "Error"), msg);
@@ -187,13 +189,14 @@ void ConversionController::conversion_done(const Job::Outcome& outcome, const QS
     const QString shown = safe(out);
     switch (outcome.kind) {
         case Job::Outcome::Kind::done:
-            show_status(QCoreApplication::translate("ConversionController", "Done  →  ") + shown,
+            show_status(QCoreApplication::translate("ConversionController", "Done  →  ") +
+                            left_to_right(shown),
                         outcome.tone());
             emit busy_changed(false);
-            offer_folder(
-                *dialogs_, window_,
-                QCoreApplication::translate("ConversionController", "Archive created:\n") + shown,
-                out);
+            offer_folder(*dialogs_, window_,
+                         QCoreApplication::translate("ConversionController", "Archive created:\n") +
+                             left_to_right(shown),
+                         out);
             return;
         case Job::Outcome::Kind::cancelled:
             // No box: the user asked for it. The bar starts from the beginning.

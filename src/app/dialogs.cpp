@@ -1,4 +1,5 @@
 #include "dialogs.hpp"
+#include "translations.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -105,7 +106,8 @@ void show_unshown_folder(const QString& folder) {
     const QString path = QDir::toNativeSeparators(folder);
     auto* box = new QMessageBox(
         QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Show in folder"),
-        QCoreApplication::translate("Dialogs", "No file manager could show the folder:\n") + path,
+        QCoreApplication::translate("Dialogs", "No file manager could show the folder:\n") +
+            left_to_right(path),
         QMessageBox::NoButton, QApplication::activeWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("unshown_folder_box"));

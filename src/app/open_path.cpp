@@ -1,4 +1,5 @@
 #include "open_path.hpp"
+#include "translations.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,14 +40,15 @@ StartPlan plan_extract_here(const QStringList& args) {
     const QString& path = args.front();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         plan.warning_title = QCoreApplication::translate("OpenPath", "Not found");
-        plan.warning =
-            QCoreApplication::translate("OpenPath", "This archive does not exist:\n") + path;
+        plan.warning = QCoreApplication::translate("OpenPath", "This archive does not exist:\n") +
+                       left_to_right(path);
         return plan;
     }
     if (!is_varn_archive(path)) {
         plan.warning_title = QCoreApplication::translate("OpenPath", "Not an archive");
         plan.warning =
-            QCoreApplication::translate("OpenPath", "This file is not a VARN archive:\n") + path;
+            QCoreApplication::translate("OpenPath", "This file is not a VARN archive:\n") +
+            left_to_right(path);
         return plan;
     }
     plan.kind = StartPlan::Kind::archive;
@@ -87,7 +89,8 @@ StartPlan plan_start(const QStringList& args) {
     if (path.isEmpty() || !info.exists()) {
         plan.warning_title = QCoreApplication::translate("OpenPath", "Not found");
         plan.warning =
-            QCoreApplication::translate("OpenPath", "This file or folder does not exist:\n") + path;
+            QCoreApplication::translate("OpenPath", "This file or folder does not exist:\n") +
+            left_to_right(path);
         return plan;
     }
     if (is_varn_archive(path)) {

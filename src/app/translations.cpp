@@ -96,6 +96,11 @@ bool install_translation_file(const QString& qm) {
     return true;
 }
 
+QString left_to_right(const QString& text) {
+    if (!QGuiApplication::isRightToLeft()) return text;
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 QStringList translated_languages() {
     init_translation_resources();
     QStringList languages;

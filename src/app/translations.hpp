@@ -19,6 +19,10 @@ QString install_translations(const QLocale& locale = QLocale::system());
 // pseudo-languages). False when the file cannot be loaded.
 bool install_translation_file(const QString& qm);
 
+// A path or file name kept left to right inside a text of either
+// direction: isolated (U+2066 … U+2069) when the windows lay out right to left.
+QString left_to_right(const QString& text);
+
 // The languages the program is translated into, as QLocale names.
 QStringList translated_languages();
 
