@@ -652,6 +652,10 @@ Cannot be unpacked: </source>
         <source>Show in folder</source>
         <translation>إظهار في المجلد</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>جاهز</translation>
+    </message>
 </context>
 <context>
     <name>OpenPath</name>
@@ -715,6 +719,10 @@ Cannot be unpacked: </source>
     <message>
         <source>Browse: </source>
         <translation>استعراض: </translation>
+    </message>
+    <message>
+        <source>&amp;Browse …</source>
+        <translation>ا&amp;ستعراض …</translation>
     </message>
 </context>
 <context>

@@ -600,6 +600,10 @@ Kann nicht entpackt werden: </translation>
         <source>Show in folder</source>
         <translation>Im Ordner anzeigen</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
 </context>
 <context>
     <name>OpenPath</name>
@@ -663,6 +667,10 @@ Kann nicht entpackt werden: </translation>
     <message>
         <source>Browse: </source>
         <translation>Durchsuchen: </translation>
+    </message>
+    <message>
+        <source>&amp;Browse …</source>
+        <translation>&amp;Durchsuchen …</translation>
     </message>
 </context>
 <context>

@@ -600,6 +600,10 @@ No se puede extraer: </translation>
         <source>Show in folder</source>
         <translation>Mostrar en la carpeta</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
 </context>
 <context>
     <name>OpenPath</name>
@@ -663,6 +667,10 @@ No se puede extraer: </translation>
     <message>
         <source>Browse: </source>
         <translation>Examinar: </translation>
+    </message>
+    <message>
+        <source>&amp;Browse …</source>
+        <translation>&amp;Examinar …</translation>
     </message>
 </context>
 <context>

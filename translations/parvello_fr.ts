@@ -600,6 +600,10 @@ Impossible à extraire : </translation>
         <source>Show in folder</source>
         <translation>Afficher dans le dossier</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>Prêt</translation>
+    </message>
 </context>
 <context>
     <name>OpenPath</name>
@@ -663,6 +667,10 @@ Impossible à extraire : </translation>
     <message>
         <source>Browse: </source>
         <translation>Parcourir : </translation>
+    </message>
+    <message>
+        <source>&amp;Browse …</source>
+        <translation>&amp;Parcourir …</translation>
     </message>
 </context>
 <context>

@@ -587,6 +587,10 @@ Cannot be unpacked: </source>
         <source>Show in folder</source>
         <translation>フォルダーに表示</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>準備完了</translation>
+    </message>
 </context>
 <context>
     <name>OpenPath</name>
@@ -650,6 +654,10 @@ Cannot be unpacked: </source>
     <message>
         <source>Browse: </source>
         <translation>参照: </translation>
+    </message>
+    <message>
+        <source>&amp;Browse …</source>
+        <translation>参照(&amp;B) …</translation>
     </message>
 </context>
 <context>

@@ -600,6 +600,10 @@ Não pode ser extraído: </translation>
         <source>Show in folder</source>
         <translation>Mostrar na pasta</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>Pronto</translation>
+    </message>
 </context>
 <context>
     <name>OpenPath</name>
@@ -663,6 +667,10 @@ Não pode ser extraído: </translation>
     <message>
         <source>Browse: </source>
         <translation>Procurar: </translation>
+    </message>
+    <message>
+        <source>&amp;Browse …</source>
+        <translation>&amp;Procurar …</translation>
     </message>
 </context>
 <context>

@@ -613,6 +613,10 @@ Cannot be unpacked: </source>
         <source>Show in folder</source>
         <translation>Показать в папке</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>Готово</translation>
+    </message>
 </context>
 <context>
     <name>OpenPath</name>
@@ -676,6 +680,10 @@ Cannot be unpacked: </source>
     <message>
         <source>Browse: </source>
         <translation>Обзор: </translation>
+    </message>
+    <message>
+        <source>&amp;Browse …</source>
+        <translation>&amp;Обзор …</translation>
     </message>
 </context>
 <context>

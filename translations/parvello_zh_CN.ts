@@ -587,6 +587,10 @@ Cannot be unpacked: </source>
         <source>Show in folder</source>
         <translation>在文件夹中显示</translation>
     </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
 </context>
 <context>
     <name>OpenPath</name>
@@ -650,6 +654,10 @@ Cannot be unpacked: </source>
     <message>
         <source>Browse: </source>
         <translation>浏览：</translation>
+    </message>
+    <message>
+        <source>&amp;Browse …</source>
+        <translation>浏览(&amp;B) …</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 #include "archive_model.hpp"
+#include "translations.hpp"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -382,10 +383,6 @@ QString format_size(std::uint64_t bytes) {
         static_cast<qint64>(std::min<std::uint64_t>(
             bytes, static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))),
         1, QLocale::DataSizeIecFormat);
-}
-
-int count_arg(std::uint64_t n) {
-    return static_cast<int>(std::min<std::uint64_t>(n, std::numeric_limits<int>::max()));
 }
 
 QString format_count(std::uint64_t n) {

@@ -140,7 +140,5 @@ private:
 QString format_size(std::uint64_t bytes);
 // A count with thousands separated: "1,000,000".
 QString format_count(std::uint64_t n);
-// A count for a text's plural forms (%Ln), held to what they take.
-int count_arg(std::uint64_t n);
 
 }  // namespace parvello

@@ -6,6 +6,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -94,6 +96,10 @@ bool install_translation_file(const QString& qm) {
     keep(std::move(own));
     apply(language);
     return true;
+}
+
+int count_arg(std::uint64_t n) {
+    return static_cast<int>(std::min<std::uint64_t>(n, std::numeric_limits<int>::max()));
 }
 
 QString left_to_right(const QString& text) {

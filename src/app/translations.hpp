@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
+
 namespace parvello {
 
 // Installs the translation for the first of `locale`'s languages that has
@@ -18,6 +20,9 @@ QString install_translations(const QLocale& locale = QLocale::system());
 // install_translations does for a language of its own (the tests'
 // pseudo-languages). False when the file cannot be loaded.
 bool install_translation_file(const QString& qm);
+
+// A count for a text's plural forms (%Ln), held to what they take.
+int count_arg(std::uint64_t n);
 
 // A path or file name kept left to right inside a text of either
 // direction: isolated (U+2066 … U+2069) when the windows lay out right to left.

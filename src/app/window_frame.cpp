@@ -109,6 +109,8 @@ void build_header(QWidget* window, QVBoxLayout* stack) {
     auto* title = new QFrame(header);
     title->setObjectName(QStringLiteral("title"));
     auto* title_row = new QHBoxLayout(title);
+    // The product's name reads left to right in either direction.
+    title->setLayoutDirection(Qt::LeftToRight);
     title_row->setContentsMargins(0, 0, 0, 4);
     title_row->setSpacing(0);
     QLabel* product = text_label(QStringLiteral("Parvello"), title, ui_font(20, true), "product");

@@ -48,12 +48,16 @@ std::vector<Message> read_ts(const QString& path) {
         if (xml.name() == u"name") {
             context = xml.readElementText();
         } else if (xml.name() == u"message") {
-            Message m{context, {}, xml.attributes().value(u"numerus") == u"yes", {}, false};
+            Message m{context,
+                      {},
+                      xml.attributes().value(QStringLiteral("numerus")) == u"yes",
+                      {},
+                      false};
             while (xml.readNextStartElement()) {
                 if (xml.name() == u"source") {
                     m.source = xml.readElementText();
                 } else if (xml.name() == u"translation") {
-                    m.unfinished = xml.attributes().value(u"type") == u"unfinished";
+                    m.unfinished = xml.attributes().value(QStringLiteral("type")) == u"unfinished";
                     if (m.numerus) {
                         while (xml.readNextStartElement()) m.forms.push_back(xml.readElementText());
                     } else {
@@ -66,7 +70,9 @@ std::vector<Message> read_ts(const QString& path) {
             out.push_back(m);
         }
     }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    // Reading on past the root's end is the only error a whole file gives.
+    EXPECT_TRUE(!xml.hasError() || xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        << xml.errorString().toStdString();
     return out;
 }
 
@@ -74,8 +80,11 @@ std::vector<Message> read_ts(const QString& path) {
 // archive's name, the version, the extension, arrows.
 bool is_data(const QString& text) {
     static const QStringList names = {QStringLiteral("Parvello"), QStringLiteral(" Converter"),
-                                      QStringLiteral(".varn"), QStringLiteral("pseudo.varn")};
-    return names.contains(text) || text.startsWith(u'v') && text.size() < 12 ||
+                                      QStringLiteral(".varn"), QStringLiteral("pseudo.varn"),
+                                      // the name an archive takes when none is given
+                                      QStringLiteral("archive")};
+    return names.contains(text) || text.endsWith(QStringLiteral("/pseudo.varn")) ||
+           (text.startsWith(u'v') && text.size() < 12) ||
            !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
 }
 
@@ -92,12 +101,12 @@ std::vector<Seen> visible_texts(QWidget& window) {
         if (auto* l = qobject_cast<QLabel*>(w)) out.push_back({where, l->text()});
         if (auto* b = qobject_cast<QAbstractButton*>(w)) out.push_back({where, b->text()});
         if (auto* e = qobject_cast<QLineEdit*>(w)) out.push_back({where, e->placeholderText()});
-        out.push_back({where + u" tooltip", w->toolTip()});
-        out.push_back({where + u" name", w->accessibleName()});
+        out.push_back({where + QStringLiteral(" tooltip"), w->toolTip()});
+        out.push_back({where + QStringLiteral(" name"), w->accessibleName()});
         if (auto* t = qobject_cast<QTableView*>(w))
             for (int c = 0; c < t->model()->columnCount(); ++c)
-                out.push_back(
-                    {where + u" header", t->model()->headerData(c, Qt::Horizontal).toString()});
+                out.push_back({where + QStringLiteral(" header"),
+                               t->model()->headerData(c, Qt::Horizontal).toString()});
     }
     return out;
 }
@@ -113,12 +122,12 @@ std::vector<QString> clipped(QWidget& window) {
             const int needs = l->fontMetrics().horizontalAdvance(plain_text(l->text())) +
                               2 * l->margin() + 2 * l->frameWidth();
             if (l->contentsRect().width() + 2 * l->frameWidth() < needs)
-                out.push_back(l->objectName() + u": " + l->text());
+                out.push_back(l->objectName() + QStringLiteral(": ") + l->text());
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             if (b->text().isEmpty()) continue;
             if (b->width() < b->sizeHint().width())
-                out.push_back(b->objectName() + u": " + b->text() + u" " +
-                              QString::number(b->width()) + u" < " +
+                out.push_back(b->objectName() + QStringLiteral(": ") + b->text() + u' ' +
+                              QString::number(b->width()) + QStringLiteral(" < ") +
                               QString::number(b->sizeHint().width()));
         }
     }

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Both windows read through AT-SPI by a client, on an X server (Xvfb) with
+# the accessibility bus on a session bus of their own:
+#   xvfb-run -a tests/app/atspi_test.sh PARVELLO_CONVERTER VARN
+# Skips (77) where the bus or the client is missing.
+set -eu
+program=$1
+varn=$2
+here=$(cd "$(dirname "$0")" && pwd)
+launcher=/usr/libexec/at-spi-bus-launcher
+if [ ! -x "$launcher" ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+   ! command -v dbus-run-session >/dev/null; then
+  echo "skipped: at-spi2-core, python3-pyatspi or dbus-run-session missing" >&2
+  exit 77
+fi
+if [ -z "${ATSPI_INNER:-}" ]; then
+  ATSPI_INNER=1 exec dbus-run-session -- "$0" "$@"
+fi
+work=$(mktemp -d)
+trap 'kill $app_pid $bus_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+"$launcher" --launch-immediately &
+bus_pid=$!
+mkdir -p "$work/tree/docs"
+printf 'hello\n' >"$work/tree/docs/a.txt"
+printf 'world\n' >"$work/tree/b.txt"
+"$varn" create -q "$work/tree" "$work/tree.varn"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 LANGUAGE=en LC_ALL=C.UTF-8
+HOME=$work "$program" "$work/tree.varn" &
+app_pid=$!
+# Both windows: an archive given opens in its own window, and the converter
+# runs beside it.
+HOME=$work "$program" &
+conv_pid=$!
+trap 'kill $app_pid $conv_pid $bus_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+tab=$(printf '\t')
+/usr/bin/python3 "$here/atspi_read.py" parvello-converter 2 \
+  "push button${tab}Convert to VARN" \
+  "push button${tab}Browse: File or folder to compress" \
+  "push button${tab}Browse: Output folder" \
+  "radio button${tab}Folder" \
+  "radio button${tab}Single file" \
+  "progress bar${tab}Conversion progress" \
+  "push button${tab}Extract" \
+  "table${tab}Files in the archive" \
+  "progress bar${tab}Extraction progress"
