@@ -17,9 +17,10 @@ if [ -z "${ATSPI_INNER:-}" ]; then
   ATSPI_INNER=1 exec dbus-run-session -- "$0" "$@"
 fi
 work=$(mktemp -d)
-trap 'kill $app_pid $bus_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+app_pid='' conv_pid=''
 "$launcher" --launch-immediately &
 bus_pid=$!
+trap 'kill $bus_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/tree/docs"
 printf 'hello\n' >"$work/tree/docs/a.txt"
 printf 'world\n' >"$work/tree/b.txt"
@@ -31,7 +32,13 @@ app_pid=$!
 # runs beside it.
 HOME=$work "$program" &
 conv_pid=$!
-trap 'kill $app_pid $conv_pid $bus_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+# The programs end before their HOME goes.
+cleanup() {
+  kill $app_pid $conv_pid $bus_pid 2>/dev/null || true
+  wait $app_pid $conv_pid $bus_pid 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 tab=$(printf '\t')
 /usr/bin/python3 "$here/atspi_read.py" parvello-converter 2 \
   "push button${tab}Convert to VARN" \
