@@ -239,7 +239,7 @@ Cannot be unpacked: </source>
     <name>ArchiveWindow</name>
     <message>
         <source>  &amp;Extract all</source>
-        <translation>  ا&amp;ستخراج الكل</translation>
+        <translation>  &amp;استخراج الكل</translation>
     </message>
     <message>
         <source>  Extracting …</source>
@@ -251,7 +251,7 @@ Cannot be unpacked: </source>
     </message>
     <message>
         <source>Extract &amp;to</source>
-        <translation>استخراج إ&amp;لى</translation>
+        <translation>استخراج &amp;إلى</translation>
     </message>
     <message>
         <source>The folder to unpack into</source>
@@ -335,23 +335,23 @@ Cannot be unpacked: </source>
     <message numerus="yes">
         <source>  &amp;Extract all %Ln file(s)</source>
         <translation>
-            <numerusform>  ا&amp;ستخراج الكل: %Ln ملف</numerusform>
-            <numerusform>  ا&amp;ستخراج الكل: ملف واحد</numerusform>
-            <numerusform>  ا&amp;ستخراج الكل: ملفان</numerusform>
-            <numerusform>  ا&amp;ستخراج الكل: %Ln ملفات</numerusform>
-            <numerusform>  ا&amp;ستخراج الكل: %Ln ملفًا</numerusform>
-            <numerusform>  ا&amp;ستخراج الكل: %Ln ملف</numerusform>
+            <numerusform>  &amp;استخراج الكل: %Ln ملف</numerusform>
+            <numerusform>  &amp;استخراج الكل: ملف واحد</numerusform>
+            <numerusform>  &amp;استخراج الكل: ملفان</numerusform>
+            <numerusform>  &amp;استخراج الكل: %Ln ملفات</numerusform>
+            <numerusform>  &amp;استخراج الكل: %Ln ملفًا</numerusform>
+            <numerusform>  &amp;استخراج الكل: %Ln ملف</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>  &amp;Extract %Ln item(s)</source>
         <translation>
-            <numerusform>  ا&amp;ستخراج %Ln عنصر</numerusform>
-            <numerusform>  ا&amp;ستخراج عنصر واحد</numerusform>
-            <numerusform>  ا&amp;ستخراج عنصران</numerusform>
-            <numerusform>  ا&amp;ستخراج %Ln عناصر</numerusform>
-            <numerusform>  ا&amp;ستخراج %Ln عنصرًا</numerusform>
-            <numerusform>  ا&amp;ستخراج %Ln عنصر</numerusform>
+            <numerusform>  &amp;استخراج %Ln عنصر</numerusform>
+            <numerusform>  &amp;استخراج عنصر واحد</numerusform>
+            <numerusform>  &amp;استخراج عنصران</numerusform>
+            <numerusform>  &amp;استخراج %Ln عناصر</numerusform>
+            <numerusform>  &amp;استخراج %Ln عنصرًا</numerusform>
+            <numerusform>  &amp;استخراج %Ln عنصر</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -558,7 +558,7 @@ Cannot be unpacked: </source>
     <name>ConverterApp</name>
     <message>
         <source>  &amp;Convert to VARN</source>
-        <translation>  ت&amp;حويل إلى VARN</translation>
+        <translation>  &amp;تحويل إلى VARN</translation>
     </message>
     <message>
         <source>  Converting …</source>
@@ -578,7 +578,7 @@ Cannot be unpacked: </source>
     </message>
     <message>
         <source>Fol&amp;der</source>
-        <translation>م&amp;جلد</translation>
+        <translation>&amp;مجلد</translation>
     </message>
     <message>
         <source>&amp;Single file</source>
@@ -590,11 +590,11 @@ Cannot be unpacked: </source>
     </message>
     <message>
         <source>&amp;Output folder</source>
-        <translation>مجلد ال&amp;حفظ</translation>
+        <translation>مجلد &amp;الحفظ</translation>
     </message>
     <message>
         <source>Where to save the .varn archive</source>
-        <translation>مكان حفظ أرشيف .varn</translation>
+        <translation>مكان حفظ أرشيف ‪.varn‬</translation>
     </message>
     <message>
         <source>B&amp;rowse …</source>
@@ -602,7 +602,7 @@ Cannot be unpacked: </source>
     </message>
     <message>
         <source>&amp;Archive name</source>
-        <translation>اسم الأ&amp;رشيف</translation>
+        <translation>اسم &amp;الأرشيف</translation>
     </message>
     <message>
         <source>Archive name</source>
@@ -722,7 +722,7 @@ Cannot be unpacked: </source>
     </message>
     <message>
         <source>&amp;Browse …</source>
-        <translation>ا&amp;ستعراض …</translation>
+        <translation>&amp;استعراض …</translation>
     </message>
 </context>
 <context>

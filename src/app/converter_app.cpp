@@ -44,6 +44,7 @@
 #include "archive_window.hpp"
 #include "job.hpp"
 #include "paths.hpp"
+#include "translations.hpp"
 #include "window_frame.hpp"
 
 namespace parvello {
@@ -206,8 +207,10 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     name_label->setBuddy(name_entry);
     _name_var.bind(name_entry);
     name_grid->addWidget(name_entry, 0, 0);
-    name_grid->addWidget(text_label(QStringLiteral(".varn"), name_row, ui_font(12, true), "accent"),
-                         0, 1);
+    // ".varn", not "varn.", right to left.
+    name_grid->addWidget(
+        text_label(left_to_right(QStringLiteral(".varn")), name_row, ui_font(12, true), "accent"),
+        0, 1);
 
     _progress_card(form);
 

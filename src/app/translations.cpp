@@ -104,7 +104,7 @@ int count_arg(std::uint64_t n) {
 
 QString left_to_right(const QString& text) {
     if (!QGuiApplication::isRightToLeft()) return text;
-    return QChar(0x2066) + text + QChar(0x2069);
+    return QChar(0x202a) + text + QChar(0x202c);
 }
 
 QStringList translated_languages() {

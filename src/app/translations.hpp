@@ -25,7 +25,8 @@ bool install_translation_file(const QString& qm);
 int count_arg(std::uint64_t n);
 
 // A path or file name kept left to right inside a text of either
-// direction: isolated (U+2066 … U+2069) when the windows lay out right to left.
+// direction: embedded left to right (U+202A … U+202C; Qt's text layout
+// does not take the isolates) when the windows lay out right to left.
 QString left_to_right(const QString& text);
 
 // The languages the program is translated into, as QLocale names.

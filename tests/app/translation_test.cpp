@@ -78,7 +78,10 @@ std::vector<Message> read_ts(const QString& path) {
 
 // Texts the windows show that are not the program's words: its name, the
 // archive's name, the version, the extension, arrows.
-bool is_data(const QString& text) {
+bool is_data(const QString& shown) {
+    // Without the marks that keep a name left to right.
+    QString text = shown;
+    text.remove(QRegularExpression(QStringLiteral("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")));
     static const QStringList names = {QStringLiteral("Parvello"), QStringLiteral(" Converter"),
                                       QStringLiteral(".varn"), QStringLiteral("pseudo.varn"),
                                       // the name an archive takes when none is given
