@@ -713,6 +713,12 @@ Cannot be unpacked: </source>
         <translation>هذا الملف أو المجلد غير موجود:
 </translation>
     </message>
+    <message>
+        <source>Parvello Converter opens one file or folder at a time. These arguments were not opened:
+</source>
+        <translation>يفتح Parvello Converter ملفًا أو مجلدًا واحدًا في كل مرة. لم تُفتح هذه الوسائط:
+</translation>
+    </message>
 </context>
 <context>
     <name>Theme</name>

@@ -661,6 +661,12 @@ Kann nicht entpackt werden: </translation>
         <translation>Diese Datei oder dieser Ordner existiert nicht:
 </translation>
     </message>
+    <message>
+        <source>Parvello Converter opens one file or folder at a time. These arguments were not opened:
+</source>
+        <translation>Parvello Converter öffnet jeweils nur eine Datei oder einen Ordner. Diese Argumente wurden nicht geöffnet:
+</translation>
+    </message>
 </context>
 <context>
     <name>Theme</name>

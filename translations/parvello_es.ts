@@ -661,6 +661,12 @@ No se puede extraer: </translation>
         <translation>Este archivo o carpeta no existe:
 </translation>
     </message>
+    <message>
+        <source>Parvello Converter opens one file or folder at a time. These arguments were not opened:
+</source>
+        <translation>Parvello Converter abre un solo archivo o carpeta a la vez. No se abrieron estos argumentos:
+</translation>
+    </message>
 </context>
 <context>
     <name>Theme</name>

@@ -661,6 +661,12 @@ Impossible à extraire : </translation>
         <translation>Ce fichier ou dossier n’existe pas :
 </translation>
     </message>
+    <message>
+        <source>Parvello Converter opens one file or folder at a time. These arguments were not opened:
+</source>
+        <translation>Parvello Converter n’ouvre qu’un fichier ou dossier à la fois. Ces arguments n’ont pas été ouverts :
+</translation>
+    </message>
 </context>
 <context>
     <name>Theme</name>

@@ -648,6 +648,12 @@ Cannot be unpacked: </source>
         <translation>このファイルまたはフォルダーは存在しません:
 </translation>
     </message>
+    <message>
+        <source>Parvello Converter opens one file or folder at a time. These arguments were not opened:
+</source>
+        <translation>Parvello Converter で一度に開けるファイルまたはフォルダーは 1 つです。次の引数は開きませんでした:
+</translation>
+    </message>
 </context>
 <context>
     <name>Theme</name>

@@ -661,6 +661,12 @@ Não pode ser extraído: </translation>
         <translation>Este arquivo ou pasta não existe:
 </translation>
     </message>
+    <message>
+        <source>Parvello Converter opens one file or folder at a time. These arguments were not opened:
+</source>
+        <translation>O Parvello Converter abre um arquivo ou pasta por vez. Estes argumentos não foram abertos:
+</translation>
+    </message>
 </context>
 <context>
     <name>Theme</name>

@@ -674,6 +674,12 @@ Cannot be unpacked: </source>
         <translation>Этот файл или папка не существует:
 </translation>
     </message>
+    <message>
+        <source>Parvello Converter opens one file or folder at a time. These arguments were not opened:
+</source>
+        <translation>Parvello Converter открывает только один файл или папку за раз. Эти аргументы не были открыты:
+</translation>
+    </message>
 </context>
 <context>
     <name>Theme</name>

@@ -648,6 +648,12 @@ Cannot be unpacked: </source>
         <translation>此文件或文件夹不存在：
 </translation>
     </message>
+    <message>
+        <source>Parvello Converter opens one file or folder at a time. These arguments were not opened:
+</source>
+        <translation>Parvello Converter 一次只能打开一个文件或文件夹。以下参数未打开：
+</translation>
+    </message>
 </context>
 <context>
     <name>Theme</name>

@@ -78,7 +78,8 @@ StartPlan plan_start(const QStringList& args) {
     }
     if (args.size() > 1) {
         plan.warning_title = QCoreApplication::translate("OpenPath", "Too many arguments");
-        plan.warning = QStringLiteral(
+        plan.warning = QCoreApplication::translate(
+                           "OpenPath",
                            "Parvello Converter opens one file or folder at a time. These "
                            "arguments were not opened:\n") +
                        args.join(u'\n');
