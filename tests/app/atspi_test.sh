@@ -50,3 +50,17 @@ tab=$(printf '\t')
   "push button${tab}Extract" \
   "table${tab}Files in the archive" \
   "progress bar${tab}Extraction progress"
+status=$?
+[ $status -eq 0 ] || exit $status
+
+# The system's language (LANGUAGE first, as on a desktop) reaches the names
+# a screen reader reads.
+kill $app_pid $conv_pid
+wait $app_pid $conv_pid 2>/dev/null || true
+LANGUAGE=de:en HOME=$work "$program" &
+conv_pid=$!
+app_pid=''
+/usr/bin/python3 "$here/atspi_read.py" parvello-converter 1 \
+  "push button${tab}In VARN umwandeln" \
+  "radio button${tab}Einzelne Datei" \
+  "progress bar${tab}Fortschritt der Umwandlung" >/dev/null
