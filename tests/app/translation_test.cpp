@@ -239,6 +239,30 @@ TEST(Translations, EveryLanguageCoversEveryText) {
     }
 }
 
+// Each real language's texts fit both windows at their default sizes too.
+TEST(Translations, EveryLanguageFitsBothWindows) {
+    varn::test::TempDir tmp;
+    const auto archive = tmp.path() / "fit.varn";
+    varn::test::write_file(archive, varn::test::archive_bytes({{"a.txt", "a"}}));
+    auto dialogs = std::make_shared<FakeDialogs>();
+    for (const QString& language : translated_languages()) {
+        SCOPED_TRACE(language.toStdString());
+        ASSERT_EQ(install_translations(QLocale(language)), language);
+        {
+            ConverterApp app(dialogs);
+            app.show();
+            QCoreApplication::processEvents();
+            for (const QString& c : clipped(app)) ADD_FAILURE() << "clipped: " << c.toStdString();
+        }
+        ArchiveWindow w(QString::fromStdString(archive.string()), dialogs);
+        w.show();
+        ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+        QCoreApplication::processEvents();
+        for (const QString& c : clipped(w)) ADD_FAILURE() << "clipped: " << c.toStdString();
+    }
+    install_translations(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
 // The language follows the system's, English where none exists.
 TEST(Translations, TheSystemsLanguageIsLoadedEnglishOtherwise) {
     EXPECT_EQ(install_translations(QLocale(QStringLiteral("de_AT"))), QStringLiteral("de"));
