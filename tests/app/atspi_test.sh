@@ -53,6 +53,13 @@ tab=$(printf '\t')
 status=$?
 [ $status -eq 0 ] || exit $status
 
+# A conversion driven through AT-SPI alone: the progress bar's value and
+# the box that announces the result, read by the client.
+head -c 64000000 /dev/zero >"$work/tree/big.bin"
+mkdir "$work/out"
+/usr/bin/python3 "$here/atspi_convert.py" "$work/tree" "$work/out"
+[ -f "$work/out/tree.varn" ] || { echo "no archive made" >&2; exit 1; }
+
 # The system's language (LANGUAGE first, as on a desktop) reaches the names
 # a screen reader reads.
 kill $app_pid $conv_pid
