@@ -14,7 +14,9 @@ grep -qx 'scripts/bootstrap app' scripts/run || fail "scripts/run does not insta
 mapfile -t app < <(scripts/bootstrap --list app)
 mapfile -t full < <(scripts/bootstrap --list)
 # Package names that only the tests, the Windows build or the releases need.
-not_for_run='^(.*wine.*|.*mingw.*|.*clang.*|lintian|hyperfine|linux-perf.*)$'
+# clang the compiler, its tools and runtimes; not libclang-cpp, the library
+# lupdate reads C++ with (the window's translations are built with Qt's tools).
+not_for_run='^(.*wine.*|.*mingw.*|clang.*|libclang-(rt|common|[0-9]).*|lintian|hyperfine|linux-perf.*)$'
 printf '%s\n' "${full[@]}" | grep -Eq "$not_for_run" ||
   fail "the pattern matches nothing in scripts/test's set: it checks nothing"
 

@@ -1,5 +1,7 @@
 #include "archive_controller.hpp"
+#include "translations.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -34,7 +36,7 @@ QSettings window_settings() {
 // `link`; the worker's part of an extraction job.
 void extract_with_progress(WorkerLink& link, const std::string& src, const QString& dest,
                            const varn::ExtractOptions& options, std::stop_token stop) {
-    FileProgress progress(link, QStringLiteral("Extracting  "));
+    FileProgress progress(link, QCoreApplication::translate("ArchiveController", "Extracting  "));
     varn::ExtractOptions reported = options;
     reported.progress = [&](std::uint64_t done, std::uint64_t total, const std::string& name) {
         progress.file(done, total, name);
@@ -47,7 +49,7 @@ void extract_with_progress(WorkerLink& link, const std::string& src, const QStri
 
 // "1 file", "12,345 files".
 QString files_text(std::uint64_t n) {
-    return format_count(n) + (n == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+    return QCoreApplication::translate("ArchiveController", "%Ln file(s)", nullptr, count_arg(n));
 }
 
 // The entries dragged out: unpacked into a folder of the window's own only
@@ -177,9 +179,9 @@ void ArchiveController::show_checking(bool checking) {
 }
 
 void ArchiveController::browse_dest() {
-    const QString path =
-        dialogs_->choose_folder(window_, QStringLiteral("Select destination folder"),
-                                start_folder(form_.dest.get(), QDir::homePath()));
+    const QString path = dialogs_->choose_folder(
+        window_, QCoreApplication::translate("ArchiveController", "Select destination folder"),
+        start_folder(form_.dest.get(), QDir::homePath()));
     if (!path.isEmpty()) form_.dest.set(path);
 }
 
@@ -187,7 +189,8 @@ void ArchiveController::extract_to(std::shared_ptr<varn::Selection> selection,
                                    std::uint64_t items) {
     if (busy_) return;
     const QString folder = dialogs_->choose_folder(
-        window_, QStringLiteral("Extract to"), start_folder(form_.dest.get(), QDir::homePath()));
+        window_, QCoreApplication::translate("ArchiveController", "Extract to"),
+        start_folder(form_.dest.get(), QDir::homePath()));
     if (!folder.isEmpty()) extract(folder, std::move(selection), items);
 }
 
@@ -198,8 +201,10 @@ void ArchiveController::extract(const QString& dest, std::shared_ptr<varn::Selec
                                 std::uint64_t items) {
     if (busy_) return;
     if (dest.isEmpty()) {
-        dialogs_->warning(window_, QStringLiteral("Missing destination"),
-                          QStringLiteral("Please select a destination folder."));
+        dialogs_->warning(window_,
+                          QCoreApplication::translate("ArchiveController", "Missing destination"),
+                          QCoreApplication::translate("ArchiveController",
+                                                      "Please select a destination folder."));
         return;
     }
     run_ = Run{Run::Kind::extract, dest, {}, selection ? items : 0};
@@ -231,13 +236,15 @@ void ArchiveController::extract(const QString& dest, std::shared_ptr<varn::Selec
                              // ends on the number the box beside it speaks of.
                              if (done % 256 != 0 && done != total) return;
                              link.offer_status(
-                                 QStringLiteral("Checking \u2026  ") + files_text(done),
+                                 QCoreApplication::translate("ArchiveController", "Checking …  ") +
+                                     files_text(done),
                                  Tone::plain);
                          },
                          stop,
                          selection.get()})
                         .records;
-                link.post_status(QStringLiteral("Checked  ") + files_text(summary->records),
+                link.post_status(QCoreApplication::translate("ArchiveController", "Checked  ") +
+                                     files_text(summary->records),
                                  Tone::plain);
             } catch (const varn::CancelledError&) {
                 throw;
@@ -250,10 +257,11 @@ void ArchiveController::extract(const QString& dest, std::shared_ptr<varn::Selec
                 preview_done(*summary, selection);
                 return;
             }
-            emit status_changed(QStringLiteral("Cancelled"), outcome.tone());
+            emit status_changed(QCoreApplication::translate("ArchiveController", "Cancelled"),
+                                outcome.tone());
             extraction_done(outcome);
         },
-        QStringLiteral("Checking \u2026"));
+        QCoreApplication::translate("ArchiveController", "Checking …"));
 }
 
 void ArchiveController::preview_done(const varn::PreviewSummary& summary,
@@ -263,17 +271,19 @@ void ArchiveController::preview_done(const varn::PreviewSummary& summary,
     varn::OnExisting existing = varn::OnExisting::replace;
     if (summary.differ > 0) {
         const QString message =
-            format_count(summary.existing) +
-            (summary.existing == 1 ? QStringLiteral(" file already exists in ")
-                                   : QStringLiteral(" files already exist in ")) +
-            QDir::toNativeSeparators(dest) + QStringLiteral(" (") + format_count(summary.differ) +
-            QStringLiteral(" differ).");
+            QCoreApplication::translate("ArchiveController",
+                                        "%Ln file(s) already exist in %1 (%2 differ).", nullptr,
+                                        count_arg(summary.existing))
+                .arg(left_to_right(QDir::toNativeSeparators(dest)), format_count(summary.differ));
         const int choice = dialogs_->choose(
-            window_, QStringLiteral("Files exist"), message,
-            {QStringLiteral("Replace"), QStringLiteral("Skip"), QStringLiteral("Keep both")});
+            window_, QCoreApplication::translate("ArchiveController", "Files exist"), message,
+            {QCoreApplication::translate("ArchiveController", "Replace"),
+             QCoreApplication::translate("ArchiveController", "Skip"),
+             QCoreApplication::translate("ArchiveController", "Keep both")});
         if (choice < 0) {
             set_busy(false);
-            emit status_changed(QStringLiteral("Ready"), Tone::plain);
+            emit status_changed(QCoreApplication::translate("ArchiveController", "Ready"),
+                                Tone::plain);
             emit job_finished();
             return;
         }
@@ -287,9 +297,11 @@ void ArchiveController::preview_done(const varn::PreviewSummary& summary,
 void ArchiveController::run_extract(const QString& dest, varn::OnExisting existing,
                                     std::shared_ptr<varn::Selection> selection) {
     form_.progress.set(0.0);
-    const QString done = run_.kind == Run::Kind::open
-                             ? QStringLiteral("Opened  ") + QFileInfo(run_.opened).fileName()
-                             : QStringLiteral("Done  \u2192  ") + dest;
+    const QString done =
+        run_.kind == Run::Kind::open
+            ? QCoreApplication::translate("ArchiveController", "Opened  ") +
+                  left_to_right(QFileInfo(run_.opened).fileName())
+            : QCoreApplication::translate("ArchiveController", "Done  →  ") + left_to_right(dest);
     auto tally = std::make_shared<varn::ExtractTally>();
     job_.start(
         [src = archive_.toStdString(), dest, existing, selection, tally](WorkerLink& link,
@@ -304,24 +316,29 @@ void ArchiveController::run_extract(const QString& dest, varn::OnExisting existi
         },
         [this, done, tally](const Job::Outcome& outcome) {
             // How far a cancelled or failed run came.
-            const QString written = format_count(tally->written) + QStringLiteral(" of ") +
-                                    format_count(tally->records) + QStringLiteral(" files written");
+            const QString written =
+                QCoreApplication::translate("ArchiveController", "%1 of %Ln file(s) written",
+                                            nullptr, count_arg(tally->records))
+                    .arg(format_count(tally->written));
             switch (outcome.kind) {
                 case Job::Outcome::Kind::done:
                     emit status_changed(done, outcome.tone());
                     break;
                 case Job::Outcome::Kind::cancelled:
-                    emit status_changed(QStringLiteral("Cancelled: ") + written, outcome.tone());
+                    emit status_changed(
+                        QCoreApplication::translate("ArchiveController", "Cancelled: ") + written,
+                        outcome.tone());
                     break;
                 case Job::Outcome::Kind::failed:
-                    emit status_changed(QStringLiteral("Error: ") + outcome.message +
-                                            QStringLiteral(" (") + written + QStringLiteral(")"),
-                                        outcome.tone());
+                    emit status_changed(
+                        QCoreApplication::translate("ArchiveController", "Error: ") +
+                            outcome.message + QStringLiteral(" (") + written + QStringLiteral(")"),
+                        outcome.tone());
                     break;
             }
             extraction_done(outcome);
         },
-        QStringLiteral("Starting \u2026"));
+        QCoreApplication::translate("ArchiveController", "Starting …"));
 }
 
 void ArchiveController::cancel() {
@@ -337,13 +354,18 @@ void ArchiveController::extraction_done(const Job::Outcome& outcome) {
                                 if (controller) controller->open_failed(file);
                             });
     } else if (outcome.kind == Job::Outcome::Kind::done) {
-        const QString what = run_.items == 0 ? QStringLiteral("Archive extracted:\n")
-                             : run_.items == 1
-                                 ? QStringLiteral("1 item extracted:\n")
-                                 : format_count(run_.items) + QStringLiteral(" items extracted:\n");
-        offer_folder(*dialogs_, window_, what + dest, dest);
+        const QString what =
+            run_.items == 0
+                ? QCoreApplication::translate("ArchiveController", "Archive extracted:\n")
+            : run_.items == 1
+                ? QCoreApplication::translate("ArchiveController", "%Ln item(s) extracted:\n",
+                                              nullptr, count_arg(run_.items))
+                : QCoreApplication::translate("ArchiveController", "%Ln item(s) extracted:\n",
+                                              nullptr, count_arg(run_.items));
+        offer_folder(*dialogs_, window_, what + left_to_right(dest), dest);
     } else if (outcome.kind == Job::Outcome::Kind::failed) {
-        dialogs_->error(window_, QStringLiteral("Error"), outcome.message);
+        dialogs_->error(window_, QCoreApplication::translate("ArchiveController", "Error"),
+                        outcome.message);
     }
     emit job_finished();
 }
@@ -352,15 +374,19 @@ void ArchiveController::extraction_done(const Job::Outcome& outcome) {
 
 void ArchiveController::open_failed(const QString& file) {
     const QString name = QFileInfo(file).fileName();
-    emit status_changed(QStringLiteral("Could not open  ") + name, Tone::error);
-    const QString title = QStringLiteral("Could not open");
+    emit status_changed(
+        QCoreApplication::translate("ArchiveController", "Could not open  ") + left_to_right(name),
+        Tone::error);
+    const QString title = QCoreApplication::translate("ArchiveController", "Could not open");
     const QString message =
-        QStringLiteral("No application could open the file:\n") + QDir::toNativeSeparators(file);
+        QCoreApplication::translate("ArchiveController", "No application could open the file:\n") +
+        left_to_right(QDir::toNativeSeparators(file));
     if (!dialogs_->offers_open_with()) {
         dialogs_->error(window_, title, message);
         return;
     }
-    if (dialogs_->error_with(window_, title, message, QStringLiteral("Open with\u2026")))
+    if (dialogs_->error_with(window_, title, message,
+                             QCoreApplication::translate("ArchiveController", "Open with…")))
         dialogs_->open_with(file);
 }
 
@@ -371,15 +397,19 @@ QString ArchiveController::scratch_folder(const QString& purpose) {
         if (!scratch_->isValid()) {
             const QString why = scratch_->errorString();
             scratch_.reset();
-            dialogs_->error(window_, QStringLiteral("Error"),
-                            QStringLiteral("No temporary folder could be made: ") + why);
+            dialogs_->error(window_, QCoreApplication::translate("ArchiveController", "Error"),
+                            QCoreApplication::translate("ArchiveController",
+                                                        "No temporary folder could be made: ") +
+                                why);
             return {};
         }
     }
     const QString folder = scratch_->filePath(purpose + QString::number(++scratch_runs_));
     if (!QDir().mkpath(folder)) {
-        dialogs_->error(window_, QStringLiteral("Error"),
-                        QStringLiteral("No temporary folder could be made: ") + folder);
+        dialogs_->error(window_, QCoreApplication::translate("ArchiveController", "Error"),
+                        QCoreApplication::translate("ArchiveController",
+                                                    "No temporary folder could be made: ") +
+                            folder);
         return {};
     }
     return folder;
@@ -423,7 +453,8 @@ QList<QUrl> ArchiveController::extract_for_drag(const std::shared_ptr<varn::Sele
         // Nothing cut short is handed out.
         QDir(dest).removeRecursively();
         if (outcome.kind == Job::Outcome::Kind::failed)
-            dialogs_->error(window_, QStringLiteral("Error"), outcome.message);
+            dialogs_->error(window_, QCoreApplication::translate("ArchiveController", "Error"),
+                            outcome.message);
         return {};
     }
     QList<QUrl> urls;
@@ -445,10 +476,11 @@ Job::Outcome ArchiveController::unpack_for_drag(const QString& dest,
     QEventLoop wait;
     drag_wait_ = &wait;
     Job::Outcome ended{Job::Outcome::Kind::cancelled, {}};
-    QProgressDialog box(QStringLiteral("Unpacking the files dragged out \u2026"),
-                        QStringLiteral("Cancel"), 0, 1000, window_);
+    QProgressDialog box(
+        QCoreApplication::translate("ArchiveController", "Unpacking the files dragged out …"),
+        QCoreApplication::translate("ArchiveController", "Cancel"), 0, 1000, window_);
     box.setObjectName(QStringLiteral("drag_progress"));
-    box.setWindowTitle(QStringLiteral("Extracting"));
+    box.setWindowTitle(QCoreApplication::translate("ArchiveController", "Extracting"));
     // Not modal: the window answers while the drop waits (its own Cancel and
     // Esc included); what would start other work there waits for this.
     box.setWindowModality(Qt::NonModal);
@@ -468,19 +500,25 @@ Job::Outcome ArchiveController::unpack_for_drag(const QString& dest,
             ended = outcome;
             wait.quit();
         },
-        QStringLiteral("Starting \u2026"));
+        QCoreApplication::translate("ArchiveController", "Starting …"));
     if (started) wait.exec();
     drag_wait_ = nullptr;
     set_busy(false);
     switch (ended.kind) {
         case Job::Outcome::Kind::done:
-            emit status_changed(QStringLiteral("Handed over where dropped"), ended.tone());
+            emit status_changed(
+                QCoreApplication::translate("ArchiveController", "Handed over where dropped"),
+                ended.tone());
             break;
         case Job::Outcome::Kind::cancelled:
-            emit status_changed(QStringLiteral("Cancelled: nothing handed over"), ended.tone());
+            emit status_changed(
+                QCoreApplication::translate("ArchiveController", "Cancelled: nothing handed over"),
+                ended.tone());
             break;
         case Job::Outcome::Kind::failed:
-            emit status_changed(QStringLiteral("Error: ") + ended.message, ended.tone());
+            emit status_changed(
+                QCoreApplication::translate("ArchiveController", "Error: ") + ended.message,
+                ended.tone());
             break;
     }
     emit job_finished();
@@ -498,9 +536,9 @@ void ArchiveController::close_after_drag() {
 
 void ArchiveController::compare() {
     if (busy_) return;
-    const QString folder =
-        dialogs_->choose_folder(window_, QStringLiteral("Compare with folder"),
-                                start_folder(form_.dest.get(), QDir::homePath()));
+    const QString folder = dialogs_->choose_folder(
+        window_, QCoreApplication::translate("ArchiveController", "Compare with folder"),
+        start_folder(form_.dest.get(), QDir::homePath()));
     if (folder.isEmpty()) return;
     run_ = Run{Run::Kind::compare, folder, {}, 0};
     set_busy(true);
@@ -509,44 +547,53 @@ void ArchiveController::compare() {
     found->folder = folder;
     job_.start(
         [src = archive_.toStdString(), folder, found](WorkerLink& link, std::stop_token stop) {
-            found->summary = varn::compare_varn(
-                src, folder.toStdString(),
-                {[&](const varn::CompareEntry& e) {
-                     // The differences all; the files alike as many as a list shows.
-                     if (e.kind != varn::Comparison::same)
-                         found->differences.push_back(e);
-                     else if (found->alike.size() < MAX_ALIKE_LISTED)
-                         found->alike.push_back(e.entry);
-                     static const QString comparing = QStringLiteral("Comparing  ");
-                     link.offer_status(comparing, Tone::plain, e.entry);
-                 },
-                 [&](const varn::ByteProgress& bytes) {
-                     if (bytes.total > 0)
-                         link.offer_fraction(static_cast<double>(bytes.done) /
-                                             static_cast<double>(bytes.total));
-                 },
-                 stop});
+            found->summary =
+                varn::compare_varn(src, folder.toStdString(),
+                                   {[&](const varn::CompareEntry& e) {
+                                        // The differences all; the files alike as many as a list
+                                        // shows.
+                                        if (e.kind != varn::Comparison::same)
+                                            found->differences.push_back(e);
+                                        else if (found->alike.size() < MAX_ALIKE_LISTED)
+                                            found->alike.push_back(e.entry);
+                                        const QString comparing = QCoreApplication::translate(
+                                            "ArchiveController", "Comparing  ");
+                                        link.offer_status(comparing, Tone::plain, e.entry);
+                                    },
+                                    [&](const varn::ByteProgress& bytes) {
+                                        if (bytes.total > 0)
+                                            link.offer_fraction(static_cast<double>(bytes.done) /
+                                                                static_cast<double>(bytes.total));
+                                    },
+                                    stop});
             link.hand_fraction(1.0);
         },
         [this, found](const Job::Outcome& outcome) { comparison_done(outcome, *found); },
-        QStringLiteral("Comparing \u2026"));
+        QCoreApplication::translate("ArchiveController", "Comparing …"));
 }
 
 void ArchiveController::comparison_done(const Job::Outcome& outcome, Comparison& found) {
     set_busy(false);
     switch (outcome.kind) {
         case Job::Outcome::Kind::cancelled:
-            emit status_changed(QStringLiteral("Cancelled"), outcome.tone());
+            emit status_changed(QCoreApplication::translate("ArchiveController", "Cancelled"),
+                                outcome.tone());
             break;
         case Job::Outcome::Kind::failed:
-            emit status_changed(QStringLiteral("Error: ") + outcome.message, outcome.tone());
-            dialogs_->error(window_, QStringLiteral("Error"), outcome.message);
+            emit status_changed(
+                QCoreApplication::translate("ArchiveController", "Error: ") + outcome.message,
+                outcome.tone());
+            dialogs_->error(window_, QCoreApplication::translate("ArchiveController", "Error"),
+                            outcome.message);
             break;
         case Job::Outcome::Kind::done:
-            emit status_changed(found.summary.identical()
-                                    ? QStringLiteral("Identical to ") + found.folder
-                                    : QStringLiteral("Compared with ") + found.folder,
-                                found.summary.identical() ? Tone::success : Tone::plain);
+            emit status_changed(
+                found.summary.identical()
+                    ? QCoreApplication::translate("ArchiveController", "Identical to ") +
+                          left_to_right(found.folder)
+                    : QCoreApplication::translate("ArchiveController", "Compared with ") +
+                          left_to_right(found.folder),
+                found.summary.identical() ? Tone::success : Tone::plain);
             emit comparison_found(found);
             break;
     }

@@ -1,6 +1,8 @@
 #include "archive_model.hpp"
+#include "translations.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMimeData>
 #include <QStyle>
@@ -327,14 +329,16 @@ QVariant ArchiveModel::data(const QModelIndex& index, int role) const {
                 const std::string full = entry_name(index.row());
                 const std::string_view why = varn::unsafe_name_reason(full);
                 if (why.empty()) return shown(full);
-                return shown(full) + QStringLiteral("\nCannot be unpacked: ") +
+                return shown(full) +
+                       QCoreApplication::translate("ArchiveModel", "\nCannot be unpacked: ") +
                        QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size()));
             }
             if (!item.folder) return format_size(index_.data_size(item.id));
             {
                 const Folder& f = folders_[item.id];
-                return format_size(f.bytes) + QStringLiteral(" \u00b7 ") + format_count(f.files) +
-                       (f.files == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+                return format_size(f.bytes) + QStringLiteral(" \u00b7 ") +
+                       QCoreApplication::translate("ArchiveModel", "%Ln file(s)", nullptr,
+                                                   count_arg(f.files));
             }
         case Qt::DecorationRole:
             if (name) return item.folder ? folder_icon_ : file_icon_;
@@ -350,7 +354,8 @@ QVariant ArchiveModel::data(const QModelIndex& index, int role) const {
 QVariant ArchiveModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal) return {};
     if (role == Qt::DisplayRole)
-        return section == 0 ? QStringLiteral("Name") : QStringLiteral("Size");
+        return section == 0 ? QCoreApplication::translate("ArchiveModel", "Name")
+                            : QCoreApplication::translate("ArchiveModel", "Size");
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(
             Qt::Alignment(Qt::AlignVCenter | (section == 1 ? Qt::AlignRight : Qt::AlignLeft)));
@@ -373,16 +378,15 @@ QMimeData* ArchiveModel::mimeData(const QModelIndexList& indexes) const {
 // --- texts ------------------------------------------------------------------------
 
 QString format_size(std::uint64_t bytes) {
-    if (bytes == 1) return QStringLiteral("1 byte");
-    return QLocale(QLocale::English)
-        .formattedDataSize(
-            static_cast<qint64>(std::min<std::uint64_t>(
-                bytes, static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))),
-            1, QLocale::DataSizeIecFormat);
+    if (bytes == 1) return QCoreApplication::translate("ArchiveModel", "1 byte");
+    return QLocale().formattedDataSize(
+        static_cast<qint64>(std::min<std::uint64_t>(
+            bytes, static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))),
+        1, QLocale::DataSizeIecFormat);
 }
 
 QString format_count(std::uint64_t n) {
-    return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
+    return QLocale().toString(static_cast<qulonglong>(n));
 }
 
 }  // namespace parvello

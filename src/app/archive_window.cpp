@@ -1,8 +1,10 @@
 #include "archive_window.hpp"
+#include "translations.hpp"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -40,8 +42,12 @@ namespace parvello {
 namespace {
 
 // Alt+E presses it.
-const QString EXTRACT_ALL_TEXT = QStringLiteral("  &Extract all");
-const QString EXTRACTING_TEXT = QStringLiteral("  Extracting \u2026");
+QString extract_all_text() {
+    return QCoreApplication::translate("ArchiveWindow", "  &Extract all");
+}
+QString extracting_text() {
+    return QCoreApplication::translate("ArchiveWindow", "  Extracting …");
+}
 
 // The list's own look, added to the window's style sheet.
 QString list_style_sheet() {
@@ -168,37 +174,41 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
 
     _list_card(form);
 
-    QVBoxLayout* dest = _section_card(form, QStringLiteral("DESTINATION"));
+    QVBoxLayout* dest =
+        _section_card(form, QCoreApplication::translate("ArchiveWindow", "DESTINATION"));
     const PathRow dest_row = _path_row(
-        dest, QStringLiteral("Extract &to"), _dest_var, [this] { controller_.browse_dest(); },
-        QStringLiteral("The folder to unpack into"));
+        dest, QCoreApplication::translate("ArchiveWindow", "Extract &to"), _dest_var,
+        [this] { controller_.browse_dest(); },
+        QCoreApplication::translate("ArchiveWindow", "The folder to unpack into"));
     dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
     dest_row.button->setObjectName(QStringLiteral("dest_browse"));
 
-    _card = new JobCard(_status_var, _prog_var, QStringLiteral("Extraction progress"),
-                        QStringLiteral("Cancel"), body);
+    _card = new JobCard(_status_var, _prog_var,
+                        QCoreApplication::translate("ArchiveWindow", "Extraction progress"),
+                        QCoreApplication::translate("ArchiveWindow", "Cancel"), body);
     form->addWidget(_card);
     form->addSpacing(14);
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
-    _extract_btn = new QPushButton(EXTRACT_ALL_TEXT, body);
+    _extract_btn = new QPushButton(extract_all_text(), body);
     _extract_btn->setObjectName(QStringLiteral("extract_btn"));
     _extract_btn->setProperty("role", QStringLiteral("convert"));
     _extract_btn->setFixedHeight(46);
     _extract_btn->setFont(ui_font(14, true));
     _extract_btn->setCursor(Qt::PointingHandCursor);
-    _extract_btn->setAccessibleName(QStringLiteral("Extract"));
+    _extract_btn->setAccessibleName(QCoreApplication::translate("ArchiveWindow", "Extract"));
     connect(_extract_btn, &QPushButton::clicked, this, &ArchiveWindow::_start_extract);
     buttons->addWidget(_extract_btn, 1);
-    _compare_btn = new QPushButton(QStringLiteral("Compare with folder\u2026"), body);
+    _compare_btn =
+        new QPushButton(QCoreApplication::translate("ArchiveWindow", "Compare with folder…"), body);
     _compare_btn->setObjectName(QStringLiteral("compare_btn"));
     _compare_btn->setProperty("role", QStringLiteral("cancel"));
     _compare_btn->setFixedHeight(46);
     _compare_btn->setFont(ui_font(13));
     _compare_btn->setCursor(Qt::PointingHandCursor);
-    _compare_btn->setToolTip(
-        QStringLiteral("Each file of the archive against the file of its name in a folder"));
+    _compare_btn->setToolTip(QCoreApplication::translate(
+        "ArchiveWindow", "Each file of the archive against the file of its name in a folder"));
     connect(_compare_btn, &QPushButton::clicked, &controller_, &ArchiveController::compare);
     buttons->addWidget(_compare_btn);
     form->addLayout(buttons);
@@ -248,7 +258,8 @@ void ArchiveWindow::_build_body(QVBoxLayout* stack) {
 }
 
 void ArchiveWindow::_list_card(QVBoxLayout* form) {
-    QVBoxLayout* card = _section_card(form, QStringLiteral("ARCHIVE"));
+    QVBoxLayout* card =
+        _section_card(form, QCoreApplication::translate("ArchiveWindow", "ARCHIVE"));
     QWidget* inner = card->parentWidget();
     // The card that holds the list takes the height the window can spare.
     form->setStretchFactor(inner->parentWidget(), 1);
@@ -273,7 +284,8 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
     _list_view = new QTableView(inner);
     _list_view->setObjectName(QStringLiteral("entry_list"));
     _list_view->setModel(&controller_.model());
-    _list_view->setAccessibleName(QStringLiteral("Files in the archive"));
+    _list_view->setAccessibleName(
+        QCoreApplication::translate("ArchiveWindow", "Files in the archive"));
     _list_view->setFont(ui_font(12));
     _list_view->setShowGrid(false);
     _list_view->setWordWrap(false);
@@ -320,9 +332,11 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
         _entry_menu->addAction(a);
         return a;
     };
-    _open_action = action(QStringLiteral("Open"), "open_action", {});
-    _extract_to_action = action(QStringLiteral("Extract\u2026"), "extract_to_action", {});
-    _copy_path_action = action(QStringLiteral("Copy path"), "copy_path_action", QKeySequence::Copy);
+    _open_action = action(QCoreApplication::translate("ArchiveWindow", "Open"), "open_action", {});
+    _extract_to_action =
+        action(QCoreApplication::translate("ArchiveWindow", "Extract…"), "extract_to_action", {});
+    _copy_path_action = action(QCoreApplication::translate("ArchiveWindow", "Copy path"),
+                               "copy_path_action", QKeySequence::Copy);
     connect(_open_action, &QAction::triggered, this,
             [this] { _open_row(_list_view->currentIndex()); });
     connect(_extract_to_action, &QAction::triggered, this, &ArchiveWindow::_extract_to);
@@ -359,8 +373,10 @@ void ArchiveWindow::_nav_row(QVBoxLayout* card, QWidget* inner) {
         row->addWidget(b);
         return b;
     };
-    _back_btn = nav_button(QStringLiteral("←"), "back_btn", QStringLiteral("Back (Alt+Left)"));
-    _up_btn = nav_button(QStringLiteral("↑"), "up_btn", QStringLiteral("Up (Alt+Up)"));
+    _back_btn = nav_button(QStringLiteral("←"), "back_btn",
+                           QCoreApplication::translate("ArchiveWindow", "Back (Alt+Left)"));
+    _up_btn = nav_button(QStringLiteral("↑"), "up_btn",
+                         QCoreApplication::translate("ArchiveWindow", "Up (Alt+Up)"));
     connect(_back_btn, &QPushButton::clicked, this, &ArchiveWindow::_go_back);
     connect(_up_btn, &QPushButton::clicked, this, &ArchiveWindow::_go_up);
     _path_lbl = new ElidedLabel(inner);
@@ -371,8 +387,9 @@ void ArchiveWindow::_nav_row(QVBoxLayout* card, QWidget* inner) {
 
     _filter_entry = new QLineEdit(inner);
     _filter_entry->setObjectName(QStringLiteral("filter_entry"));
-    _filter_entry->setPlaceholderText(QStringLiteral("Filter names (Ctrl+F)"));
-    _filter_entry->setAccessibleName(QStringLiteral("Filter names"));
+    _filter_entry->setPlaceholderText(
+        QCoreApplication::translate("ArchiveWindow", "Filter names (Ctrl+F)"));
+    _filter_entry->setAccessibleName(QCoreApplication::translate("ArchiveWindow", "Filter names"));
     _filter_entry->setClearButtonEnabled(true);
     _filter_entry->setFixedHeight(30);
     _filter_entry->setFont(ui_font(12));
@@ -522,8 +539,9 @@ void ArchiveWindow::show_place() {
     if (filtering) {
         const auto n = static_cast<std::uint64_t>(controller_.model().rowCount());
         QString text =
-            format_count(n) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
-        if (!controller_.model().scanned()) text += QStringLiteral(" so far …");
+            QCoreApplication::translate("ArchiveWindow", "%Ln match(es)", nullptr, count_arg(n));
+        if (!controller_.model().scanned())
+            text += QCoreApplication::translate("ArchiveWindow", " so far …");
         _path_lbl->set_full_text(text);
         return;
     }
@@ -551,35 +569,38 @@ void ArchiveWindow::show_extract_label() {
     // it is the whole archive, and the button says so with its count.
     _extract_btn->setToolTip(
         picked == 0 && controller_.model().filtering()
-            ? QStringLiteral("The filter narrows the list only: pick rows "
-                             "(Ctrl+A picks every match) to extract just those")
+            ? QCoreApplication::translate("ArchiveWindow",
+                                          "The filter narrows the list only: pick rows "
+                                          "(Ctrl+A picks every match) to extract just those")
             : QString());
     if (picked == 0 && controller_.model().filtering())
-        _extract_btn->setText(EXTRACT_ALL_TEXT + u' ' +
-                              format_count(controller_.model().entries().size()) +
-                              QStringLiteral(" files"));
+        _extract_btn->setText(
+            QCoreApplication::translate("ArchiveWindow", "  &Extract all %Ln file(s)", nullptr,
+                                        count_arg(controller_.model().entries().size())));
     else if (picked == 0)
-        _extract_btn->setText(EXTRACT_ALL_TEXT);
+        _extract_btn->setText(extract_all_text());
     else if (picked == 1)
-        _extract_btn->setText(QStringLiteral("  &Extract 1 item"));
+        _extract_btn->setText(QCoreApplication::translate("ArchiveWindow", "  &Extract %Ln item(s)",
+                                                          nullptr, count_arg(picked)));
     else
-        _extract_btn->setText(QStringLiteral("  &Extract ") + format_count(picked) +
-                              QStringLiteral(" items"));
+        _extract_btn->setText(QCoreApplication::translate("ArchiveWindow", "  &Extract %Ln item(s)",
+                                                          nullptr, count_arg(picked)));
 }
 
 void ArchiveWindow::show_summary() {
     const varn::ArchiveIndex& index = controller_.model().entries();
     const std::uint64_t n = index.size();
     const QString files =
-        format_count(n) + (n == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+        QCoreApplication::translate("ArchiveWindow", "%Ln file(s)", nullptr, count_arg(n));
     if (controller_.indexing()) {
-        _summary_var.set(QStringLiteral("Reading \u2026  ") + files);
+        _summary_var.set(QCoreApplication::translate("ArchiveWindow", "Reading …  ") + files);
         return;
     }
     QString text = files + QStringLiteral("  \u2022  ") + format_size(index.total_bytes());
     const varn::IndexOutcome& outcome = controller_.outcome();
     if (!outcome.complete() && outcome.declared > 0 && outcome.declared != n)
-        text += QStringLiteral("  \u2022  the archive declares ") + format_count(outcome.declared);
+        text += QCoreApplication::translate("ArchiveWindow", "  •  the archive declares %Ln",
+                                            nullptr, count_arg(outcome.declared));
     _summary_var.set(text);
 }
 
@@ -664,23 +685,25 @@ void ArchiveWindow::show_comparison(const ArchiveController::Comparison& found) 
     auto* box = new QDialog(this, Qt::Window);
     box->setObjectName(QStringLiteral("compare_dialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("Compared with ") + QDir::toNativeSeparators(found.folder));
+    box->setWindowTitle(QCoreApplication::translate("ArchiveWindow", "Compared with ") +
+                        left_to_right(QDir::toNativeSeparators(found.folder)));
     box->resize(640, 520);
     auto* stack = new QVBoxLayout(box);
     const varn::CompareSummary& n = found.summary;
-    auto* summary =
-        new QLabel(format_count(n.same) + QStringLiteral(" same  \u2022  ") +
-                       format_count(n.differ) + QStringLiteral(" differ  \u2022  ") +
-                       format_count(n.missing) + QStringLiteral(" missing  \u2022  ") +
-                       format_count(n.only_in_folder) + QStringLiteral(" only in the folder"),
-                   box);
+    auto* summary = new QLabel(
+        QCoreApplication::translate(
+            "ArchiveWindow", "%1 same  •  %2 differ  •  %3 missing  •  %4 only in the folder")
+            .arg(format_count(n.same), format_count(n.differ), format_count(n.missing),
+                 format_count(n.only_in_folder)),
+        box);
     summary->setObjectName(QStringLiteral("compare_summary"));
     summary->setFont(ui_font(12, true));
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stack->addWidget(summary);
     auto* list = new QTreeWidget(box);
     list->setObjectName(QStringLiteral("compare_list"));
-    list->setHeaderLabels({QStringLiteral("Status"), QStringLiteral("Name")});
+    list->setHeaderLabels({QCoreApplication::translate("ArchiveWindow", "Status"),
+                           QCoreApplication::translate("ArchiveWindow", "Name")});
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setTextElideMode(Qt::ElideMiddle);
@@ -688,13 +711,13 @@ void ArchiveWindow::show_comparison(const ArchiveController::Comparison& found) 
     const auto kind_text = [](varn::Comparison k) {
         switch (k) {
             case varn::Comparison::same:
-                return QStringLiteral("same");
+                return QCoreApplication::translate("ArchiveWindow", "same");
             case varn::Comparison::differs:
-                return QStringLiteral("differs");
+                return QCoreApplication::translate("ArchiveWindow", "differs");
             case varn::Comparison::missing:
-                return QStringLiteral("missing");
+                return QCoreApplication::translate("ArchiveWindow", "missing");
             case varn::Comparison::only_in_folder:
-                return QStringLiteral("only in the folder");
+                return QCoreApplication::translate("ArchiveWindow", "only in the folder");
         }
         return QString();
     };
@@ -711,12 +734,13 @@ void ArchiveWindow::show_comparison(const ArchiveController::Comparison& found) 
     list->header()->resizeSection(0, 150);
     stack->addWidget(list, 1);
     if (n.same > found.alike.size()) {
-        auto* more = new QLabel(QStringLiteral("and ") + format_count(n.same - found.alike.size()) +
-                                    QStringLiteral(" more files alike, not listed"),
-                                box);
+        auto* more = new QLabel(
+            QCoreApplication::translate("ArchiveWindow", "and %Ln more file(s) alike, not listed",
+                                        nullptr, count_arg(n.same - found.alike.size())),
+            box);
         stack->addWidget(more);
     }
-    auto* close = new QPushButton(QStringLiteral("Close"), box);
+    auto* close = new QPushButton(QCoreApplication::translate("ArchiveWindow", "Close"), box);
     close->setObjectName(QStringLiteral("compare_close"));
     connect(close, &QPushButton::clicked, box, &QDialog::close);
     auto* row = new QHBoxLayout();
@@ -732,7 +756,7 @@ void ArchiveWindow::show_busy(bool busy) {
     _compare_btn->setEnabled(!busy);
     _extract_btn->setEnabled(!busy);
     if (busy)
-        _extract_btn->setText(EXTRACTING_TEXT);
+        _extract_btn->setText(extracting_text());
     else
         show_extract_label();
     _card->show_busy(busy);
@@ -757,15 +781,16 @@ void ArchiveWindow::closeEvent(QCloseEvent* event) {
 
 ArchiveWindow* ask_and_open_archive(QWidget* parent, const std::shared_ptr<Dialogs>& dialogs,
                                     const QString& start) {
-    const QString path =
-        dialogs->choose_file(parent, QStringLiteral("Open archive"),
-                             QStringLiteral("VARN archives (*.varn);;All files (*)"),
-                             start_folder(start, QDir::homePath()));
+    const QString path = dialogs->choose_file(
+        parent, QCoreApplication::translate("ArchiveWindow", "Open archive"),
+        QCoreApplication::translate("ArchiveWindow", "VARN archives (*.varn);;All files (*)"),
+        start_folder(start, QDir::homePath()));
     if (path.isEmpty()) return nullptr;
     if (!is_varn_archive(path)) {
         dialogs->warning(
-            parent, QStringLiteral("Not an archive"),
-            QStringLiteral("This file is not a VARN archive:\n") + QDir::toNativeSeparators(path));
+            parent, QCoreApplication::translate("ArchiveWindow", "Not an archive"),
+            QCoreApplication::translate("ArchiveWindow", "This file is not a VARN archive:\n") +
+                left_to_right(QDir::toNativeSeparators(path)));
         return nullptr;
     }
     return open_archive_window(path, dialogs);

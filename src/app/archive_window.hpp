@@ -5,6 +5,7 @@
 // and shows; the archive controller beside it does the work.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -125,7 +126,7 @@ private:
 
     BoundText _dest_var;
     BoundText _summary_var;
-    BoundText _status_var{QStringLiteral("Ready")};
+    BoundText _status_var{QCoreApplication::translate("Job", "Ready")};
     BoundReal _prog_var{0.0};
     std::shared_ptr<Dialogs> dialogs_;
     QTableView* _list_view = nullptr;

@@ -1,5 +1,7 @@
 #include "controller.hpp"
+#include "translations.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -58,23 +60,29 @@ void ConversionController::_browse_source() {
     QString path;
     const QString start = start_folder(form_.source.get(), QDir::homePath());
     if (kind_ == SourceKind::folder) {
-        path = dialogs_->choose_folder(window_, QStringLiteral("Select source folder"), start);
+        path = dialogs_->choose_folder(
+            window_, QCoreApplication::translate("ConversionController", "Select source folder"),
+            start);
     } else {
         // "*.*" hides names without a dot outside Windows; "*" matches all.
 #ifdef _WIN32
-        const QString filter = QStringLiteral("All files (*.*)");
+        const QString filter =
+            QCoreApplication::translate("ConversionController", "All files (*.*)");
 #else
-        const QString filter = QStringLiteral("All files (*)");
+        const QString filter = QCoreApplication::translate("ConversionController", "All files (*)");
 #endif
-        path = dialogs_->choose_file(window_, QStringLiteral("Select source file"), filter, start);
+        path = dialogs_->choose_file(
+            window_, QCoreApplication::translate("ConversionController", "Select source file"),
+            filter, start);
     }
     if (path.isEmpty()) return;
     set_source(path);
 }
 
 void ConversionController::_browse_dest() {
-    QString path = dialogs_->choose_folder(window_, QStringLiteral("Select destination folder"),
-                                           start_folder(form_.dest.get(), QDir::homePath()));
+    QString path = dialogs_->choose_folder(
+        window_, QCoreApplication::translate("ConversionController", "Select destination folder"),
+        start_folder(form_.dest.get(), QDir::homePath()));
     if (!path.isEmpty()) form_.dest.set(path);
 }
 
@@ -84,13 +92,16 @@ void ConversionController::_start_convert() {
     const ArchiveName name = normalise_name(form_.name.get(), src, varn::native_path_rule);
     form_.name.set(name.field);
     if (src.isEmpty()) {
-        warn(Field::source, QStringLiteral("Missing source"),
-             QStringLiteral("Please select a source file or folder."));
+        warn(Field::source, QCoreApplication::translate("ConversionController", "Missing source"),
+             QCoreApplication::translate("ConversionController",
+                                         "Please select a source file or folder."));
         return;
     }
     if (dest.isEmpty()) {
-        warn(Field::dest, QStringLiteral("Missing destination"),
-             QStringLiteral("Please select a destination folder."));
+        warn(Field::dest,
+             QCoreApplication::translate("ConversionController", "Missing destination"),
+             QCoreApplication::translate("ConversionController",
+                                         "Please select a destination folder."));
         return;
     }
     if (job_.running()) return;
@@ -103,7 +114,8 @@ void ConversionController::_start_convert() {
     job_.start(
         [this, src = src.toStdString(), out = out.toStdString(), started = files_started_](
             WorkerLink& link, std::stop_token stop) {
-            FileProgress progress(link, QStringLiteral("Packing  "));
+            FileProgress progress(link,
+                                  QCoreApplication::translate("ConversionController", "Packing  "));
             varn::create_varn(
                 src, out,
                 {[&](std::uint64_t done, std::uint64_t total, const std::string& fname) {
@@ -120,7 +132,7 @@ void ConversionController::_start_convert() {
             link.hand_fraction(1.0);
         },
         [this, out](const Job::Outcome& outcome) { conversion_done(outcome, out); },
-        QStringLiteral("Starting \u2026"));
+        QCoreApplication::translate("ConversionController", "Starting …"));
 }
 
 void ConversionController::warn(Field field, const QString& title, const QString& message) {
@@ -131,27 +143,33 @@ void ConversionController::warn(Field field, const QString& title, const QString
 bool ConversionController::may_write(const QString& out, const QString& src) {
     const QFileInfo existing(out);
     if (existing.isDir()) {
-        warn(Field::name, QStringLiteral("Folder exists"),
-             safe(out) + QStringLiteral(" is a folder. Choose another archive name."));
+        warn(Field::name, QCoreApplication::translate("ConversionController", "Folder exists"),
+             safe(out) + QCoreApplication::translate("ConversionController",
+                                                     " is a folder. Choose another archive name."));
         return false;
     }
     // A source that is not there fails at once, as the conversion would,
     // before any question about the archive it would have replaced.
     const QFileInfo source(src);
     if (!source.isFile() && !source.isDir()) {
-        const QString msg = safe(QStringLiteral("Source not found: ") + src);
-        show_status(QStringLiteral("Error: ") + msg, Tone::error);
-        dialogs_->error(window_, QStringLiteral("Error"), msg);
+        const QString msg =
+            safe(QCoreApplication::translate("ConversionController", "Source not found: ") +
+                 left_to_right(src));
+        show_status(QCoreApplication::translate("ConversionController", "Error: ") + msg,
+                    Tone::error);
+        dialogs_->error(window_, QCoreApplication::translate("ConversionController", "Error"), msg);
         return false;
     }
     // A link is replaced, not followed: a broken one counts too.
     if (!existing.exists() && !existing.isSymLink()) return true;
-    if (dialogs_->question(window_, QStringLiteral("File exists"),
-                           safe(out) + QStringLiteral(" already exists. Replace it?"),
-                           QStringLiteral("Replace")))
+    if (dialogs_->question(window_,
+                           QCoreApplication::translate("ConversionController", "File exists"),
+                           safe(out) + QCoreApplication::translate("ConversionController",
+                                                                   " already exists. Replace it?"),
+                           QCoreApplication::translate("ConversionController", "Replace")))
         return true;
     // Declined: nothing started, and the last conversion's outcome is over.
-    show_status(QStringLiteral("Ready"), Tone::plain);
+    show_status(QCoreApplication::translate("ConversionController", "Ready"), Tone::plain);
     return false;
 }
 
@@ -162,31 +180,39 @@ void ConversionController::show_status(const QString& msg, Tone tone) {
 void ConversionController::show_scan(std::uint64_t files) {
     if (!job_.running()) return;  // a late report of a conversion that ended
     emit scanning();
-    static const QLocale grouping(QLocale::English, QLocale::UnitedStates);
-    emit status_changed(QStringLiteral("Scanning \u2026  ") +
-                            grouping.toString(static_cast<qulonglong>(files)) +
-                            (files == 1 ? QStringLiteral(" file") : QStringLiteral(" files")),
-                        Tone::plain);
+    emit status_changed(
+        QCoreApplication::translate("ConversionController", "Scanning …  %Ln file(s)", nullptr,
+                                    count_arg(files)),
+        Tone::plain);
 }
 
 void ConversionController::conversion_done(const Job::Outcome& outcome, const QString& out) {
     const QString shown = safe(out);
     switch (outcome.kind) {
         case Job::Outcome::Kind::done:
-            show_status(QStringLiteral("Done  \u2192  ") + shown, outcome.tone());
+            show_status(QCoreApplication::translate("ConversionController", "Done  →  ") +
+                            left_to_right(shown),
+                        outcome.tone());
             emit busy_changed(false);
-            offer_folder(*dialogs_, window_, QStringLiteral("Archive created:\n") + shown, out);
+            offer_folder(*dialogs_, window_,
+                         QCoreApplication::translate("ConversionController", "Archive created:\n") +
+                             left_to_right(shown),
+                         out);
             return;
         case Job::Outcome::Kind::cancelled:
             // No box: the user asked for it. The bar starts from the beginning.
-            show_status(QStringLiteral("Cancelled"), outcome.tone());
+            show_status(QCoreApplication::translate("ConversionController", "Cancelled"),
+                        outcome.tone());
             form_.progress.set(0.0);
             emit busy_changed(false);
             return;
         case Job::Outcome::Kind::failed:
-            show_status(QStringLiteral("Error: ") + outcome.message, outcome.tone());
+            show_status(
+                QCoreApplication::translate("ConversionController", "Error: ") + outcome.message,
+                outcome.tone());
             emit busy_changed(false);
-            dialogs_->error(window_, QStringLiteral("Error"), outcome.message);
+            dialogs_->error(window_, QCoreApplication::translate("ConversionController", "Error"),
+                            outcome.message);
             return;
     }
 }

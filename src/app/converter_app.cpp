@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -43,6 +44,7 @@
 #include "archive_window.hpp"
 #include "job.hpp"
 #include "paths.hpp"
+#include "translations.hpp"
 #include "window_frame.hpp"
 
 namespace parvello {
@@ -50,8 +52,12 @@ namespace parvello {
 namespace {
 
 // Alt+C presses it.
-const QString CONVERT_TEXT = QStringLiteral("  &Convert to VARN");
-const QString CONVERTING_TEXT = QStringLiteral("  Converting \u2026");
+QString convert_text() {
+    return QCoreApplication::translate("ConverterApp", "  &Convert to VARN");
+}
+QString converting_text() {
+    return QCoreApplication::translate("ConverterApp", "  Converting …");
+}
 
 // The one local file or folder that `data` carries, or an empty text.
 QString single_local_path(const QMimeData* data) {
@@ -150,16 +156,18 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     form->setContentsMargins(24, 18, 24, 18);
     form->setSpacing(0);
 
-    QVBoxLayout* source = _section_card(form, QStringLiteral("SOURCE"));
+    QVBoxLayout* source =
+        _section_card(form, QCoreApplication::translate("ConverterApp", "SOURCE"));
     const PathRow src_row = _path_row(
-        source, QStringLiteral("&File or folder to compress"), _source_var,
-        [this] { controller_._browse_source(); },
-        QStringLiteral("Click Browse or drag a file / folder here"));
+        source, QCoreApplication::translate("ConverterApp", "&File or folder to compress"),
+        _source_var, [this] { controller_._browse_source(); },
+        QCoreApplication::translate("ConverterApp", "Click Browse or drag a file / folder here"));
     src_row.entry->setObjectName(QStringLiteral("source_entry"));
     _source_entry = src_row.entry;
     src_row.button->setObjectName(QStringLiteral("source_browse"));
     const std::vector<QRadioButton*> radios =
-        _radio_row(source, {QStringLiteral("Fol&der"), QStringLiteral("&Single file")});
+        _radio_row(source, {QCoreApplication::translate("ConverterApp", "Fol&der"),
+                            QCoreApplication::translate("ConverterApp", "&Single file")});
     radios[0]->setObjectName(QStringLiteral("folder_radio"));
     radios[1]->setObjectName(QStringLiteral("file_radio"));
     // The radios show the controller's choice and make it.
@@ -175,39 +183,44 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
     connect(&controller_, &ConversionController::source_kind_changed, this,
             [kind_radio](SourceKind kind) { kind_radio(kind)->setChecked(true); });
 
-    QVBoxLayout* dest = _section_card(form, QStringLiteral("DESTINATION"));
+    QVBoxLayout* dest =
+        _section_card(form, QCoreApplication::translate("ConverterApp", "DESTINATION"));
     const PathRow dest_row = _path_row(
-        dest, QStringLiteral("&Output folder"), _dest_var, [this] { controller_._browse_dest(); },
-        QStringLiteral("Where to save the .varn archive"), QStringLiteral("B&rowse \u2026"));
+        dest, QCoreApplication::translate("ConverterApp", "&Output folder"), _dest_var,
+        [this] { controller_._browse_dest(); },
+        QCoreApplication::translate("ConverterApp", "Where to save the .varn archive"),
+        QCoreApplication::translate("ConverterApp", "B&rowse …"));
     dest_row.entry->setObjectName(QStringLiteral("dest_entry"));
     _dest_entry = dest_row.entry;
     dest_row.button->setObjectName(QStringLiteral("dest_browse"));
     dest->addSpacing(10);
-    QLabel* name_label =
-        text_label(QStringLiteral("&Archive name"), dest->parentWidget(), ui_font(12), "sub");
+    QLabel* name_label = text_label(QCoreApplication::translate("ConverterApp", "&Archive name"),
+                                    dest->parentWidget(), ui_font(12), "sub");
     dest->addWidget(name_label);
     dest->addSpacing(4);
     QGridLayout* name_grid = two_column_row(dest);
     QWidget* name_row = name_grid->parentWidget();
-    QLineEdit* name_entry =
-        form_entry(name_row, QStringLiteral("archive"), QStringLiteral("Archive name"));
+    QLineEdit* name_entry = form_entry(name_row, QStringLiteral("archive"),
+                                       QCoreApplication::translate("ConverterApp", "Archive name"));
     name_entry->setObjectName(QStringLiteral("name_entry"));
     _name_entry = name_entry;
     name_label->setBuddy(name_entry);
     _name_var.bind(name_entry);
     name_grid->addWidget(name_entry, 0, 0);
-    name_grid->addWidget(text_label(QStringLiteral(".varn"), name_row, ui_font(12, true), "accent"),
-                         0, 1);
+    // ".varn", not "varn.", right to left.
+    name_grid->addWidget(
+        text_label(left_to_right(QStringLiteral(".varn")), name_row, ui_font(12, true), "accent"),
+        0, 1);
 
     _progress_card(form);
 
-    _convert_btn = new QPushButton(CONVERT_TEXT, content);
+    _convert_btn = new QPushButton(convert_text(), content);
     _convert_btn->setObjectName(QStringLiteral("convert_btn"));
     _convert_btn->setProperty("role", QStringLiteral("convert"));
     _convert_btn->setFixedHeight(46);
     _convert_btn->setFont(ui_font(14, true));
     _convert_btn->setCursor(Qt::PointingHandCursor);
-    _convert_btn->setAccessibleName(QStringLiteral("Convert to VARN"));
+    _convert_btn->setAccessibleName(QCoreApplication::translate("ConverterApp", "Convert to VARN"));
     connect(_convert_btn, &QPushButton::clicked, &controller_,
             &ConversionController::_start_convert);
     form->addWidget(_convert_btn);
@@ -235,8 +248,9 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
 }
 
 void ConverterApp::_progress_card(QVBoxLayout* stack) {
-    _card = new JobCard(_status_var, _prog_var, QStringLiteral("Conversion progress"),
-                        QStringLiteral("Cancel conversion"), stack->parentWidget());
+    _card = new JobCard(
+        _status_var, _prog_var, QCoreApplication::translate("ConverterApp", "Conversion progress"),
+        QCoreApplication::translate("ConverterApp", "Cancel conversion"), stack->parentWidget());
     stack->addWidget(_card);
     stack->addSpacing(14);
 }
@@ -250,7 +264,7 @@ void ConverterApp::show_busy(bool busy) {
     const bool had_focus = _convert_btn->hasFocus() || cancel->hasFocus();
     _card->show_busy(busy);
     _convert_btn->setEnabled(!busy);
-    _convert_btn->setText(busy ? CONVERTING_TEXT : CONVERT_TEXT);
+    _convert_btn->setText(busy ? converting_text() : convert_text());
     // The keyboard stays on the button that does something now.
     if (had_focus) (busy ? cancel : _convert_btn)->setFocus();
 }

@@ -2,6 +2,7 @@
 // body and footer. The conversion controller beside it does the work.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -67,7 +68,7 @@ private:
     BoundText _source_var;
     BoundText _dest_var;
     BoundText _name_var;
-    BoundText _status_var{QStringLiteral("Ready")};
+    BoundText _status_var{QCoreApplication::translate("Job", "Ready")};
     BoundReal _prog_var{0.0};
     QLineEdit* _source_entry = nullptr;
     QLineEdit* _dest_entry = nullptr;

@@ -1,7 +1,9 @@
 #include "dialogs.hpp"
+#include "translations.hpp"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -102,13 +104,16 @@ namespace {
 // that copies it; the box does not block the window.
 void show_unshown_folder(const QString& folder) {
     const QString path = QDir::toNativeSeparators(folder);
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Show in folder"),
-                                QStringLiteral("No file manager could show the folder:\n") + path,
-                                QMessageBox::NoButton, QApplication::activeWindow());
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Show in folder"),
+        QCoreApplication::translate("Dialogs", "No file manager could show the folder:\n") +
+            left_to_right(path),
+        QMessageBox::NoButton, QApplication::activeWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("unshown_folder_box"));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPushButton* copy = box->addButton(QStringLiteral("Copy"), QMessageBox::ActionRole);
+    QPushButton* copy =
+        box->addButton(QCoreApplication::translate("Dialogs", "Copy"), QMessageBox::ActionRole);
     QObject::connect(copy, &QPushButton::clicked, box,
                      [path] { QGuiApplication::clipboard()->setText(path); });
     box->setDefaultButton(box->addButton(QMessageBox::Ok));

@@ -1,5 +1,6 @@
 #include "job.hpp"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -143,7 +144,7 @@ JobCard::JobCard(BoundText& status, BoundReal& progress, const QString& bar_name
     status_row->setContentsMargins(0, 0, 0, 0);
     status_row->setSpacing(8);
     status_row->addWidget(label_, 1);
-    cancel_ = new QPushButton(QStringLiteral("Ca&ncel"), this);
+    cancel_ = new QPushButton(QCoreApplication::translate("Job", "Ca&ncel"), this);
     cancel_->setObjectName(QStringLiteral("cancel_btn"));
     cancel_->setProperty("role", QStringLiteral("cancel"));
     cancel_->setFixedSize(72, 20);
@@ -204,8 +205,8 @@ bool JobCard::press_cancel() {
 }
 
 void offer_folder(Dialogs& dialogs, QWidget* parent, const QString& message, const QString& path) {
-    if (dialogs.information_with(parent, QStringLiteral("Success"), message,
-                                 QStringLiteral("Show in folder")))
+    if (dialogs.information_with(parent, QCoreApplication::translate("Job", "Success"), message,
+                                 QCoreApplication::translate("Job", "Show in folder")))
         dialogs.show_in_folder(path);
 }
 

@@ -13,6 +13,7 @@
 #include "converter_app.hpp"
 #include "open_path.hpp"
 #include "theme.hpp"
+#include "translations.hpp"
 
 namespace {
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication app(qt_argc, argv);
     parvello::fix_base_dir(parvello::find_base_dir(QCoreApplication::applicationDirPath()));
+    parvello::install_translations();
     parvello::apply_light_theme(app);
     parvello::start_windows(parvello::plan_start(parvello::program_arguments(argc, argv)));
     return parvello::run_until_closed();

@@ -1,5 +1,7 @@
 #include "open_path.hpp"
+#include "translations.hpp"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -24,23 +26,29 @@ StartPlan plan_extract_here(const QStringList& args) {
     StartPlan plan;
     const QString option = QString::fromLatin1(EXTRACT_HERE_OPTION);
     if (args.size() != 1) {
-        plan.warning_title = args.isEmpty() ? QStringLiteral("Missing archive")
-                                            : QStringLiteral("Too many arguments");
-        plan.warning = option + QStringLiteral(" unpacks one archive. ");
-        plan.warning += args.isEmpty() ? QStringLiteral("No archive was given.")
-                                       : QStringLiteral("These arguments were not opened:\n") +
-                                             args.join(u'\n');
+        plan.warning_title = args.isEmpty()
+                                 ? QCoreApplication::translate("OpenPath", "Missing archive")
+                                 : QCoreApplication::translate("OpenPath", "Too many arguments");
+        plan.warning = option + QCoreApplication::translate("OpenPath", " unpacks one archive. ");
+        plan.warning +=
+            args.isEmpty()
+                ? QCoreApplication::translate("OpenPath", "No archive was given.")
+                : QCoreApplication::translate("OpenPath", "These arguments were not opened:\n") +
+                      args.join(u'\n');
         return plan;
     }
     const QString& path = args.front();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        plan.warning_title = QStringLiteral("Not found");
-        plan.warning = QStringLiteral("This archive does not exist:\n") + path;
+        plan.warning_title = QCoreApplication::translate("OpenPath", "Not found");
+        plan.warning = QCoreApplication::translate("OpenPath", "This archive does not exist:\n") +
+                       left_to_right(path);
         return plan;
     }
     if (!is_varn_archive(path)) {
-        plan.warning_title = QStringLiteral("Not an archive");
-        plan.warning = QStringLiteral("This file is not a VARN archive:\n") + path;
+        plan.warning_title = QCoreApplication::translate("OpenPath", "Not an archive");
+        plan.warning =
+            QCoreApplication::translate("OpenPath", "This file is not a VARN archive:\n") +
+            left_to_right(path);
         return plan;
     }
     plan.kind = StartPlan::Kind::archive;
@@ -61,15 +69,17 @@ StartPlan plan_start(const QStringList& args) {
             plan.open_archive = true;
             return plan;
         }
-        plan.warning_title = QStringLiteral("Too many arguments");
+        plan.warning_title = QCoreApplication::translate("OpenPath", "Too many arguments");
         plan.warning = QString::fromLatin1(OPEN_ARCHIVE_OPTION) +
-                       QStringLiteral(" takes no argument. These arguments were not opened:\n") +
+                       QCoreApplication::translate(
+                           "OpenPath", " takes no argument. These arguments were not opened:\n") +
                        args.mid(1).join(u'\n');
         return plan;
     }
     if (args.size() > 1) {
-        plan.warning_title = QStringLiteral("Too many arguments");
-        plan.warning = QStringLiteral(
+        plan.warning_title = QCoreApplication::translate("OpenPath", "Too many arguments");
+        plan.warning = QCoreApplication::translate(
+                           "OpenPath",
                            "Parvello Converter opens one file or folder at a time. These "
                            "arguments were not opened:\n") +
                        args.join(u'\n');
@@ -78,8 +88,10 @@ StartPlan plan_start(const QStringList& args) {
     const QString& path = args.front();
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
-        plan.warning_title = QStringLiteral("Not found");
-        plan.warning = QStringLiteral("This file or folder does not exist:\n") + path;
+        plan.warning_title = QCoreApplication::translate("OpenPath", "Not found");
+        plan.warning =
+            QCoreApplication::translate("OpenPath", "This file or folder does not exist:\n") +
+            left_to_right(path);
         return plan;
     }
     if (is_varn_archive(path)) {

@@ -1,6 +1,9 @@
 #include "theme.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -295,12 +298,15 @@ PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value,
     caption->setBuddy(entry);
     grid->addWidget(entry, 0, 0);
 
-    auto* button = new QPushButton(browse, row);
+    auto* button = new QPushButton(
+        browse.isEmpty() ? QCoreApplication::translate("Theme", "&Browse …") : browse, row);
     button->setProperty("role", QStringLiteral("browse"));
-    button->setFixedSize(90, 36);
     button->setFont(ui_font(12));
+    // 90 pixels, or what a longer language's word needs.
+    button->ensurePolished();
+    button->setFixedSize(std::max(90, button->sizeHint().width()), 36);
     button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(QStringLiteral("Browse: ") + plain_text(label));
+    button->setAccessibleName(QCoreApplication::translate("Theme", "Browse: ") + plain_text(label));
     QObject::connect(button, &QPushButton::clicked, parent,
                      [handler = std::move(handler)] { handler(); });
     grid->addWidget(button, 0, 1);

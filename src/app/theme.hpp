@@ -124,9 +124,9 @@ struct PathRow {
 // Adds to `stack` a field label and beneath it an entry bound to `value`
 // with a "Browse …" button that calls `handler`. An "&" in `label` or
 // `browse` marks the letter that Alt presses with: the label's gives the
-// keyboard to the entry.
+// keyboard to the entry. An empty `browse` is "&Browse …".
 PathRow _path_row(QVBoxLayout* stack, const QString& label, BoundText& value,
                   std::function<void()> handler, const QString& placeholder = {},
-                  const QString& browse = QStringLiteral("&Browse \u2026"));
+                  const QString& browse = {});
 
 }  // namespace parvello

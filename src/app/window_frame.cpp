@@ -1,5 +1,6 @@
 #include "window_frame.hpp"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -108,6 +109,8 @@ void build_header(QWidget* window, QVBoxLayout* stack) {
     auto* title = new QFrame(header);
     title->setObjectName(QStringLiteral("title"));
     auto* title_row = new QHBoxLayout(title);
+    // The product's name reads left to right in either direction.
+    title->setLayoutDirection(Qt::LeftToRight);
     title_row->setContentsMargins(0, 0, 0, 4);
     title_row->setSpacing(0);
     QLabel* product = text_label(QStringLiteral("Parvello"), title, ui_font(20, true), "product");
@@ -144,8 +147,9 @@ void build_footer(QWidget* window, QVBoxLayout* stack) {
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
     row->addWidget(
-        text_label(QStringLiteral("Parvello Converter  \u2022  Custom VARN archive format"), footer,
-                   ui_font(10), "sub"),
+        text_label(QCoreApplication::translate("WindowFrame",
+                                               "Parvello Converter  •  Custom VARN archive format"),
+                   footer, ui_font(10), "sub"),
         0, Qt::AlignVCenter);
     row->addStretch(1);
     stack->addWidget(footer);

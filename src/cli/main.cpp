@@ -1243,7 +1243,10 @@ int main(int argc, char** argv) {
     CLI::App app{"Packs a file or a folder into a .varn archive, lists and unpacks archives.",
                  "varn"};
     app.formatter(std::make_shared<Help>());
-    app.footer("Run 'varn COMMAND --help' for more on a command.");
+    app.footer(
+        "Run 'varn COMMAND --help' for more on a command.\n"
+        "varn's messages are in English whatever the system's language, so that scripts can "
+        "read them.");
     app.set_version_flag("--version", version);
     // "/" starts a path on every platform, never an option (CLI11 would take
     // "/x" for one on Windows); subcommands inherit this as they are added.

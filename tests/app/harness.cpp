@@ -79,6 +79,7 @@
 #include "converter_app.hpp"
 #include "dialogs.hpp"
 #include "theme.hpp"
+#include "translations.hpp"
 
 namespace {
 
@@ -433,6 +434,12 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
     parvello::fix_base_dir(QCoreApplication::applicationDirPath());
+    // The scripts read English texts; PARVELLO_LANGUAGE (a locale name)
+    // shows another language, as for the screenshots.
+    const QByteArray language = qgetenv("PARVELLO_LANGUAGE");
+    parvello::install_translations(language.isEmpty()
+                                       ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                       : QLocale(QString::fromLatin1(language)));
     parvello::apply_light_theme(app);
     const QString first = QString::fromLocal8Bit(argv[1]);
     if (first == u"extract" && argc >= 4)

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "theme.hpp"
+#include "translations.hpp"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
     parvello::fix_base_dir(QCoreApplication::applicationDirPath());
+    // The tests read the English texts, whatever the machine's language.
+    parvello::install_translations(QLocale(QLocale::English, QLocale::UnitedStates));
     parvello::apply_light_theme(app);
     return RUN_ALL_TESTS();
 }
