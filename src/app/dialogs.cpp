@@ -35,6 +35,11 @@ QString NativeDialogs::choose_file(QWidget* parent, const QString& title, const 
     return QFileDialog::getOpenFileName(parent, title, start, filter);
 }
 
+QStringList NativeDialogs::choose_files(QWidget* parent, const QString& title,
+                                        const QString& start) {
+    return QFileDialog::getOpenFileNames(parent, title, start);
+}
+
 void NativeDialogs::warning(QWidget* parent, const QString& title, const QString& message) {
     QMessageBox::warning(parent, title, message);
 }

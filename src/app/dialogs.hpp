@@ -21,6 +21,12 @@ public:
     // An existing file, or an empty text when cancelled.
     virtual QString choose_file(QWidget* parent, const QString& title, const QString& filter,
                                 const QString& start) = 0;
+    // Existing files, none when cancelled; by default the one choose_file
+    // gives.
+    virtual QStringList choose_files(QWidget* parent, const QString& title, const QString& start) {
+        const QString file = choose_file(parent, title, QString(), start);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
     virtual void warning(QWidget* parent, const QString& title, const QString& message) = 0;
     virtual void information(QWidget* parent, const QString& title, const QString& message) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& message) = 0;
@@ -82,6 +88,7 @@ public:
     QString choose_folder(QWidget* parent, const QString& title, const QString& start) override;
     QString choose_file(QWidget* parent, const QString& title, const QString& filter,
                         const QString& start) override;
+    QStringList choose_files(QWidget* parent, const QString& title, const QString& start) override;
     void warning(QWidget* parent, const QString& title, const QString& message) override;
     void information(QWidget* parent, const QString& title, const QString& message) override;
     void error(QWidget* parent, const QString& title, const QString& message) override;
