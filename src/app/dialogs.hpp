@@ -54,6 +54,14 @@ public:
         information(parent, title, message);
         return false;
     }
+    // The same, with `details` under the box's "Show details"; without a
+    // box of its own, as information_with().
+    virtual bool information_with_details(QWidget* parent, const QString& title,
+                                          const QString& message, const QString& action,
+                                          const QString& details) {
+        (void)details;
+        return information_with(parent, title, message, action);
+    }
     // Opens the system's file manager at `path`, selecting it where the
     // platform allows.
     virtual void show_in_folder(const QString& path) { (void)path; }
@@ -98,6 +106,8 @@ public:
                const QStringList& choices) override;
     bool information_with(QWidget* parent, const QString& title, const QString& message,
                           const QString& action) override;
+    bool information_with_details(QWidget* parent, const QString& title, const QString& message,
+                                  const QString& action, const QString& details) override;
     void show_in_folder(const QString& path) override;
     void open_file(const QString& path, std::function<void()> failed) override;
     // Windows' own "Open with" chooser; elsewhere none.

@@ -203,9 +203,13 @@ bool JobCard::press_cancel() {
     return true;
 }
 
-void offer_folder(Dialogs& dialogs, QWidget* parent, const QString& message, const QString& path) {
-    if (dialogs.information_with(parent, QStringLiteral("Success"), message,
-                                 QStringLiteral("Show in folder")))
+void offer_folder(Dialogs& dialogs, QWidget* parent, const QString& message, const QString& path,
+                  const QString& details) {
+    if (details.isEmpty()
+            ? dialogs.information_with(parent, QStringLiteral("Success"), message,
+                                       QStringLiteral("Show in folder"))
+            : dialogs.information_with_details(parent, QStringLiteral("Success"), message,
+                                               QStringLiteral("Show in folder"), details))
         dialogs.show_in_folder(path);
 }
 

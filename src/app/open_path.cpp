@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 // windows.h must come first.
@@ -67,12 +69,39 @@ StartPlan plan_start(const QStringList& args) {
                        args.mid(1).join(u'\n');
         return plan;
     }
-    if (args.size() > 1) {
+    const auto option = [](const QString& a) {
+        return a == QLatin1StringView(EXTRACT_HERE_OPTION) ||
+               a == QLatin1StringView(OPEN_ARCHIVE_OPTION);
+    };
+    if (args.size() > 1 && std::any_of(args.begin(), args.end(), option)) {
         plan.warning_title = QStringLiteral("Too many arguments");
         plan.warning = QStringLiteral(
                            "Parvello Converter opens one file or folder at a time. These "
                            "arguments were not opened:\n") +
                        args.join(u'\n');
+        return plan;
+    }
+    if (args.size() > 1) {
+        // Several items are packed together, as a file manager's selection;
+        // those not there are named and the others taken.
+        QStringList missing;
+        for (const QString& path : args) {
+            if (!path.isEmpty() && QFileInfo::exists(path))
+                plan.sources.push_back(path);
+            else
+                missing.push_back(path);
+        }
+        if (!missing.isEmpty()) {
+            plan.warning_title = QObject::tr("Not found");
+            plan.warning =
+                QObject::tr("These files or folders do not exist:\n%1").arg(missing.join(u'\n'));
+        }
+        if (plan.sources.size() == 1) {
+            StartPlan one = plan_start(plan.sources);
+            one.warning_title = plan.warning_title;
+            one.warning = plan.warning;
+            return one;
+        }
         return plan;
     }
     const QString& path = args.front();
@@ -114,12 +143,12 @@ QString command_line_text(const QStringList& args) {
     if (first == QLatin1StringView("--version")) return QString::fromLatin1(VERSION) + u'\n';
     if (first != QLatin1StringView("--help") && first != QLatin1StringView("-h")) return {};
     return QStringLiteral(
-               "Usage: parvello-converter [PATH]\n"
+               "Usage: parvello-converter [PATH...]\n"
                "       parvello-converter %1 ARCHIVE\n"
                "       parvello-converter %2\n"
                "Opens the Parvello Converter window. PATH, an archive (a file that starts\n"
                "with VARN), opens in the archive window; any other file or folder becomes\n"
-               "the source to pack.\n"
+               "the source to pack. Several paths are packed together into one archive.\n"
                "\n"
                "  %1 ARCHIVE  unpack ARCHIVE into a new folder beside it\n"
                "  %2          ask for an archive to open, as Ctrl+O does\n"
@@ -144,6 +173,7 @@ QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) 
     if (!plan.warning_title.isEmpty()) dialogs->warning(nullptr, plan.warning_title, plan.warning);
     auto* window = new ConverterApp(dialogs);
     if (!plan.path.isEmpty()) window->controller().take_source(plan.path);
+    if (!plan.sources.isEmpty()) window->controller().take_sources(plan.sources);
     window->show();
     if (plan.open_archive) QTimer::singleShot(0, window, [window] { window->_open_archive(); });
     return window;

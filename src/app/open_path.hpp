@@ -21,6 +21,8 @@ struct StartPlan {
     QString path;
     // The converter's Folder/Single file choice for `path`: "folder" or "file".
     QString type = QStringLiteral("folder");
+    // Several paths for the converter, packed together into one archive.
+    QStringList sources;
     // Whether the archive window starts unpacking at once into the folder it
     // proposes (--extract-here).
     bool extract_here = false;
@@ -42,8 +44,9 @@ inline constexpr const char* OPEN_ARCHIVE_OPTION = "--open-archive";
 // The plan for the arguments after the program's name: none starts the
 // converter as it always starts; a file that begins with the archive magic,
 // whatever its name, opens the archive window; any other file or folder
-// fills the converter's source. More than one argument, or a path that does
-// not exist, warns and starts the plain converter. --extract-here followed by
+// fills the converter's source. Several paths are the converter's sources,
+// packed together (those that do not exist named in a warning); a path that
+// does not exist warns and starts the plain converter. --extract-here followed by
 // exactly one archive opens its window and unpacks it at once; the option
 // with anything else warns and starts the plain converter. --open-archive
 // alone starts the converter asking for an archive to open.

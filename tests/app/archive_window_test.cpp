@@ -819,6 +819,7 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         QString path, type, warning_title;
         bool extract_here = false;
         bool open_archive = false;
+        QStringList sources = {};  // packed together
     };
     const QString pdf = qpath(tmp.path() / "report.pdf");
     const QString bin = qpath(tmp.path() / "sent-as.bin");
@@ -835,7 +836,10 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         {{bin}, Kind::archive, bin, "folder", ""},
         {{missing}, Kind::converter, "", "folder", "Not found"},
         {{""}, Kind::converter, "", "folder", "Not found"},
-        {{pdf, folder}, Kind::converter, "", "folder", "Too many arguments"},
+        {{pdf, folder}, Kind::converter, "", "folder", "", false, false, {pdf, folder}},
+        {{pdf, missing, bin}, Kind::converter, "", "folder", "Not found", false, false, {pdf, bin}},
+        {{missing, pdf}, Kind::converter, pdf, "file", "Not found"},
+        {{pdf, open}, Kind::converter, "", "folder", "Too many arguments"},
         {{here, bin}, Kind::archive, bin, "folder", "", true},
         {{here}, Kind::converter, "", "folder", "Missing archive"},
         {{here, bin, bin}, Kind::converter, "", "folder", "Too many arguments"},
@@ -857,10 +861,12 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         EXPECT_EQ(plan.warning_title, c.warning_title);
         EXPECT_EQ(plan.extract_here, c.extract_here);
         EXPECT_EQ(plan.open_archive, c.open_archive);
+        EXPECT_EQ(plan.sources, c.sources);
         EXPECT_EQ(plan.warning.isEmpty(), c.warning_title.isEmpty());
     }
     EXPECT_TRUE(plan_start({here, pdf}).warning.contains(pdf));
     EXPECT_TRUE(plan_start({missing}).warning.contains(missing));
+    EXPECT_TRUE(plan_start({pdf, missing, bin}).warning.contains(missing));
 #ifndef _WIN32
     // A pipe is not opened to look for the magic: that could wait for ever.
     const fs::path fifo = tmp.path() / "pipe.varn";
@@ -879,8 +885,8 @@ TEST(CommandLine, VersionAndHelpAreAnsweredWithoutAWindow) {
     const std::vector<Case> cases = {
         {{"--version"}, QString::fromLatin1(VERSION) + "\n"},
         {{"--version", "x"}, QString::fromLatin1(VERSION) + "\n"},
-        {{"--help"}, "Usage: parvello-converter [PATH]\n"},
-        {{"-h"}, "Usage: parvello-converter [PATH]\n"},
+        {{"--help"}, "Usage: parvello-converter [PATH...]\n"},
+        {{"-h"}, "Usage: parvello-converter [PATH...]\n"},
         {{}, ""},
         {{"photos"}, ""},
         {{"photos", "--version"}, ""},
@@ -911,10 +917,22 @@ TEST_F(ArchiveWindowTest, StartWindowsFillsTheConverterAsBrowseWould) {
     EXPECT_EQ(text_of(*app, "dest_entry"), QDir::toNativeSeparators(qpath(tmp.path())));
     EXPECT_TRUE(dialogs->boxes.empty());
 
-    std::unique_ptr<QWidget> warned(start_windows(plan_start({folder, folder}), dialogs));
+    // Several items are packed together; one given twice is one.
+    std::unique_ptr<QWidget> twice(start_windows(plan_start({folder, folder}), dialogs));
+    EXPECT_EQ(text_of(*qobject_cast<ConverterApp*>(twice.get()), "source_entry"), folder);
+    varn::test::write_file(tmp.path() / "a.txt", "a");
+    std::unique_ptr<QWidget> both(
+        start_windows(plan_start({folder, qpath(tmp.path() / "a.txt")}), dialogs));
+    EXPECT_EQ(text_of(*qobject_cast<ConverterApp*>(both.get()), "source_entry"), "2 items");
+    EXPECT_EQ(text_of(*qobject_cast<ConverterApp*>(both.get()), "name_entry"),
+              QDir(qpath(tmp.path())).dirName());
+    EXPECT_TRUE(dialogs->boxes.empty());
+
+    std::unique_ptr<QWidget> warned(
+        start_windows(plan_start({qpath(tmp.path() / "missing"), folder}), dialogs));
     auto* plain = qobject_cast<ConverterApp*>(warned.get());
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(text_of(*plain, "source_entry"), "");
+    EXPECT_EQ(text_of(*plain, "source_entry"), folder);
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].kind, "warning");
 
