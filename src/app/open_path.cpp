@@ -1,8 +1,15 @@
 #include "open_path.hpp"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -53,11 +60,69 @@ StartPlan plan_extract_here(const QStringList& args) {
 
 }  // namespace
 
+QString gather_folder() {
+#ifdef _WIN32
+    const QString base = QDir::tempPath();  // the user's own
+#else
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath() + QStringLiteral("/parvello-converter-") +
+               qEnvironmentVariable("USER");
+#endif
+    return base + QStringLiteral("/parvello-converter-gather");
+}
+
+QStringList gather_items(const QStringList& items, const QString& folder, int quiet_ms) {
+    QDir().mkpath(folder);
+    QLockFile lock(folder + QStringLiteral("/gather.lock"));
+    QStringList gathered = items;
+    if (!lock.tryLock(0)) {
+        // Left for the gatherer, whole or not at all.
+        const QString name = folder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                             QStringLiteral(".items");
+        QSaveFile out(name);
+        if (!out.open(QIODevice::WriteOnly)) return items;
+        out.write(items.join(u'\n').toUtf8());
+        if (!out.commit()) return items;
+        while (QFile::exists(name))
+            if (lock.tryLock(25)) break;
+        if (!lock.isLocked()) return {};  // taken
+        gathered.clear();                 // this one's own file is read below with the others
+    }
+    QElapsedTimer quiet;
+    quiet.start();
+    for (;;) {
+        const QFileInfoList left = QDir(folder).entryInfoList(
+            {QStringLiteral("*.items")}, QDir::Files, QDir::Time | QDir::Reversed);
+        for (const QFileInfo& f : left) {
+            QFile in(f.filePath());
+            if (!in.open(QIODevice::ReadOnly)) continue;
+            gathered += QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            in.close();
+            QFile::remove(f.filePath());
+            quiet.restart();
+        }
+        if (quiet.elapsed() >= quiet_ms) break;
+        QThread::msleep(20);
+    }
+    return gathered;
+}
+
 StartPlan plan_start(const QStringList& args) {
     StartPlan plan;
     if (args.isEmpty()) return plan;
     if (args.front() == QLatin1StringView(EXTRACT_HERE_OPTION))
         return plan_extract_here(args.mid(1));
+    // The items a file manager picked, packed together (one alone as any
+    // path given).
+    if (args.front() == QLatin1StringView(CONVERT_OPTION)) {
+        if (args.size() > 1) return plan_start(args.mid(1));
+        plan.warning_title = QStringLiteral("Missing source");
+        plan.warning =
+            QString::fromLatin1(CONVERT_OPTION) +
+            QStringLiteral(" packs the files and folders given after it. None was given.");
+        return plan;
+    }
     if (args.front() == QLatin1StringView(OPEN_ARCHIVE_OPTION)) {
         if (args.size() == 1) {
             plan.open_archive = true;
@@ -152,6 +217,9 @@ QString command_line_text(const QStringList& args) {
                "\n"
                "  %1 ARCHIVE  unpack ARCHIVE into a new folder beside it\n"
                "  %2          ask for an archive to open, as Ctrl+O does\n"
+               "  --convert PATH...       pack PATHs into one archive, with those of the\n"
+               "                          programs started so at the same time (a file\n"
+               "                          manager's \"Convert to VARN\" on several items)\n"
                "  -h, --help              print this help and exit\n"
                "  --version               print the version and exit\n"
                "\n"

@@ -875,6 +875,40 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
 #endif
 }
 
+// "Convert to VARN" on several items in Explorer starts one process for each:
+// those started together hand their items to one, which goes on with all of
+// them, while the others end; --convert plans them as sources.
+TEST_F(ArchiveWindowTest, ProcessesStartedTogetherGatherTheirItemsInOne) {
+    const QString folder = qpath(tmp.path() / "meet");
+    constexpr int STARTED = 5;
+    std::vector<QStringList> got(STARTED);
+    std::vector<std::thread> processes;
+    for (int i = 0; i < STARTED; ++i)
+        processes.emplace_back(
+            [&, i] { got[i] = gather_items({QStringLiteral("item%1").arg(i)}, folder, 300); });
+    for (std::thread& t : processes) t.join();
+    QStringList all;
+    int gatherers = 0;
+    for (const QStringList& g : got) {
+        if (g.isEmpty()) continue;
+        ++gatherers;
+        all += g;
+    }
+    EXPECT_EQ(gatherers, 1);
+    all.sort();
+    EXPECT_EQ(all, (QStringList{"item0", "item1", "item2", "item3", "item4"}));
+    EXPECT_TRUE(QDir(folder).entryList({"*.items"}, QDir::Files).isEmpty());
+    // Alone, a process goes on with its own items.
+    EXPECT_EQ(gather_items({"a", "b"}, folder, 50), (QStringList{"a", "b"}));
+
+    varn::test::write_file(tmp.path() / "a.txt", "a");
+    varn::test::write_file(tmp.path() / "b.txt", "b");
+    const QString a = qpath(tmp.path() / "a.txt"), b = qpath(tmp.path() / "b.txt");
+    EXPECT_EQ(plan_start({"--convert", a, b}).sources, (QStringList{a, b}));
+    EXPECT_EQ(plan_start({"--convert", a}).path, a);
+    EXPECT_EQ(plan_start({"--convert"}).warning_title, "Missing source");
+}
+
 // --version and --help are answered on standard output; anything else is
 // for plan_start, an option in another place too.
 TEST(CommandLine, VersionAndHelpAreAnsweredWithoutAWindow) {
