@@ -117,10 +117,9 @@ StartPlan plan_start(const QStringList& args) {
     // path given).
     if (args.front() == QLatin1StringView(CONVERT_OPTION)) {
         if (args.size() > 1) return plan_start(args.mid(1));
-        plan.warning_title = QStringLiteral("Missing source");
-        plan.warning =
-            QString::fromLatin1(CONVERT_OPTION) +
-            QStringLiteral(" packs the files and folders given after it. None was given.");
+        plan.warning_title = QObject::tr("Missing source");
+        plan.warning = QObject::tr("%1 packs the files and folders given after it. None was given.")
+                           .arg(QString::fromLatin1(CONVERT_OPTION));
         return plan;
     }
     if (args.front() == QLatin1StringView(OPEN_ARCHIVE_OPTION)) {

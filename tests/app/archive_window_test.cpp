@@ -1508,17 +1508,18 @@ TEST_F(ArchiveWindowTest, CtrlOOpensAnArchiveFromTheConverter) {
 
 // --- changing the archive -------------------------------------------------------------
 
-// Drops `paths` from the file manager onto the window.
+// Drops `paths` from the file manager onto the window's list.
 bool drop_files(ArchiveWindow& w, const std::vector<fs::path>& paths) {
+    QWidget* list = child<QTableView>(w, "entry_list")->viewport();
     QMimeData data;
     QList<QUrl> urls;
     for (const fs::path& p : paths) urls.push_back(QUrl::fromLocalFile(qpath(p)));
     data.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &enter);
+    QCoreApplication::sendEvent(list, &enter);
     if (!enter.isAccepted()) return false;
     QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &dropped);
+    QCoreApplication::sendEvent(list, &dropped);
     return dropped.isAccepted();
 }
 
