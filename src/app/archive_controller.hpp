@@ -67,6 +67,8 @@ public:
     [[nodiscard]] bool indexing() const { return indexing_; }
     // A job on the records runs (or its end is being shown).
     [[nodiscard]] bool busy() const { return busy_; }
+    // The job that runs changes the archive.
+    [[nodiscard]] bool changing() const { return busy_ && run_.kind == Run::Kind::change; }
     // A drop waits for its files in an event loop of its own.
     [[nodiscard]] bool dragging() const { return drag_wait_ != nullptr; }
     // How reading the table ended; valid once indexing() is false.

@@ -807,8 +807,10 @@ void ArchiveWindow::show_busy(bool busy) {
     _dest_browse->setEnabled(!busy);
     _compare_btn->setEnabled(!busy);
     _extract_btn->setEnabled(!busy);
-    if (busy)
+    if (busy && !controller_.changing())
         _extract_btn->setText(EXTRACTING_TEXT);
+    else if (busy)
+        _extract_btn->setText(tr("  Changing the archive \u2026"));
     else
         show_extract_label();
     _card->show_busy(busy);

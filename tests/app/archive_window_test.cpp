@@ -1676,6 +1676,9 @@ TEST_F(ArchiveWindowTest, CancelDuringAChangeAndAReadOnlyArchiveLeaveItAsItWas) 
         ASSERT_TRUE(drop_files(w, added));
         ASSERT_TRUE(wait_until([&] { return held.held(); }));
         ASSERT_TRUE(child<QPushButton>(w, "cancel_btn")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(w, "extract_btn")->isEnabled());
+        EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()),
+                  "  Changing the archive \u2026");
         child<QPushButton>(w, "cancel_btn")->click();
         held.release();
         ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
