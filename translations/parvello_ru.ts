@@ -682,6 +682,26 @@ Cannot be unpacked: </source>
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Missing source</source>
+        <translation type="unfinished">Не указан источник</translation>
+    </message>
+    <message>
+        <source>%1 packs the files and folders given after it. None was given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation type="unfinished">Не найдено</translation>
+    </message>
+    <message>
+        <source>These files or folders do not exist:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Theme</name>
     <message>
         <source>Browse: </source>
@@ -697,6 +717,248 @@ Cannot be unpacked: </source>
     <message>
         <source>Parvello Converter  •  Custom VARN archive format</source>
         <translation>Parvello Converter  •  Собственный формат архивов VARN</translation>
+    </message>
+</context>
+<context>
+    <name>parvello::ArchiveController</name>
+    <message>
+        <source>Read-only archive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This archive is read-only and cannot be changed:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Names exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 item added has a name the archive already holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 items added have names the archive already holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation type="unfinished">Заменить</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation type="unfinished">Пропустить</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation type="unfinished">Сохранить оба</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation type="unfinished">Готово</translation>
+    </message>
+    <message>
+        <source>Checking …</source>
+        <translation type="unfinished">Проверка …</translation>
+    </message>
+    <message>
+        <source>Remove 1 item from the archive?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove %1 items from the archive?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changing the archive …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled: the archive is unchanged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished">Ошибка</translation>
+    </message>
+    <message>
+        <source>%1 added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 replaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 kept beside</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 skipped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>parvello::ArchiveWindow</name>
+    <message>
+        <source>Add files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  Changing the archive …</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>parvello::ConversionController</name>
+    <message>
+        <source>%1 items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 empty folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 link to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 broken link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 FIFO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 socket</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 other special file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 empty folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 links to folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 broken links</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 FIFOs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sockets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 other special files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changed while read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left out: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; changed while read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>empty folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>link to a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>broken link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FIFO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>socket</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>special file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>changed while read</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -45,13 +45,17 @@ VIAddVersionKey "LegalCopyright" "Parvello"
 !include "${FILES}"
 
 ; The Explorer verb "Convert to VARN" on the class `cls` ("*" for every file,
-; "Directory" for folders): the program opens with the item as its source.
+; "Directory" for folders), offered for any number of items picked (Player;
+; the default stops at 15). Explorer starts the command once for each item:
+; --convert makes the processes started together gather their items into one
+; window, which packs them into one archive.
 !macro WriteVerb cls
   WriteRegStr HKLM "Software\Classes\${cls}\shell\${VERB}" "" "Convert to VARN"
   WriteRegStr HKLM "Software\Classes\${cls}\shell\${VERB}" "MUIVerb" "Convert to VARN"
   WriteRegStr HKLM "Software\Classes\${cls}\shell\${VERB}" "Icon" "$INSTDIR\parvello-converter.exe,0"
+  WriteRegStr HKLM "Software\Classes\${cls}\shell\${VERB}" "MultiSelectModel" "Player"
   WriteRegStr HKLM "Software\Classes\${cls}\shell\${VERB}\command" "" \
-              '"$INSTDIR\parvello-converter.exe" "%1"'
+              '"$INSTDIR\parvello-converter.exe" --convert "%1"'
 !macroend
 
 Section "Install"

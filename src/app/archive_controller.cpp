@@ -600,6 +600,153 @@ void ArchiveController::comparison_done(const Job::Outcome& outcome, Comparison&
     emit job_finished();
 }
 
+// --- changing the archive -------------------------------------------------------------
+
+// A read-only archive, or one in a folder that cannot be written (a
+// read-only medium), is said to be so before anything starts.
+bool ArchiveController::changeable() {
+    const QFileInfo file(archive_);
+    const QFileInfo folder(file.absolutePath());
+    if (file.isWritable() && (file.permissions() & QFileDevice::WriteOwner) && folder.isWritable())
+        return true;
+    dialogs_->warning(window_, tr("Read-only archive"),
+                      tr("This archive is read-only and cannot be changed:\n%1")
+                          .arg(QDir::toNativeSeparators(archive_)));
+    return false;
+}
+
+void ArchiveController::add_files(const std::string& into) {
+    if (busy_ || indexing_) return;
+    const QStringList files =
+        dialogs_->choose_files(window_, tr("Add files"), QFileInfo(archive_).absolutePath());
+    if (!files.isEmpty()) add(files, into);
+}
+
+void ArchiveController::add_folder(const std::string& into) {
+    if (busy_ || indexing_) return;
+    const QString folder =
+        dialogs_->choose_folder(window_, tr("Add folder"), QFileInfo(archive_).absolutePath());
+    if (!folder.isEmpty()) add({folder}, into);
+}
+
+// Adding first looks (on the worker, the bar busy) at which of the names
+// added the archive holds already; those are asked about before anything
+// is written.
+void ArchiveController::add(const QStringList& paths, const std::string& into) {
+    if (busy_ || indexing_ || paths.isEmpty() || !changeable()) return;
+    auto options = std::make_shared<varn::ChangeOptions>();
+    for (const QString& path : paths)
+        options->add.push_back({QDir::cleanPath(path).toStdString(), into});
+    run_ = Run{Run::Kind::change, {}, {}, static_cast<std::uint64_t>(paths.size())};
+    set_busy(true);
+    show_checking(true);
+    auto present = std::make_shared<std::uint64_t>(0);
+    job_.start(
+        [src = archive_.toStdString(), options, present](WorkerLink&, std::stop_token stop) {
+            varn::ChangeOptions look = *options;
+            look.existing = varn::OnExisting::skip;
+            varn::change_preview(
+                src, look,
+                [&](const varn::ChangeEntry& e) {
+                    if (e.kind == varn::Change::skipped) ++*present;
+                },
+                stop);
+        },
+        [this, options, present](const Job::Outcome& outcome) {
+            show_checking(false);
+            if (outcome.kind != Job::Outcome::Kind::done) {
+                change_done(outcome, {});
+                return;
+            }
+            if (*present > 0) {
+                const int choice = dialogs_->choose(
+                    window_, tr("Names exist"),
+                    *present == 1 ? tr("1 item added has a name the archive already holds.")
+                                  : tr("%1 items added have names the archive already holds.")
+                                        .arg(format_count(*present)),
+                    {tr("Replace"), tr("Skip"), tr("Keep both")});
+                if (choice < 0) {
+                    set_busy(false);
+                    emit status_changed(tr("Ready"), Tone::plain);
+                    emit job_finished();
+                    return;
+                }
+                options->existing = choice == 0   ? varn::OnExisting::replace
+                                    : choice == 1 ? varn::OnExisting::skip
+                                                  : varn::OnExisting::keep_both;
+            }
+            run_change(options);
+        },
+        tr("Checking \u2026"));
+}
+
+void ArchiveController::remove(const std::vector<std::string>& names, std::uint64_t items) {
+    if (busy_ || indexing_ || names.empty() || !changeable()) return;
+    const QString message = items == 1
+                                ? tr("Remove 1 item from the archive?")
+                                : tr("Remove %1 items from the archive?").arg(format_count(items));
+    if (!dialogs_->question(window_, tr("Remove"), message, tr("Remove"))) return;
+    auto options = std::make_shared<varn::ChangeOptions>();
+    options->remove = names;
+    run_ = Run{Run::Kind::change, {}, {}, items};
+    set_busy(true);
+    show_checking(false);
+    run_change(options);
+}
+
+void ArchiveController::run_change(std::shared_ptr<varn::ChangeOptions> options) {
+    form_.progress.set(0.0);
+    auto summary = std::make_shared<varn::ChangeSummary>();
+    job_.start(
+        [src = archive_.toStdString(), options, summary](WorkerLink& link, std::stop_token stop) {
+            *summary = varn::change_varn(
+                src, *options, {},
+                [&](const varn::ByteProgress& bytes) {
+                    if (bytes.total > 0)
+                        link.offer_fraction(static_cast<double>(bytes.done) /
+                                            static_cast<double>(bytes.total));
+                },
+                stop);
+            link.hand_fraction(1.0);
+        },
+        [this, summary](const Job::Outcome& outcome) { change_done(outcome, *summary); },
+        tr("Changing the archive \u2026"));
+}
+
+void ArchiveController::change_done(const Job::Outcome& outcome,
+                                    const varn::ChangeSummary& summary) {
+    set_busy(false);
+    switch (outcome.kind) {
+        case Job::Outcome::Kind::cancelled:
+            emit status_changed(tr("Cancelled: the archive is unchanged"), outcome.tone());
+            break;
+        case Job::Outcome::Kind::failed:
+            emit status_changed(tr("Error: %1").arg(outcome.message), outcome.tone());
+            dialogs_->error(window_, tr("Error"), outcome.message);
+            break;
+        case Job::Outcome::Kind::done: {
+            QStringList parts;
+            const auto part = [&](std::uint64_t n, const QString& what) {
+                if (n > 0) parts.push_back(what.arg(format_count(n)));
+            };
+            part(summary.added, tr("%1 added"));
+            part(summary.replaced, tr("%1 replaced"));
+            part(summary.kept_both, tr("%1 kept beside"));
+            part(summary.skipped, tr("%1 skipped"));
+            part(summary.removed, tr("%1 removed"));
+            emit status_changed(
+                parts.isEmpty() ? tr("Nothing changed") : tr("Changed: %1").arg(parts.join(u", ")),
+                outcome.tone());
+            // The view shows the new archive.
+            emit archive_changed();
+            model_.clear();
+            start_index();
+            break;
+        }
+    }
+    emit job_finished();
+}
+
 void ArchiveController::stop_workers() {
     index_job_.cancel();
     job_.cancel();

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "job.hpp"
 #include "theme.hpp"
 #include "varn/archive_index.hpp"
+#include "varn/change.hpp"
 #include "varn/compare.hpp"
 #include "varn/varn.hpp"
 
@@ -65,6 +67,8 @@ public:
     [[nodiscard]] bool indexing() const { return indexing_; }
     // A job on the records runs (or its end is being shown).
     [[nodiscard]] bool busy() const { return busy_; }
+    // The job that runs changes the archive.
+    [[nodiscard]] bool changing() const { return busy_ && run_.kind == Run::Kind::change; }
     // A drop waits for its files in an event loop of its own.
     [[nodiscard]] bool dragging() const { return drag_wait_ != nullptr; }
     // How reading the table ended; valid once indexing() is false.
@@ -110,6 +114,18 @@ public:
     QList<QUrl> extract_for_drag(const std::shared_ptr<varn::Selection>& selection,
                                  const std::vector<std::string>& names);
 
+    // Adds the files and folders `paths` into folder `into` of the archive
+    // ("" for the top) as a job: first a look at the names the archive holds
+    // already (asked about: Replace, Skip, Keep both or Cancel), then the new
+    // archive written and put in place, and its table read anew.
+    void add(const QStringList& paths, const std::string& into);
+    // "Add files…" and "Add folder…": as add(), with what is chosen.
+    void add_files(const std::string& into);
+    void add_folder(const std::string& into);
+    // Removes the records named `names` (a folder's name: all beneath it),
+    // `items` rows picked, once the question naming how many is answered.
+    void remove(const std::vector<std::string>& names, std::uint64_t items);
+
     // Asks the job on the records to stop.
     void cancel();
     // A close while a drop waits: the unpacking is cancelled and the window
@@ -135,11 +151,14 @@ signals:
     void comparison_found(const ArchiveController::Comparison& found);
     // A job's end has been shown (boxes included).
     void job_finished();
+    // The archive was changed: the model is emptied next, and the table read
+    // anew into it.
+    void archive_changed();
 
 private:
     // What the job's run is for.
     struct Run {
-        enum class Kind { extract, open, compare, drag } kind = Kind::extract;
+        enum class Kind { extract, open, compare, drag, change } kind = Kind::extract;
         QString dest;             // the folder unpacked into, or compared with
         QString opened;           // the file handed to the desktop once unpacked
         std::uint64_t items = 0;  // the rows picked; 0 for the whole archive
@@ -158,6 +177,11 @@ private:
     // ready again.
     void extraction_done(const Job::Outcome& outcome);
     void comparison_done(const Job::Outcome& outcome, Comparison& found);
+    // Whether the archive may be changed; a box says why not.
+    bool changeable();
+    // Writes the changed archive; its table is read anew once it is in place.
+    void run_change(std::shared_ptr<varn::ChangeOptions> options);
+    void change_done(const Job::Outcome& outcome, const varn::ChangeSummary& summary);
     // No application took `file`: an error in the status and a box that
     // names it, offering "Open with…" where the platform has one.
     void open_failed(const QString& file);

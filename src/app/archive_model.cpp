@@ -106,6 +106,28 @@ void ArchiveModel::finish() {
     sort_shown();
 }
 
+void ArchiveModel::clear() {
+    beginResetModel();
+    index_ = varn::ArchiveIndex();
+    folders_.clear();
+    folders_.emplace_back();
+    by_path_ = {};
+    last_folder_ = ROOT;
+    folder_ = ROOT;
+    shown_folders_ = shown_records_ = 0;
+    needle_.clear();
+    matches_.clear();
+    shown_matches_ = scanned_ = 0;
+    matches_sorted_as_ = 0;
+    endResetModel();
+}
+
+std::uint32_t ArchiveModel::find_folder(std::string_view path) const {
+    for (std::size_t f = 0; f < folders_.size(); ++f)
+        if (folders_[f].path == path) return static_cast<std::uint32_t>(f);
+    return ROOT;
+}
+
 void ArchiveModel::insert_new_rows() {
     if (filtering()) {
         if (matches_.size() > shown_matches_ && shown_matches_ < MAX_ROWS) {

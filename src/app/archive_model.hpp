@@ -39,6 +39,8 @@ public:
     void append(varn::ArchiveIndex&& batch);
     // Every record arrived: what only the building needed is let go.
     void finish();
+    // Empties the model, for the table of a changed archive to be read anew.
+    void clear();
     [[nodiscard]] const varn::ArchiveIndex& entries() const { return index_; }
 
     // --- folders ------------------------------------------------------------
@@ -53,6 +55,8 @@ public:
     [[nodiscard]] std::uint64_t files_under(std::uint32_t f) const { return folders_[f].files; }
     [[nodiscard]] std::uint64_t bytes_under(std::uint32_t f) const { return folders_[f].bytes; }
     [[nodiscard]] std::size_t folder_count() const { return folders_.size(); }
+    // The folder of path `path`, or ROOT when there is none.
+    [[nodiscard]] std::uint32_t find_folder(std::string_view path) const;
     // Appends to `records` those beneath each of `folders`, at any depth.
     void records_under(const std::vector<std::uint32_t>& folders,
                        std::vector<std::uint32_t>& records) const;

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -25,6 +28,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -148,6 +152,9 @@ ArchiveWindow::ArchiveWindow(const QString& archive, std::shared_ptr<Dialogs> di
             &ArchiveWindow::extraction_finished);
     connect(&controller_, &ArchiveController::index_grew, this, &ArchiveWindow::index_grew);
     connect(&controller_, &ArchiveController::indexing_finished, this, &ArchiveWindow::index_done);
+    connect(&controller_, &ArchiveController::archive_changed, this,
+            &ArchiveWindow::archive_changed);
+    setAcceptDrops(true);
     controller_.start_index();
     show_summary();
 }
@@ -341,6 +348,15 @@ void ArchiveWindow::_list_card(QVBoxLayout* form) {
             [this] { _open_row(_list_view->currentIndex()); });
     connect(_extract_to_action, &QAction::triggered, this, &ArchiveWindow::_extract_to);
     connect(_copy_path_action, &QAction::triggered, this, &ArchiveWindow::_copy_paths);
+    _entry_menu->addSeparator();
+    _add_files_action = action(tr("Add files\u2026"), "add_files_action", {});
+    _add_folder_action = action(tr("Add folder\u2026"), "add_folder_action", {});
+    _remove_action = action(tr("Remove"), "remove_action", QKeySequence::Delete);
+    connect(_add_files_action, &QAction::triggered, this,
+            [this] { controller_.add_files(folder_on_view()); });
+    connect(_add_folder_action, &QAction::triggered, this,
+            [this] { controller_.add_folder(folder_on_view()); });
+    connect(_remove_action, &QAction::triggered, this, &ArchiveWindow::_remove_picked);
     _list_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(_list_view, &QWidget::customContextMenuRequested, this, &ArchiveWindow::_entry_menu_at);
     connect(_list_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -450,6 +466,12 @@ void ArchiveWindow::index_grew() {
 }
 
 void ArchiveWindow::index_done() {
+    if (!_return_to.empty()) {
+        const std::uint32_t folder = controller_.model().find_folder(_return_to);
+        _return_to.clear();
+        if (folder != ArchiveModel::ROOT) controller_.model().show_folder(folder);
+        show_place();
+    }
     show_summary();
     show_extract_label();
     const varn::IndexOutcome& outcome = controller_.outcome();
@@ -667,6 +689,10 @@ void ArchiveWindow::_entry_menu_at(const QPoint& where) {
     _open_action->setEnabled(any && !controller_.busy());
     _extract_to_action->setEnabled(!controller_.busy() && !picking_too_soon());
     _copy_path_action->setEnabled(any);
+    const bool change = !controller_.busy() && !controller_.indexing();
+    _add_files_action->setEnabled(change);
+    _add_folder_action->setEnabled(change);
+    _remove_action->setEnabled(any && change);
     _entry_menu->popup(_list_view->viewport()->mapToGlobal(where));
 }
 
@@ -676,6 +702,56 @@ void ArchiveWindow::_copy_paths() {
         for (int r = range.top(); r <= range.bottom(); ++r)
             names.push_back(QString::fromStdString(controller_.model().entry_name(r)));
     if (!names.isEmpty()) QGuiApplication::clipboard()->setText(names.join(u'\n'));
+}
+
+// --- changing the archive -------------------------------------------------------------
+
+std::string ArchiveWindow::folder_on_view() const {
+    const ArchiveModel& model = controller_.model();
+    return model.filtering() ? std::string() : model.folder_path(model.folder());
+}
+
+void ArchiveWindow::_remove_picked() {
+    if (controller_.busy() || controller_.indexing()) return;
+    std::vector<std::string> names;
+    for (int r : picked_rows()) names.push_back(controller_.model().entry_name(r));
+    controller_.remove(names, names.size());
+}
+
+void ArchiveWindow::archive_changed() {
+    _return_to = folder_on_view();
+    history_.clear();
+    _error_lbl->hide();
+    if (!_filter_entry->text().isEmpty()) {
+        const QSignalBlocker quiet(_filter_entry);
+        _filter_entry->clear();
+        filter_pause_->stop();
+        scan_timer_->stop();
+    }
+    show_place();
+    show_summary();
+}
+
+// Only what comes from elsewhere is taken: rows dragged out of this list
+// and dropped back on it are not added again.
+void ArchiveWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->source() != nullptr || !event->mimeData()->hasUrls()) return;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (!url.isLocalFile()) return;
+    if (controller_.busy() || controller_.indexing()) return;
+    event->acceptProposedAction();
+}
+
+void ArchiveWindow::dropEvent(QDropEvent* event) {
+    if (event->source() != nullptr || controller_.busy() || controller_.indexing()) return;
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    // The drop returns at once; the change starts from the event loop.
+    QTimer::singleShot(0, this,
+                       [this, paths, into = folder_on_view()] { controller_.add(paths, into); });
 }
 
 // --- comparing with a folder ---------------------------------------------------------------
@@ -755,8 +831,10 @@ void ArchiveWindow::show_busy(bool busy) {
     _dest_browse->setEnabled(!busy);
     _compare_btn->setEnabled(!busy);
     _extract_btn->setEnabled(!busy);
-    if (busy)
+    if (busy && !controller_.changing())
         _extract_btn->setText(extracting_text());
+    else if (busy)
+        _extract_btn->setText(tr("  Changing the archive \u2026"));
     else
         show_extract_label();
     _card->show_busy(busy);

@@ -25,6 +25,8 @@
 
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QResizeEvent;
 class QMimeData;
 class QLabel;
@@ -40,7 +42,8 @@ namespace parvello {
 // Widgets that tests and tools look up by object name: "header", "footer",
 // "archive_name", "summary_lbl", "back_btn", "up_btn", "path_lbl",
 // "filter_entry", "entry_list" (its menu "entry_menu" with the actions
-// "open_action", "extract_to_action" and "copy_path_action"), "index_error",
+// "open_action", "extract_to_action", "copy_path_action", "add_files_action",
+// "add_folder_action" and "remove_action"), "index_error",
 // "dest_entry", "dest_browse", "progress_card" (with "pbar", "status_lbl"
 // and "cancel_btn"), "extract_btn" and "compare_btn"; a comparison's window
 // "compare_dialog" with "compare_summary" and "compare_list".
@@ -78,6 +81,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files and folders dropped from the file manager are added into the
+    // folder on view.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -121,6 +128,13 @@ private:
     QMimeData* drag_data(const QModelIndexList& rows);
     void _entry_menu_at(const QPoint& where);
     void _copy_paths();
+    // The folder of the archive on view, where additions go ("" for the top).
+    [[nodiscard]] std::string folder_on_view() const;
+    // Remove (Delete): the rows picked, after a question.
+    void _remove_picked();
+    // The archive was changed: its table is read anew, the view kept on the
+    // folder it showed when that is still there.
+    void archive_changed();
     void show_comparison(const ArchiveController::Comparison& found);
     void show_busy(bool busy);
 
@@ -147,6 +161,10 @@ private:
     QAction* _open_action = nullptr;
     QAction* _extract_to_action = nullptr;
     QAction* _copy_path_action = nullptr;
+    QAction* _add_files_action = nullptr;
+    QAction* _add_folder_action = nullptr;
+    QAction* _remove_action = nullptr;
+    std::string _return_to;  // the folder shown again once a change is read
     QTimer* filter_pause_ = nullptr;
     QTimer* scan_timer_ = nullptr;
     std::vector<std::uint32_t> history_;  // the folders Back returns to

@@ -5,15 +5,18 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "bound.hpp"
 #include "dialogs.hpp"
 #include "job.hpp"
 #include "theme.hpp"
+#include "varn/varn.hpp"
 
 class QWidget;
 
@@ -52,6 +55,21 @@ public:
     // and the archive name, which belonged to the previous source, follow it,
     // and an empty output folder becomes the folder that holds it.
     void take_source(const QString& path);
+    // Several sources handed over together (dropped, or given on the command
+    // line): packed into one archive, each beneath its own name. The source
+    // field shows how many ("5 items"), the archive is named after the
+    // folder that holds them and an empty output folder becomes that folder.
+    // One path is taken as take_source() takes it.
+    void take_sources(const QStringList& paths);
+    // The sources taken together; empty when the source is the field's one
+    // path.
+    [[nodiscard]] const QStringList& sources() const { return sources_; }
+
+    // What a conversion left out, in one line ("Left out: 2 empty folders,
+    // 1 broken link; changed while read: 1 file"), and a line for each
+    // ("empty folder: docs/old"); empty when nothing was.
+    static QString left_out_line(const std::vector<varn::LeftOut>& left_out);
+    static QString left_out_names(const std::vector<varn::LeftOut>& left_out);
 
     // The Folder/Single file choice, which the browse for a source follows.
     [[nodiscard]] SourceKind source_kind() const { return kind_; }
@@ -77,6 +95,8 @@ signals:
     void field_named(ConversionController::Field field);
     // The status line's text and tone, which always change together.
     void status_changed(const QString& msg, Tone tone);
+    // The sources taken together changed (none: the field's one path).
+    void sources_changed(const QStringList& sources);
     // A conversion started (true) or its end was shown (false).
     void busy_changed(bool busy);
     // The source is walked and the number of files is not known yet: the
@@ -86,19 +106,26 @@ signals:
 private:
     void show_status(const QString& msg, Tone tone);
     // Shows how the conversion into `out` ended, boxes included.
-    void conversion_done(const Job::Outcome& outcome, const QString& out);
+    void conversion_done(const Job::Outcome& outcome, const QString& out,
+                         const std::vector<varn::LeftOut>& left_out);
+    // The source field shows several sources as this.
+    [[nodiscard]] QString items_text() const;
+    // Forgets the sources taken together.
+    void forget_sources();
 
     // Shows a warning box and then points at `field`.
     void warn(Field field, const QString& title, const QString& message);
     // False when the output path is a folder, when the source `src` is not
     // there (shown as the conversion's error), or when the output is a file
-    // that the user does not want replaced.
-    bool may_write(const QString& out, const QString& src);
+    // that the user does not want replaced. An empty `src` is not looked
+    // at; without `ask` only the source is.
+    bool may_write(const QString& out, const QString& src, bool ask = true);
 
     ConversionForm form_;
     std::shared_ptr<Dialogs> dialogs_;
     QWidget* window_;
     SourceKind kind_ = SourceKind::folder;
+    QStringList sources_;
     // Last, so that its worker is stopped and joined before anything else goes.
     Job job_;
     // The conversion's first file has been reported (worker thread): a scan

@@ -59,17 +59,21 @@ QString converting_text() {
     return QCoreApplication::translate("ConverterApp", "  Converting …");
 }
 
-// The one local file or folder that `data` carries, or an empty text.
-QString single_local_path(const QMimeData* data) {
+// The local files and folders that `data` carries; none when any of them
+// is not local.
+QStringList local_paths(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) return {};
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
-    return urls.front().toLocalFile();
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        paths.push_back(url.toLocalFile());
+    }
+    return paths;
 }
 
-// Accepts a drag that carries one local path, whether it enters or moves.
-void accept_single_path(QDropEvent* event) {
-    if (single_local_path(event->mimeData()).isEmpty()) {
+// Accepts a drag that carries local paths, whether it enters or moves.
+void accept_local_paths(QDropEvent* event) {
+    if (local_paths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -164,6 +168,13 @@ void ConverterApp::_build_body(QVBoxLayout* stack) {
         QCoreApplication::translate("ConverterApp", "Click Browse or drag a file / folder here"));
     src_row.entry->setObjectName(QStringLiteral("source_entry"));
     _source_entry = src_row.entry;
+    // Several sources taken together are listed in the field's tooltip.
+    connect(&controller_, &ConversionController::sources_changed, this,
+            [this, tip = _source_entry->toolTip()](const QStringList& sources) {
+                QStringList shown;
+                for (const QString& s : sources) shown.push_back(QDir::toNativeSeparators(s));
+                _source_entry->setToolTip(sources.isEmpty() ? tip : shown.join(u'\n'));
+            });
     src_row.button->setObjectName(QStringLiteral("source_browse"));
     const std::vector<QRadioButton*> radios =
         _radio_row(source, {QCoreApplication::translate("ConverterApp", "Fol&der"),
@@ -289,24 +300,25 @@ void ConverterApp::_open_archive() {
 // --- drag and drop --------------------------------------------------------------
 
 void ConverterApp::dragEnterEvent(QDragEnterEvent* event) {
-    accept_single_path(event);
+    accept_local_paths(event);
 }
 
 void ConverterApp::dragMoveEvent(QDragMoveEvent* event) {
-    accept_single_path(event);
+    accept_local_paths(event);
 }
 
 void ConverterApp::dropEvent(QDropEvent* event) {
-    const QString path = single_local_path(event->mimeData());
-    if (path.isEmpty()) {
+    const QStringList paths = local_paths(event->mimeData());
+    if (paths.isEmpty()) {
         event->ignore();
         return;
     }
-    // An archive opens in its own window; it is not a source to pack.
-    if (is_varn_archive(path))
-        open_archive_window(path);
+    // An archive alone opens in its own window; it is not a source to pack.
+    // Several items are packed together.
+    if (paths.size() == 1 && is_varn_archive(paths.front()))
+        open_archive_window(paths.front());
     else
-        controller_.take_source(path);
+        controller_.take_sources(paths);
     event->acceptProposedAction();
 }
 

@@ -37,6 +37,11 @@ QString NativeDialogs::choose_file(QWidget* parent, const QString& title, const 
     return QFileDialog::getOpenFileName(parent, title, start, filter);
 }
 
+QStringList NativeDialogs::choose_files(QWidget* parent, const QString& title,
+                                        const QString& start) {
+    return QFileDialog::getOpenFileNames(parent, title, start);
+}
+
 void NativeDialogs::warning(QWidget* parent, const QString& title, const QString& message) {
     QMessageBox::warning(parent, title, message);
 }
@@ -79,8 +84,10 @@ namespace {
 
 // A box with OK and one action besides; whether the action was chosen.
 bool box_with_action(QMessageBox::Icon icon, QWidget* parent, const QString& title,
-                     const QString& message, const QString& action) {
+                     const QString& message, const QString& action, const QString& details = {}) {
     QMessageBox box(icon, title, message, QMessageBox::NoButton, parent);
+    // Under the box's "Show Details…".
+    if (!details.isEmpty()) box.setDetailedText(details);
     // Modal to its own window only: the program's other windows stay usable.
     box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     QPushButton* act = box.addButton(action, QMessageBox::ActionRole);
@@ -96,6 +103,12 @@ bool box_with_action(QMessageBox::Icon icon, QWidget* parent, const QString& tit
 bool NativeDialogs::information_with(QWidget* parent, const QString& title, const QString& message,
                                      const QString& action) {
     return box_with_action(QMessageBox::Information, parent, title, message, action);
+}
+
+bool NativeDialogs::information_with_details(QWidget* parent, const QString& title,
+                                             const QString& message, const QString& action,
+                                             const QString& details) {
+    return box_with_action(QMessageBox::Information, parent, title, message, action, details);
 }
 
 namespace {

@@ -21,6 +21,12 @@ public:
     // An existing file, or an empty text when cancelled.
     virtual QString choose_file(QWidget* parent, const QString& title, const QString& filter,
                                 const QString& start) = 0;
+    // Existing files, none when cancelled; by default the one choose_file
+    // gives.
+    virtual QStringList choose_files(QWidget* parent, const QString& title, const QString& start) {
+        const QString file = choose_file(parent, title, QString(), start);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
     virtual void warning(QWidget* parent, const QString& title, const QString& message) = 0;
     virtual void information(QWidget* parent, const QString& title, const QString& message) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& message) = 0;
@@ -47,6 +53,14 @@ public:
         (void)action;
         information(parent, title, message);
         return false;
+    }
+    // The same, with `details` under the box's "Show details"; without a
+    // box of its own, as information_with().
+    virtual bool information_with_details(QWidget* parent, const QString& title,
+                                          const QString& message, const QString& action,
+                                          const QString& details) {
+        (void)details;
+        return information_with(parent, title, message, action);
     }
     // Opens the system's file manager at `path`, selecting it where the
     // platform allows.
@@ -82,6 +96,7 @@ public:
     QString choose_folder(QWidget* parent, const QString& title, const QString& start) override;
     QString choose_file(QWidget* parent, const QString& title, const QString& filter,
                         const QString& start) override;
+    QStringList choose_files(QWidget* parent, const QString& title, const QString& start) override;
     void warning(QWidget* parent, const QString& title, const QString& message) override;
     void information(QWidget* parent, const QString& title, const QString& message) override;
     void error(QWidget* parent, const QString& title, const QString& message) override;
@@ -91,6 +106,8 @@ public:
                const QStringList& choices) override;
     bool information_with(QWidget* parent, const QString& title, const QString& message,
                           const QString& action) override;
+    bool information_with_details(QWidget* parent, const QString& title, const QString& message,
+                                  const QString& action, const QString& details) override;
     void show_in_folder(const QString& path) override;
     void open_file(const QString& path, std::function<void()> failed) override;
     // Windows' own "Open with" chooser; elsewhere none.

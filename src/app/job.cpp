@@ -204,9 +204,12 @@ bool JobCard::press_cancel() {
     return true;
 }
 
-void offer_folder(Dialogs& dialogs, QWidget* parent, const QString& message, const QString& path) {
-    if (dialogs.information_with(parent, QCoreApplication::translate("Job", "Success"), message,
-                                 QCoreApplication::translate("Job", "Show in folder")))
+void offer_folder(Dialogs& dialogs, QWidget* parent, const QString& message, const QString& path,
+                  const QString& details) {
+    const QString title = QCoreApplication::translate("Job", "Success");
+    const QString show = QCoreApplication::translate("Job", "Show in folder");
+    if (details.isEmpty() ? dialogs.information_with(parent, title, message, show)
+                          : dialogs.information_with_details(parent, title, message, show, details))
         dialogs.show_in_folder(path);
 }
 

@@ -136,7 +136,8 @@ private:
 };
 
 // After a success: the Success box saying `message`, whose "Show in folder"
-// shows `path` in its folder.
-void offer_folder(Dialogs& dialogs, QWidget* parent, const QString& message, const QString& path);
+// shows `path` in its folder; `details`, when given, under its "Show details".
+void offer_folder(Dialogs& dialogs, QWidget* parent, const QString& message, const QString& path,
+                  const QString& details = {});
 
 }  // namespace parvello

@@ -2,9 +2,18 @@
 #include "translations.hpp"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -59,11 +68,68 @@ StartPlan plan_extract_here(const QStringList& args) {
 
 }  // namespace
 
+QString gather_folder() {
+#ifdef _WIN32
+    const QString base = QDir::tempPath();  // the user's own
+#else
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath() + QStringLiteral("/parvello-converter-") +
+               qEnvironmentVariable("USER");
+#endif
+    return base + QStringLiteral("/parvello-converter-gather");
+}
+
+QStringList gather_items(const QStringList& items, const QString& folder, int quiet_ms) {
+    QDir().mkpath(folder);
+    QLockFile lock(folder + QStringLiteral("/gather.lock"));
+    QStringList gathered = items;
+    if (!lock.tryLock(0)) {
+        // Left for the gatherer, whole or not at all.
+        const QString name = folder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                             QStringLiteral(".items");
+        QSaveFile out(name);
+        if (!out.open(QIODevice::WriteOnly)) return items;
+        out.write(items.join(u'\n').toUtf8());
+        if (!out.commit()) return items;
+        while (QFile::exists(name))
+            if (lock.tryLock(25)) break;
+        if (!lock.isLocked()) return {};  // taken
+        gathered.clear();                 // this one's own file is read below with the others
+    }
+    QElapsedTimer quiet;
+    quiet.start();
+    for (;;) {
+        const QFileInfoList left = QDir(folder).entryInfoList(
+            {QStringLiteral("*.items")}, QDir::Files, QDir::Time | QDir::Reversed);
+        for (const QFileInfo& f : left) {
+            QFile in(f.filePath());
+            if (!in.open(QIODevice::ReadOnly)) continue;
+            gathered += QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            in.close();
+            QFile::remove(f.filePath());
+            quiet.restart();
+        }
+        if (quiet.elapsed() >= quiet_ms) break;
+        QThread::msleep(20);
+    }
+    return gathered;
+}
+
 StartPlan plan_start(const QStringList& args) {
     StartPlan plan;
     if (args.isEmpty()) return plan;
     if (args.front() == QLatin1StringView(EXTRACT_HERE_OPTION))
         return plan_extract_here(args.mid(1));
+    // The items a file manager picked, packed together (one alone as any
+    // path given).
+    if (args.front() == QLatin1StringView(CONVERT_OPTION)) {
+        if (args.size() > 1) return plan_start(args.mid(1));
+        plan.warning_title = QObject::tr("Missing source");
+        plan.warning = QObject::tr("%1 packs the files and folders given after it. None was given.")
+                           .arg(QString::fromLatin1(CONVERT_OPTION));
+        return plan;
+    }
     if (args.front() == QLatin1StringView(OPEN_ARCHIVE_OPTION)) {
         if (args.size() == 1) {
             plan.open_archive = true;
@@ -76,13 +142,40 @@ StartPlan plan_start(const QStringList& args) {
                        args.mid(1).join(u'\n');
         return plan;
     }
-    if (args.size() > 1) {
+    const auto option = [](const QString& a) {
+        return a == QLatin1StringView(EXTRACT_HERE_OPTION) ||
+               a == QLatin1StringView(OPEN_ARCHIVE_OPTION);
+    };
+    if (args.size() > 1 && std::any_of(args.begin(), args.end(), option)) {
         plan.warning_title = QCoreApplication::translate("OpenPath", "Too many arguments");
         plan.warning = QCoreApplication::translate(
                            "OpenPath",
                            "Parvello Converter opens one file or folder at a time. These "
                            "arguments were not opened:\n") +
                        args.join(u'\n');
+        return plan;
+    }
+    if (args.size() > 1) {
+        // Several items are packed together, as a file manager's selection;
+        // those not there are named and the others taken.
+        QStringList missing;
+        for (const QString& path : args) {
+            if (!path.isEmpty() && QFileInfo::exists(path))
+                plan.sources.push_back(path);
+            else
+                missing.push_back(path);
+        }
+        if (!missing.isEmpty()) {
+            plan.warning_title = QObject::tr("Not found");
+            plan.warning =
+                QObject::tr("These files or folders do not exist:\n%1").arg(missing.join(u'\n'));
+        }
+        if (plan.sources.size() == 1) {
+            StartPlan one = plan_start(plan.sources);
+            one.warning_title = plan.warning_title;
+            one.warning = plan.warning;
+            return one;
+        }
         return plan;
     }
     const QString& path = args.front();
@@ -126,15 +219,18 @@ QString command_line_text(const QStringList& args) {
     if (first == QLatin1StringView("--version")) return QString::fromLatin1(VERSION) + u'\n';
     if (first != QLatin1StringView("--help") && first != QLatin1StringView("-h")) return {};
     return QStringLiteral(
-               "Usage: parvello-converter [PATH]\n"
+               "Usage: parvello-converter [PATH...]\n"
                "       parvello-converter %1 ARCHIVE\n"
                "       parvello-converter %2\n"
                "Opens the Parvello Converter window. PATH, an archive (a file that starts\n"
                "with VARN), opens in the archive window; any other file or folder becomes\n"
-               "the source to pack.\n"
+               "the source to pack. Several paths are packed together into one archive.\n"
                "\n"
                "  %1 ARCHIVE  unpack ARCHIVE into a new folder beside it\n"
                "  %2          ask for an archive to open, as Ctrl+O does\n"
+               "  --convert PATH...       pack PATHs into one archive, with those of the\n"
+               "                          programs started so at the same time (a file\n"
+               "                          manager's \"Convert to VARN\" on several items)\n"
                "  -h, --help              print this help and exit\n"
                "  --version               print the version and exit\n"
                "\n"
@@ -156,6 +252,7 @@ QWidget* start_windows(const StartPlan& plan, std::shared_ptr<Dialogs> dialogs) 
     if (!plan.warning_title.isEmpty()) dialogs->warning(nullptr, plan.warning_title, plan.warning);
     auto* window = new ConverterApp(dialogs);
     if (!plan.path.isEmpty()) window->controller().take_source(plan.path);
+    if (!plan.sources.isEmpty()) window->controller().take_sources(plan.sources);
     window->show();
     if (plan.open_archive) QTimer::singleShot(0, window, [window] { window->_open_archive(); });
     return window;

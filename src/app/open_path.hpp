@@ -21,6 +21,8 @@ struct StartPlan {
     QString path;
     // The converter's Folder/Single file choice for `path`: "folder" or "file".
     QString type = QStringLiteral("folder");
+    // Several paths for the converter, packed together into one archive.
+    QStringList sources;
     // Whether the archive window starts unpacking at once into the folder it
     // proposes (--extract-here).
     bool extract_here = false;
@@ -39,11 +41,30 @@ inline constexpr const char* EXTRACT_HERE_OPTION = "--extract-here";
 // desktop entry's "Open archive" asks.
 inline constexpr const char* OPEN_ARCHIVE_OPTION = "--open-archive";
 
+// The option a file manager's "Convert to VARN" starts the program with,
+// once for each item picked (Explorer's way): the items of the processes
+// started together are gathered into one (gather_items) and packed into one
+// archive.
+inline constexpr const char* CONVERT_OPTION = "--convert";
+
+// Where the processes started with CONVERT_OPTION meet: a folder of this
+// user's own.
+QString gather_folder();
+
+// The items of processes started at about the same time, gathered in one of
+// them: the first to hold the lock in `folder` takes the items the others
+// leave there, until none has come for `quiet_ms`, and returns them after
+// its own `items`; each other one leaves its items and returns none once
+// they are taken (or, should the gatherer have ended without them, takes
+// the lock and gathers them itself).
+QStringList gather_items(const QStringList& items, const QString& folder, int quiet_ms = 500);
+
 // The plan for the arguments after the program's name: none starts the
 // converter as it always starts; a file that begins with the archive magic,
 // whatever its name, opens the archive window; any other file or folder
-// fills the converter's source. More than one argument, or a path that does
-// not exist, warns and starts the plain converter. --extract-here followed by
+// fills the converter's source. Several paths are the converter's sources,
+// packed together (those that do not exist named in a warning); a path that
+// does not exist warns and starts the plain converter. --extract-here followed by
 // exactly one archive opens its window and unpacks it at once; the option
 // with anything else warns and starts the plain converter. --open-archive
 // alone starts the converter asking for an archive to open.

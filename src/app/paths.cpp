@@ -1,6 +1,7 @@
 #include "paths.hpp"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -90,6 +91,28 @@ ArchiveName normalise_name(const QString& name_field, const QString& source, Pat
     if (name.isEmpty()) name = QStringLiteral("archive");
     if (!name.endsWith(ext, Qt::CaseSensitive)) name += ext;
     return {name, name.left(name.size() - ext.size())};
+}
+
+QString holding_folder(const QStringList& paths) {
+    QStringList common;
+    bool first = true;
+    for (const QString& path : paths) {
+        QStringList parts = QDir::cleanPath(path).split(u'/');
+        parts.removeLast();  // the item's own name
+        if (first) {
+            common = parts;
+            first = false;
+            continue;
+        }
+        qsizetype same = 0;
+        while (same < common.size() && same < parts.size() && common[same] == parts[same]) ++same;
+        common = common.first(same);
+    }
+    const QString folder = common.join(u'/');
+    // "/a" and "/b" share the root, whose components join to nothing; "C:"
+    // is a drive's root.
+    if (folder.isEmpty()) return QStringLiteral("/");
+    return folder.endsWith(u':') ? folder + u'/' : folder;
 }
 
 bool is_varn_archive(const QString& path) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,6 +31,10 @@ struct ArchiveName {
     QString field;  // without one trailing ".varn"
 };
 ArchiveName normalise_name(const QString& name_field, const QString& source, PathRule rule);
+
+// The folder that holds every one of `paths` (absolute, '/' between
+// components): their common parent, "/" or a drive's root at the least.
+QString holding_folder(const QStringList& paths);
 
 // `text` without leading and trailing Unicode white space (U+00A0 and
 // U+3000 included).

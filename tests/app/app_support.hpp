@@ -129,6 +129,12 @@ public:
         last_action = action;
         return show_folder;
     }
+    QString details;  // under "Show details" in the last box that had them
+    bool information_with_details(QWidget* p, const QString& t, const QString& m,
+                                  const QString& action, const QString& d) override {
+        details = d;
+        return information_with(p, t, m, action);
+    }
     void show_in_folder(const QString& path) override { shown_in_folder.push_back(path); }
     std::vector<QString> opened;  // the files handed to the desktop to open
     bool open_fails = false;      // no application takes them

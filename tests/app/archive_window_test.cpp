@@ -68,13 +68,13 @@ QString qpath(const fs::path& p) {
     return QString::fromStdString(varn::test::utf8(p));
 }
 
-// Holds the engine's `nth` read from now on until release(): the worker
-// waits there, in the middle of what it was doing.
+// Holds the engine's `nth` read (or call `held`) from now on until
+// release(): the worker waits there, in the middle of what it was doing.
 class HeldRead {
 public:
-    explicit HeldRead(int nth) {
-        varn::os::set_fault_injector([this, nth](varn::os::Call c) {
-            if (c == varn::os::Call::read && ++reads_ == nth) {
+    explicit HeldRead(int nth, varn::os::Call held = varn::os::Call::read) {
+        varn::os::set_fault_injector([this, nth, held](varn::os::Call c) {
+            if (c == held && ++reads_ == nth) {
                 std::unique_lock lock(m_);
                 held_ = true;
                 cv_.wait(lock, [&] { return released_; });
@@ -851,6 +851,7 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         QString path, type, warning_title;
         bool extract_here = false;
         bool open_archive = false;
+        QStringList sources = {};  // packed together
     };
     const QString pdf = qpath(tmp.path() / "report.pdf");
     const QString bin = qpath(tmp.path() / "sent-as.bin");
@@ -867,7 +868,10 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         {{bin}, Kind::archive, bin, "folder", ""},
         {{missing}, Kind::converter, "", "folder", "Not found"},
         {{""}, Kind::converter, "", "folder", "Not found"},
-        {{pdf, folder}, Kind::converter, "", "folder", "Too many arguments"},
+        {{pdf, folder}, Kind::converter, "", "folder", "", false, false, {pdf, folder}},
+        {{pdf, missing, bin}, Kind::converter, "", "folder", "Not found", false, false, {pdf, bin}},
+        {{missing, pdf}, Kind::converter, pdf, "file", "Not found"},
+        {{pdf, open}, Kind::converter, "", "folder", "Too many arguments"},
         {{here, bin}, Kind::archive, bin, "folder", "", true},
         {{here}, Kind::converter, "", "folder", "Missing archive"},
         {{here, bin, bin}, Kind::converter, "", "folder", "Too many arguments"},
@@ -889,16 +893,52 @@ TEST_F(ArchiveWindowTest, StartPlanFollowsWhatThePathIs) {
         EXPECT_EQ(plan.warning_title, c.warning_title);
         EXPECT_EQ(plan.extract_here, c.extract_here);
         EXPECT_EQ(plan.open_archive, c.open_archive);
+        EXPECT_EQ(plan.sources, c.sources);
         EXPECT_EQ(plan.warning.isEmpty(), c.warning_title.isEmpty());
     }
     EXPECT_TRUE(plan_start({here, pdf}).warning.contains(pdf));
     EXPECT_TRUE(plan_start({missing}).warning.contains(missing));
+    EXPECT_TRUE(plan_start({pdf, missing, bin}).warning.contains(missing));
 #ifndef _WIN32
     // A pipe is not opened to look for the magic: that could wait for ever.
     const fs::path fifo = tmp.path() / "pipe.varn";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(plan_start({qpath(fifo)}).kind, Kind::converter);
 #endif
+}
+
+// "Convert to VARN" on several items in Explorer starts one process for each:
+// those started together hand their items to one, which goes on with all of
+// them, while the others end; --convert plans them as sources.
+TEST_F(ArchiveWindowTest, ProcessesStartedTogetherGatherTheirItemsInOne) {
+    const QString folder = qpath(tmp.path() / "meet");
+    constexpr int STARTED = 5;
+    std::vector<QStringList> got(STARTED);
+    std::vector<std::thread> processes;
+    for (int i = 0; i < STARTED; ++i)
+        processes.emplace_back(
+            [&, i] { got[i] = gather_items({QStringLiteral("item%1").arg(i)}, folder, 300); });
+    for (std::thread& t : processes) t.join();
+    QStringList all;
+    int gatherers = 0;
+    for (const QStringList& g : got) {
+        if (g.isEmpty()) continue;
+        ++gatherers;
+        all += g;
+    }
+    EXPECT_EQ(gatherers, 1);
+    all.sort();
+    EXPECT_EQ(all, (QStringList{"item0", "item1", "item2", "item3", "item4"}));
+    EXPECT_TRUE(QDir(folder).entryList({"*.items"}, QDir::Files).isEmpty());
+    // Alone, a process goes on with its own items.
+    EXPECT_EQ(gather_items({"a", "b"}, folder, 50), (QStringList{"a", "b"}));
+
+    varn::test::write_file(tmp.path() / "a.txt", "a");
+    varn::test::write_file(tmp.path() / "b.txt", "b");
+    const QString a = qpath(tmp.path() / "a.txt"), b = qpath(tmp.path() / "b.txt");
+    EXPECT_EQ(plan_start({"--convert", a, b}).sources, (QStringList{a, b}));
+    EXPECT_EQ(plan_start({"--convert", a}).path, a);
+    EXPECT_EQ(plan_start({"--convert"}).warning_title, "Missing source");
 }
 
 // --version and --help are answered on standard output; anything else is
@@ -911,8 +951,8 @@ TEST(CommandLine, VersionAndHelpAreAnsweredWithoutAWindow) {
     const std::vector<Case> cases = {
         {{"--version"}, QString::fromLatin1(VERSION) + "\n"},
         {{"--version", "x"}, QString::fromLatin1(VERSION) + "\n"},
-        {{"--help"}, "Usage: parvello-converter [PATH]\n"},
-        {{"-h"}, "Usage: parvello-converter [PATH]\n"},
+        {{"--help"}, "Usage: parvello-converter [PATH...]\n"},
+        {{"-h"}, "Usage: parvello-converter [PATH...]\n"},
         {{}, ""},
         {{"photos"}, ""},
         {{"photos", "--version"}, ""},
@@ -943,10 +983,22 @@ TEST_F(ArchiveWindowTest, StartWindowsFillsTheConverterAsBrowseWould) {
     EXPECT_EQ(text_of(*app, "dest_entry"), QDir::toNativeSeparators(qpath(tmp.path())));
     EXPECT_TRUE(dialogs->boxes.empty());
 
-    std::unique_ptr<QWidget> warned(start_windows(plan_start({folder, folder}), dialogs));
+    // Several items are packed together; one given twice is one.
+    std::unique_ptr<QWidget> twice(start_windows(plan_start({folder, folder}), dialogs));
+    EXPECT_EQ(text_of(*qobject_cast<ConverterApp*>(twice.get()), "source_entry"), folder);
+    varn::test::write_file(tmp.path() / "a.txt", "a");
+    std::unique_ptr<QWidget> both(
+        start_windows(plan_start({folder, qpath(tmp.path() / "a.txt")}), dialogs));
+    EXPECT_EQ(text_of(*qobject_cast<ConverterApp*>(both.get()), "source_entry"), "2 items");
+    EXPECT_EQ(text_of(*qobject_cast<ConverterApp*>(both.get()), "name_entry"),
+              QDir(qpath(tmp.path())).dirName());
+    EXPECT_TRUE(dialogs->boxes.empty());
+
+    std::unique_ptr<QWidget> warned(
+        start_windows(plan_start({qpath(tmp.path() / "missing"), folder}), dialogs));
     auto* plain = qobject_cast<ConverterApp*>(warned.get());
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(text_of(*plain, "source_entry"), "");
+    EXPECT_EQ(text_of(*plain, "source_entry"), folder);
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].kind, "warning");
 
@@ -1475,6 +1527,207 @@ TEST_F(ArchiveWindowTest, CtrlOOpensAnArchiveFromTheConverter) {
     w = opened();
     w->close();
     EXPECT_TRUE(wait_until([&] { return w.isNull(); }));
+}
+
+// --- changing the archive -------------------------------------------------------------
+
+// Drops `paths` from the file manager onto the window's list.
+bool drop_files(ArchiveWindow& w, const std::vector<fs::path>& paths) {
+    QWidget* list = child<QTableView>(w, "entry_list")->viewport();
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const fs::path& p : paths) urls.push_back(QUrl::fromLocalFile(qpath(p)));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &dropped);
+    return dropped.isAccepted();
+}
+
+// The change started ends, and the new archive's table is read.
+bool wait_for_change(ArchiveWindow& w) {
+    return wait_until([&] { return w.extracting(); }) &&
+           wait_until([&] { return !w.extracting() && !w.indexing(); });
+}
+
+// Files dropped on the window go into the folder on view, which it shows
+// again with them once the changed archive is read; "Add files…" and
+// "Add folder…" in the list's menu do the same with what is chosen.
+TEST_F(ArchiveWindowTest, DroppedOrChosenFilesAreAddedIntoTheFolderOnView) {
+    const fs::path archive = write_archive("nested.varn", NESTED);
+    const fs::path src = tmp.path() / "src";
+    varn::test::write_file(src / "new.txt", "new");
+    varn::test::write_file(src / "more" / "deep.txt", "deep");
+    varn::test::write_file(src / "chosen.txt", "chosen");
+    ArchiveWindow w(qpath(archive), dialogs);
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    open_row(w, w.model().index(row_named(w, "docs"), 0));
+    ASSERT_TRUE(drop_files(w, {src / "new.txt", src / "more"}));
+    ASSERT_TRUE(wait_for_change(w));
+    EXPECT_EQ(w.status().get(), "Changed: 2 added");
+    EXPECT_EQ(w.model().folder_path(w.model().folder()), "docs");
+    EXPECT_EQ(shown_names(w), (std::vector<QString>{"guide", "more", "new.txt", "notes.txt"}));
+    EXPECT_EQ(records(w), (std::vector<QString>{
+                              "docs/guide/Setup.TXT", "docs/guide/intro.txt", "docs/more/deep.txt",
+                              "docs/new.txt", "docs/notes.txt", "photos/beach.jpg", "readme.md"}));
+
+    child<QPushButton>(w, "up_btn")->click();
+    dialogs->answers = {qpath(src / "chosen.txt")};
+    child<QAction>(w, "add_files_action")->trigger();
+    ASSERT_TRUE(wait_for_change(w));
+    EXPECT_EQ(dialogs->asked.back(), "Add files | ");
+    EXPECT_GE(row_named(w, "chosen.txt"), 0);
+    dialogs->answers = {qpath(src / "more")};
+    child<QAction>(w, "add_folder_action")->trigger();
+    ASSERT_TRUE(wait_for_change(w));
+    EXPECT_EQ(dialogs->asked.back(), "Add folder");
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_EQ(varn::test::read_file(tmp.path() / "nested.varn"),
+              varn::test::archive_bytes({{"chosen.txt", "chosen"},
+                                         {"docs/guide/Setup.TXT", "0123456789"},
+                                         {"docs/guide/intro.txt", "hello"},
+                                         {"docs/more/deep.txt", "deep"},
+                                         {"docs/new.txt", "new"},
+                                         {"docs/notes.txt", "n"},
+                                         {"more/deep.txt", "deep"},
+                                         {"photos/beach.jpg", std::string(3000, 'p')},
+                                         {"readme.md", "read me"}}));
+}
+
+// Delete (or Remove in the menu) removes the rows picked, a folder with all
+// beneath it, once the question naming how many is answered.
+TEST_F(ArchiveWindowTest, DeleteRemovesThePickedRowsAfterAQuestion) {
+    const fs::path archive = write_archive("nested.varn", NESTED);
+    const std::string before = varn::test::read_file(archive);
+    ArchiveWindow w(qpath(archive), dialogs);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    auto* list = child<QTableView>(w, "entry_list");
+    list->setFocus();
+    pick(w, {"docs", "readme.md"});
+    dialogs->replace = false;  // Cancel
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0], (FakeDialogs::Box{"question", "Remove",
+                                                   "Remove 2 items from the archive? "
+                                                   "[Remove|Cancel]"}));
+    EXPECT_FALSE(w.extracting());
+    EXPECT_EQ(varn::test::read_file(archive), before);
+
+    dialogs->replace = true;
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_TRUE(wait_for_change(w));
+    EXPECT_EQ(w.status().get(), "Changed: 4 removed");
+    EXPECT_EQ(records(w), (std::vector<QString>{"photos/beach.jpg"}));
+    EXPECT_EQ(varn::test::read_file(archive),
+              varn::test::archive_bytes({{"photos/beach.jpg", std::string(3000, 'p')}}));
+
+    dialogs->boxes.clear();
+    pick(w, {"photos"});
+    child<QAction>(w, "remove_action")->trigger();
+    ASSERT_TRUE(wait_for_change(w));
+    EXPECT_EQ(dialogs->boxes.back().message, "Remove 1 item from the archive? [Remove|Cancel]");
+    EXPECT_EQ(w.model().rowCount(), 0);
+}
+
+// An added name the archive holds is asked about: Cancel leaves the archive
+// as it was, and each answer does as it says.
+TEST_F(ArchiveWindowTest, AddingANameTheArchiveHoldsAsksFirst) {
+    const fs::path src = tmp.path() / "src";
+    varn::test::write_file(src / "readme.md", "new text");
+    varn::test::write_file(src / "other.txt", "o");
+    struct Case {
+        const char* what;
+        int choice;
+        Records result;  // empty: unchanged
+        QString status;
+    };
+    const Records start = {{"readme.md", "read me"}};
+    const std::vector<Case> cases = {
+        {"Cancel", -1, {}, "Ready"},
+        {"Replace",
+         0,
+         {{"other.txt", "o"}, {"readme.md", "new text"}},
+         "Changed: 1 added, 1 replaced"},
+        {"Skip", 1, {{"other.txt", "o"}, {"readme.md", "read me"}}, "Changed: 1 added, 1 skipped"},
+        {"Keep both",
+         2,
+         {{"other.txt", "o"}, {"readme (2).md", "new text"}, {"readme.md", "read me"}},
+         "Changed: 1 added, 1 kept beside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path archive = write_archive("one.varn", start);
+        dialogs->boxes.clear();
+        dialogs->choice = c.choice;
+        ArchiveWindow w(qpath(archive), dialogs);
+        ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+        ASSERT_TRUE(drop_files(w, {src / "readme.md", src / "other.txt"}));
+        ASSERT_TRUE(wait_for_change(w));
+        ASSERT_EQ(dialogs->boxes.size(), 1u);
+        EXPECT_EQ(dialogs->boxes[0],
+                  (FakeDialogs::Box{"choice", "Names exist",
+                                    "1 item added has a name the archive already holds. "
+                                    "[Replace|Skip|Keep both|Cancel]"}));
+        EXPECT_EQ(w.status().get(), c.status);
+        EXPECT_EQ(varn::test::read_file(archive),
+                  varn::test::archive_bytes(c.result.empty() ? start : c.result));
+    }
+}
+
+// Cancel while the new archive is written leaves the old one as it was; a
+// read-only archive says so before anything starts.
+TEST_F(ArchiveWindowTest, CancelDuringAChangeAndAReadOnlyArchiveLeaveItAsItWas) {
+    const fs::path archive = write_archive("big.varn", many_files(200));
+    const std::string before = varn::test::read_file(archive);
+    const fs::path src = tmp.path() / "src";
+    std::vector<fs::path> added;
+    for (int i = 0; i < 50; ++i) {
+        added.push_back(src / ("a" + std::to_string(i)));
+        varn::test::write_file(added.back(), std::string(4096, 'z'));
+    }
+    {
+        ArchiveWindow w(qpath(archive), dialogs);
+        w.show();
+        ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+        // The new archive's first write waits until Cancel is pressed.
+        HeldRead held(1, varn::os::Call::write);
+        ASSERT_TRUE(drop_files(w, added));
+        ASSERT_TRUE(wait_until([&] { return held.held(); }));
+        ASSERT_TRUE(child<QPushButton>(w, "cancel_btn")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(w, "extract_btn")->isEnabled());
+        EXPECT_EQ(plain_text(child<QPushButton>(w, "extract_btn")->text()),
+                  "  Changing the archive \u2026");
+        child<QPushButton>(w, "cancel_btn")->click();
+        held.release();
+        ASSERT_TRUE(wait_until([&] { return !w.extracting(); }));
+        EXPECT_EQ(w.status().get(), "Cancelled: the archive is unchanged");
+        EXPECT_FALSE(w.indexing());
+        EXPECT_EQ(w.model().entries().size(), 200u);
+    }
+    EXPECT_EQ(varn::test::read_file(archive), before);
+    // Nothing left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
+    EXPECT_TRUE(dialogs->boxes.empty());
+
+    fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read);
+    ArchiveWindow w(qpath(archive), dialogs);
+    ASSERT_TRUE(wait_until([&] { return !w.indexing(); }));
+    ASSERT_TRUE(drop_files(w, {src / "g0"}));
+    QCoreApplication::processEvents();
+    pick(w, {"f1"});
+    child<QAction>(w, "remove_action")->trigger();
+    EXPECT_FALSE(w.extracting());
+    const FakeDialogs::Box read_only{"warning", "Read-only archive",
+                                     "This archive is read-only and cannot be changed:\n" +
+                                         QDir::toNativeSeparators(qpath(archive))};
+    EXPECT_EQ(dialogs->boxes, (std::vector<FakeDialogs::Box>{read_only, read_only}));
+    fs::permissions(archive, fs::perms::owner_all);
+    EXPECT_EQ(varn::test::read_file(archive), before);
 }
 
 }  // namespace

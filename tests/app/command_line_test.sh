@@ -21,9 +21,9 @@ run --version
 [[ $(cat "$work/out") == "$version" ]] || fail "--version printed '$(cat "$work/out")'"
 for option in --help -h; do
   run "$option"
-  head -n1 "$work/out" | grep -qx 'Usage: parvello-converter \[PATH\]' ||
+  head -n1 "$work/out" | grep -qx 'Usage: parvello-converter \[PATH\.\.\.\]' ||
     fail "$option printed no usage: $(cat "$work/out")"
-  for line in '--extract-here ARCHIVE' '--open-archive' '--version' 'varn --help'; do
+  for line in '--extract-here ARCHIVE' '--open-archive' '--convert PATH...' '--version' 'varn --help'; do
     grep -qF -- "$line" "$work/out" || fail "$option does not mention $line"
   done
 done

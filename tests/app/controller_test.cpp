@@ -648,12 +648,91 @@ TEST_F(DragAndDrop, OneLocalPathSetsTheSourceItsNameAndItsKind) {
     EXPECT_EQ(text_of(app, "dest_entry"), "/elsewhere");
 }
 
-TEST_F(DragAndDrop, SeveralItemsOrRemoteOnesAreRefused) {
-    EXPECT_FALSE(drop({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b")}));
+TEST_F(DragAndDrop, RemoteItemsOrTextAreRefused) {
+    EXPECT_FALSE(drop({QUrl::fromLocalFile("/a"), QUrl("https://example.com/file.zip")}));
     EXPECT_FALSE(drop({QUrl("https://example.com/file.zip")}));
     EXPECT_FALSE(drop({}, "just text"));
     EXPECT_EQ(text_of(app, "source_entry"), "");
     EXPECT_EQ(text_of(app, "name_entry"), "");
+}
+
+// Several items dropped together are packed into one archive, each beneath
+// its own name: the field says how many and its tooltip lists them, the
+// archive is named after the folder that holds them, and the Success box
+// says in one line what was left out, with the names under "Show details".
+// A path typed or chosen afterwards is one source again.
+TEST_F(DragAndDrop, SeveralItemsArePackedIntoOneArchiveThatSaysWhatWasLeftOut) {
+    varn::test::write_file(dir("pick") / "a.txt", "a");
+    varn::test::write_file(dir("pick") / "b.txt", "bb");
+    varn::test::write_file(dir("pick") / "photos" / "x.jpg", "x");
+    varn::test::write_file(dir("pick") / "not-taken.txt", "n");
+    fs::create_directories(dir("pick") / "photos" / "old");
+    const bool links = varn::test::can_make_symlinks();
+    if (links) fs::create_symlink("nowhere", dir("pick") / "photos" / "gone");
+    const auto local = [&](const char* name) {
+        return QString::fromStdString((dir("pick") / name).string());
+    };
+    const QString tip = child<QLineEdit>(app, "source_entry")->toolTip();
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(local("a.txt")), QUrl::fromLocalFile(local("b.txt")),
+                      QUrl::fromLocalFile(local("photos"))}));
+    EXPECT_EQ(text_of(app, "source_entry"), "3 items");
+    EXPECT_EQ(
+        child<QLineEdit>(app, "source_entry")->toolTip(),
+        QDir::toNativeSeparators(local("a.txt") + '\n' + local("b.txt") + '\n' + local("photos")));
+    EXPECT_EQ(text_of(app, "name_entry"), "pick");
+    EXPECT_EQ(text_of(app, "dest_entry"),
+              QDir::toNativeSeparators(QString::fromStdString(dir("pick").string())));
+    set_text(app, "dest_entry", QString::fromStdString(dir().string()));
+    convert_and_wait();
+    const fs::path out = dir() / "pick.varn";
+    EXPECT_EQ(varn::test::read_file(out),
+              varn::test::archive_bytes({{"a.txt", "a"}, {"b.txt", "bb"}, {"photos/x.jpg", "x"}}));
+    ASSERT_FALSE(dialogs->boxes.empty());
+    const QString created = "Archive created:\n" + QString::fromStdString(out.string());
+    QStringList names = dialogs->details.split('\n');
+    names.sort();
+    if (links) {
+        EXPECT_EQ(dialogs->boxes.back(),
+                  (FakeDialogs::Box{"information", "Success",
+                                    created + "\n\nLeft out: 1 empty folder, 1 broken link"}));
+        EXPECT_EQ(names, (QStringList{"broken link: photos/gone", "empty folder: photos/old"}));
+    } else {
+        EXPECT_EQ(
+            dialogs->boxes.back(),
+            (FakeDialogs::Box{"information", "Success", created + "\n\nLeft out: 1 empty folder"}));
+    }
+
+    // Nothing left out: no line, no details.
+    fs::remove_all(dir("pick") / "photos");
+    dialogs->details.clear();
+    dialogs->replace = true;
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(local("a.txt")), QUrl::fromLocalFile(local("b.txt"))}));
+    convert_and_wait();
+    EXPECT_EQ(dialogs->boxes.back(), (FakeDialogs::Box{"information", "Success", created}));
+    EXPECT_EQ(dialogs->details, "");
+
+    set_text(app, "source_entry", local("a.txt"));
+    EXPECT_EQ(child<QLineEdit>(app, "source_entry")->toolTip(), tip);
+    convert_and_wait();
+    EXPECT_EQ(varn::test::read_file(out), varn::test::archive_bytes({{"a.txt", "a"}}));
+}
+
+// The one line of what was left out, worded as varn create words it.
+TEST(LeftOutLine, CountsEachKindInOneLine) {
+    using K = varn::LeftOutKind;
+    const auto line = [](std::vector<K> kinds) {
+        std::vector<varn::LeftOut> items;
+        for (K k : kinds) items.push_back({k, "n"});
+        return ConversionController::left_out_line(items);
+    };
+    EXPECT_EQ(line({}), "");
+    EXPECT_EQ(line({K::empty_folder, K::empty_folder, K::folder_link, K::broken_link, K::fifo,
+                    K::changed_while_read}),
+              "Left out: 2 empty folders, 1 link to a folder, 1 broken link, 1 FIFO; "
+              "changed while read: 1 file");
+    EXPECT_EQ(line({K::device, K::socket, K::socket, K::special}),
+              "Left out: 1 device, 2 sockets, 1 other special file");
+    EXPECT_EQ(line({K::changed_while_read, K::changed_while_read}), "Changed while read: 2 files");
 }
 
 // --- the hand-over from the worker to the UI thread -------------------------------

@@ -57,8 +57,11 @@ for f in kio/servicemenus/parvello-converter-convert.desktop \
          Thunar/sendto/parvello-converter-extract.desktop; do
   [[ -s /usr/share/$f ]] || fail "no /usr/share/$f"
 done
+# Thunar's all/allfiles (every file, its own type) is no registered type.
 for f in /usr/share/Thunar/sendto/parvello-converter-*.desktop; do
-  desktop-file-validate "$f" || fail "$f does not validate"
+  left=$(desktop-file-validate "$f" 2>&1 |
+    grep -v -e 'contains value "all/allfiles" which is an invalid MIME type' || true)
+  [[ -z $left ]] || fail "$f: $left"
 done
 # desktop-file-validate checks desktop entries as applications and links:
 # of a KDE service menu it rejects Type=Service's own keys (MimeType, Actions)
@@ -70,7 +73,13 @@ for f in /usr/share/kio/servicemenus/parvello-converter-*.desktop; do
             -e 'contains value "all/all" which is an invalid MIME type' || true)
   [[ -z $left ]] || fail "$f: $left"
 done
-grep -qx 'Exec=parvello-converter %f' /usr/share/kio/servicemenus/parvello-converter-convert.desktop &&
+# "Convert to VARN" hands over every item picked, on any file and folder.
+grep -qx 'Exec=parvello-converter %F' /usr/share/kio/servicemenus/parvello-converter-convert.desktop &&
+  grep -qx 'Exec=parvello-converter %F' /usr/share/nemo/actions/parvello-converter-convert.nemo_action &&
+  grep -qx 'Selection=notnone' /usr/share/nemo/actions/parvello-converter-convert.nemo_action &&
+  grep -qx 'Exec=parvello-converter %F' /usr/share/Thunar/sendto/parvello-converter-convert.desktop &&
+  grep -qx 'MimeType=all/allfiles;inode/directory;' \
+    /usr/share/Thunar/sendto/parvello-converter-convert.desktop &&
   grep -qx 'Exec=parvello-converter --extract-here %f' \
     /usr/share/kio/servicemenus/parvello-converter-extract.desktop &&
   grep -qx 'Exec=parvello-converter --extract-here %F' \

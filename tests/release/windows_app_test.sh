@@ -214,8 +214,12 @@ reg_value() { wine reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG
 for cls in '*' Directory; do
   [[ $(reg_value "HKLM\\Software\\Classes\\$cls\\shell\\ParvelloConverter") == "Convert to VARN" ]] ||
     fail "no \"Convert to VARN\" entry for $cls"
-  [[ $(reg_value "HKLM\\Software\\Classes\\$cls\\shell\\ParvelloConverter\\command") == *parvello-converter.exe*'"%1"' ]] ||
+  [[ $(reg_value "HKLM\\Software\\Classes\\$cls\\shell\\ParvelloConverter\\command") == *parvello-converter.exe*' --convert "%1"' ]] ||
     fail "\"Convert to VARN\" on $cls does not run the program with the item"
+  # Offered on any number of items; the processes Explorer starts gather them.
+  [[ $(wine reg query "HKLM\\Software\\Classes\\$cls\\shell\\ParvelloConverter" /v MultiSelectModel 2>/dev/null |
+       tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p') == Player ]] ||
+    fail "\"Convert to VARN\" on $cls is not offered for several items"
 done
 
 step "starting the installed program"
