@@ -672,20 +672,21 @@ Impossible à extraire : </translation>
     <name>QObject</name>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished">Source manquante</translation>
+        <translation>Source manquante</translation>
     </message>
     <message>
         <source>%1 packs the files and folders given after it. None was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 empaquette les fichiers et dossiers indiqués après lui. Aucun n’a été indiqué.</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished">Introuvable</translation>
+        <translation>Introuvable</translation>
     </message>
     <message>
         <source>These files or folders do not exist:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ces fichiers ou dossiers n’existent pas :
+%1</translation>
     </message>
 </context>
 <context>
@@ -710,242 +711,243 @@ Impossible à extraire : </translation>
     <name>parvello::ArchiveController</name>
     <message>
         <source>Read-only archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Archive en lecture seule</translation>
     </message>
     <message>
         <source>This archive is read-only and cannot be changed:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Cette archive est en lecture seule et ne peut pas être modifiée :
+%1</translation>
     </message>
     <message>
         <source>Add files</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter des fichiers</translation>
     </message>
     <message>
         <source>Add folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter un dossier</translation>
     </message>
     <message>
         <source>Names exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Noms existants</translation>
     </message>
     <message>
         <source>1 item added has a name the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 élément ajouté porte un nom que l’archive contient déjà.</translation>
     </message>
     <message>
         <source>%1 items added have names the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 éléments ajoutés portent des noms que l’archive contient déjà.</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished">Remplacer</translation>
+        <translation>Remplacer</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished">Ignorer</translation>
+        <translation>Ignorer</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished">Conserver les deux</translation>
+        <translation>Conserver les deux</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished">Prêt</translation>
+        <translation>Prêt</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished">Vérification …</translation>
+        <translation>Vérification …</translation>
     </message>
     <message>
         <source>Remove 1 item from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer 1 élément de l’archive ?</translation>
     </message>
     <message>
         <source>Remove %1 items from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer %1 éléments de l’archive ?</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer</translation>
     </message>
     <message>
         <source>Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>Modification de l’archive …</translation>
     </message>
     <message>
         <source>Cancelled: the archive is unchanged</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulé : l’archive n’a pas été modifiée</translation>
     </message>
     <message>
         <source>Error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur : %1</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">Erreur</translation>
+        <translation>Erreur</translation>
     </message>
     <message>
         <source>%1 added</source>
-        <translation type="unfinished"></translation>
+        <translation>ajoutés : %1</translation>
     </message>
     <message>
         <source>%1 replaced</source>
-        <translation type="unfinished"></translation>
+        <translation>remplacés : %1</translation>
     </message>
     <message>
         <source>%1 kept beside</source>
-        <translation type="unfinished"></translation>
+        <translation>conservés en double : %1</translation>
     </message>
     <message>
         <source>%1 skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>ignorés : %1</translation>
     </message>
     <message>
         <source>%1 removed</source>
-        <translation type="unfinished"></translation>
+        <translation>supprimés : %1</translation>
     </message>
     <message>
         <source>Nothing changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune modification</translation>
     </message>
     <message>
         <source>Changed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifié : %1</translation>
     </message>
 </context>
 <context>
     <name>parvello::ArchiveWindow</name>
     <message>
         <source>Add files…</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter des fichiers…</translation>
     </message>
     <message>
         <source>Add folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter un dossier…</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer</translation>
     </message>
     <message>
         <source>  Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>  Modification de l’archive …</translation>
     </message>
 </context>
 <context>
     <name>parvello::ConversionController</name>
     <message>
         <source>%1 items</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 éléments</translation>
     </message>
     <message>
         <source>1 empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>1 dossier vide</translation>
     </message>
     <message>
         <source>1 link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>1 lien vers un dossier</translation>
     </message>
     <message>
         <source>1 broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>1 lien rompu</translation>
     </message>
     <message>
         <source>1 device</source>
-        <translation type="unfinished"></translation>
+        <translation>1 périphérique</translation>
     </message>
     <message>
         <source>1 FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>1 FIFO</translation>
     </message>
     <message>
         <source>1 socket</source>
-        <translation type="unfinished"></translation>
+        <translation>1 socket</translation>
     </message>
     <message>
         <source>1 other special file</source>
-        <translation type="unfinished"></translation>
+        <translation>1 autre fichier spécial</translation>
     </message>
     <message>
         <source>%1 empty folders</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 dossiers vides</translation>
     </message>
     <message>
         <source>%1 links to folders</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 liens vers des dossiers</translation>
     </message>
     <message>
         <source>%1 broken links</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 liens rompus</translation>
     </message>
     <message>
         <source>%1 devices</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 périphériques</translation>
     </message>
     <message>
         <source>%1 FIFOs</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 FIFO</translation>
     </message>
     <message>
         <source>%1 sockets</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sockets</translation>
     </message>
     <message>
         <source>%1 other special files</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 autres fichiers spéciaux</translation>
     </message>
     <message>
         <source>1 file</source>
-        <translation type="unfinished"></translation>
+        <translation>1 fichier</translation>
     </message>
     <message>
         <source>%1 files</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fichiers</translation>
     </message>
     <message>
         <source>Changed while read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifiés pendant la lecture : %1</translation>
     </message>
     <message>
         <source>Left out: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Laissés de côté : %1</translation>
     </message>
     <message>
         <source>%1; changed while read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ; modifiés pendant la lecture : %2</translation>
     </message>
     <message>
         <source>empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>dossier vide</translation>
     </message>
     <message>
         <source>link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>lien vers un dossier</translation>
     </message>
     <message>
         <source>broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>lien rompu</translation>
     </message>
     <message>
         <source>device</source>
-        <translation type="unfinished"></translation>
+        <translation>périphérique</translation>
     </message>
     <message>
         <source>FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>FIFO</translation>
     </message>
     <message>
         <source>socket</source>
-        <translation type="unfinished"></translation>
+        <translation>socket</translation>
     </message>
     <message>
         <source>special file</source>
-        <translation type="unfinished"></translation>
+        <translation>fichier spécial</translation>
     </message>
     <message>
         <source>changed while read</source>
-        <translation type="unfinished"></translation>
+        <translation>modifié pendant la lecture</translation>
     </message>
 </context>
 </TS>

@@ -659,20 +659,21 @@ Cannot be unpacked: </source>
     <name>QObject</name>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished">元のファイルがありません</translation>
+        <translation>元のファイルがありません</translation>
     </message>
     <message>
         <source>%1 packs the files and folders given after it. None was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 は後に指定したファイルとフォルダーをまとめます。何も指定されていません。</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished">見つかりません</translation>
+        <translation>見つかりません</translation>
     </message>
     <message>
         <source>These files or folders do not exist:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>次のファイルまたはフォルダーは存在しません:
+%1</translation>
     </message>
 </context>
 <context>
@@ -697,242 +698,243 @@ Cannot be unpacked: </source>
     <name>parvello::ArchiveController</name>
     <message>
         <source>Read-only archive</source>
-        <translation type="unfinished"></translation>
+        <translation>読み取り専用のアーカイブ</translation>
     </message>
     <message>
         <source>This archive is read-only and cannot be changed:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>このアーカイブは読み取り専用のため変更できません:
+%1</translation>
     </message>
     <message>
         <source>Add files</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルの追加</translation>
     </message>
     <message>
         <source>Add folder</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーの追加</translation>
     </message>
     <message>
         <source>Names exist</source>
-        <translation type="unfinished"></translation>
+        <translation>同名の項目があります</translation>
     </message>
     <message>
         <source>1 item added has a name the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>追加する 1 個の項目と同じ名前が、アーカイブに既にあります。</translation>
     </message>
     <message>
         <source>%1 items added have names the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>追加する %1 個の項目と同じ名前が、アーカイブに既にあります。</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished">置き換える</translation>
+        <translation>置き換える</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished">スキップ</translation>
+        <translation>スキップ</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished">両方を残す</translation>
+        <translation>両方を残す</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished">準備完了</translation>
+        <translation>準備完了</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished">確認中 …</translation>
+        <translation>確認中 …</translation>
     </message>
     <message>
         <source>Remove 1 item from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブから 1 個の項目を削除しますか?</translation>
     </message>
     <message>
         <source>Remove %1 items from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブから %1 個の項目を削除しますか?</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブを変更しています …</translation>
     </message>
     <message>
         <source>Cancelled: the archive is unchanged</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセルしました: アーカイブは変更されていません</translation>
     </message>
     <message>
         <source>Error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>エラー: %1</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">エラー</translation>
+        <translation>エラー</translation>
     </message>
     <message>
         <source>%1 added</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 個を追加</translation>
     </message>
     <message>
         <source>%1 replaced</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 個を置き換え</translation>
     </message>
     <message>
         <source>%1 kept beside</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 個を両方残す</translation>
     </message>
     <message>
         <source>%1 skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 個をスキップ</translation>
     </message>
     <message>
         <source>%1 removed</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 個を削除</translation>
     </message>
     <message>
         <source>Nothing changed</source>
-        <translation type="unfinished"></translation>
+        <translation>変更はありません</translation>
     </message>
     <message>
         <source>Changed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>変更しました: %1</translation>
     </message>
 </context>
 <context>
     <name>parvello::ArchiveWindow</name>
     <message>
         <source>Add files…</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルの追加…</translation>
     </message>
     <message>
         <source>Add folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーの追加…</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>  Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>  アーカイブを変更しています …</translation>
     </message>
 </context>
 <context>
     <name>parvello::ConversionController</name>
     <message>
         <source>%1 items</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 個の項目</translation>
     </message>
     <message>
         <source>1 empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>空のフォルダー 1 個</translation>
     </message>
     <message>
         <source>1 link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーへのリンク 1 個</translation>
     </message>
     <message>
         <source>1 broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>壊れたリンク 1 個</translation>
     </message>
     <message>
         <source>1 device</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイス 1 個</translation>
     </message>
     <message>
         <source>1 FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>FIFO 1 個</translation>
     </message>
     <message>
         <source>1 socket</source>
-        <translation type="unfinished"></translation>
+        <translation>ソケット 1 個</translation>
     </message>
     <message>
         <source>1 other special file</source>
-        <translation type="unfinished"></translation>
+        <translation>その他の特殊ファイル 1 個</translation>
     </message>
     <message>
         <source>%1 empty folders</source>
-        <translation type="unfinished"></translation>
+        <translation>空のフォルダー %1 個</translation>
     </message>
     <message>
         <source>%1 links to folders</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーへのリンク %1 個</translation>
     </message>
     <message>
         <source>%1 broken links</source>
-        <translation type="unfinished"></translation>
+        <translation>壊れたリンク %1 個</translation>
     </message>
     <message>
         <source>%1 devices</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイス %1 個</translation>
     </message>
     <message>
         <source>%1 FIFOs</source>
-        <translation type="unfinished"></translation>
+        <translation>FIFO %1 個</translation>
     </message>
     <message>
         <source>%1 sockets</source>
-        <translation type="unfinished"></translation>
+        <translation>ソケット %1 個</translation>
     </message>
     <message>
         <source>%1 other special files</source>
-        <translation type="unfinished"></translation>
+        <translation>その他の特殊ファイル %1 個</translation>
     </message>
     <message>
         <source>1 file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイル 1 個</translation>
     </message>
     <message>
         <source>%1 files</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイル %1 個</translation>
     </message>
     <message>
         <source>Changed while read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>読み取り中に変更: %1</translation>
     </message>
     <message>
         <source>Left out: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>除外: %1</translation>
     </message>
     <message>
         <source>%1; changed while read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; 読み取り中に変更: %2</translation>
     </message>
     <message>
         <source>empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>空のフォルダー</translation>
     </message>
     <message>
         <source>link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーへのリンク</translation>
     </message>
     <message>
         <source>broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>壊れたリンク</translation>
     </message>
     <message>
         <source>device</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイス</translation>
     </message>
     <message>
         <source>FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>FIFO</translation>
     </message>
     <message>
         <source>socket</source>
-        <translation type="unfinished"></translation>
+        <translation>ソケット</translation>
     </message>
     <message>
         <source>special file</source>
-        <translation type="unfinished"></translation>
+        <translation>特殊ファイル</translation>
     </message>
     <message>
         <source>changed while read</source>
-        <translation type="unfinished"></translation>
+        <translation>読み取り中に変更</translation>
     </message>
 </context>
 </TS>

@@ -672,20 +672,21 @@ Não pode ser extraído: </translation>
     <name>QObject</name>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished">Origem ausente</translation>
+        <translation>Origem ausente</translation>
     </message>
     <message>
         <source>%1 packs the files and folders given after it. None was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 compacta os arquivos e pastas indicados depois dele. Nenhum foi indicado.</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished">Não encontrado</translation>
+        <translation>Não encontrado</translation>
     </message>
     <message>
         <source>These files or folders do not exist:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Estes arquivos ou pastas não existem:
+%1</translation>
     </message>
 </context>
 <context>
@@ -710,242 +711,243 @@ Não pode ser extraído: </translation>
     <name>parvello::ArchiveController</name>
     <message>
         <source>Read-only archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo compactado somente leitura</translation>
     </message>
     <message>
         <source>This archive is read-only and cannot be changed:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Este arquivo compactado é somente leitura e não pode ser alterado:
+%1</translation>
     </message>
     <message>
         <source>Add files</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar arquivos</translation>
     </message>
     <message>
         <source>Add folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar pasta</translation>
     </message>
     <message>
         <source>Names exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Os nomes já existem</translation>
     </message>
     <message>
         <source>1 item added has a name the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 item adicionado tem um nome que já existe no arquivo compactado.</translation>
     </message>
     <message>
         <source>%1 items added have names the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 itens adicionados têm nomes que já existem no arquivo compactado.</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished">Substituir</translation>
+        <translation>Substituir</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished">Ignorar</translation>
+        <translation>Ignorar</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished">Manter ambos</translation>
+        <translation>Manter ambos</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished">Pronto</translation>
+        <translation>Pronto</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished">Verificando …</translation>
+        <translation>Verificando …</translation>
     </message>
     <message>
         <source>Remove 1 item from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover 1 item do arquivo compactado?</translation>
     </message>
     <message>
         <source>Remove %1 items from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover %1 itens do arquivo compactado?</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover</translation>
     </message>
     <message>
         <source>Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>Alterando o arquivo compactado …</translation>
     </message>
     <message>
         <source>Cancelled: the archive is unchanged</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelado: o arquivo compactado não foi alterado</translation>
     </message>
     <message>
         <source>Error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro: %1</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">Erro</translation>
+        <translation>Erro</translation>
     </message>
     <message>
         <source>%1 added</source>
-        <translation type="unfinished"></translation>
+        <translation>adicionados: %1</translation>
     </message>
     <message>
         <source>%1 replaced</source>
-        <translation type="unfinished"></translation>
+        <translation>substituídos: %1</translation>
     </message>
     <message>
         <source>%1 kept beside</source>
-        <translation type="unfinished"></translation>
+        <translation>mantidos ao lado: %1</translation>
     </message>
     <message>
         <source>%1 skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>ignorados: %1</translation>
     </message>
     <message>
         <source>%1 removed</source>
-        <translation type="unfinished"></translation>
+        <translation>removidos: %1</translation>
     </message>
     <message>
         <source>Nothing changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Nada foi alterado</translation>
     </message>
     <message>
         <source>Changed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Alterado: %1</translation>
     </message>
 </context>
 <context>
     <name>parvello::ArchiveWindow</name>
     <message>
         <source>Add files…</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar arquivos…</translation>
     </message>
     <message>
         <source>Add folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar pasta…</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover</translation>
     </message>
     <message>
         <source>  Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>  Alterando o arquivo compactado …</translation>
     </message>
 </context>
 <context>
     <name>parvello::ConversionController</name>
     <message>
         <source>%1 items</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 itens</translation>
     </message>
     <message>
         <source>1 empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>1 pasta vazia</translation>
     </message>
     <message>
         <source>1 link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>1 link para uma pasta</translation>
     </message>
     <message>
         <source>1 broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>1 link quebrado</translation>
     </message>
     <message>
         <source>1 device</source>
-        <translation type="unfinished"></translation>
+        <translation>1 dispositivo</translation>
     </message>
     <message>
         <source>1 FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>1 FIFO</translation>
     </message>
     <message>
         <source>1 socket</source>
-        <translation type="unfinished"></translation>
+        <translation>1 socket</translation>
     </message>
     <message>
         <source>1 other special file</source>
-        <translation type="unfinished"></translation>
+        <translation>1 outro arquivo especial</translation>
     </message>
     <message>
         <source>%1 empty folders</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 pastas vazias</translation>
     </message>
     <message>
         <source>%1 links to folders</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 links para pastas</translation>
     </message>
     <message>
         <source>%1 broken links</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 links quebrados</translation>
     </message>
     <message>
         <source>%1 devices</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 dispositivos</translation>
     </message>
     <message>
         <source>%1 FIFOs</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 FIFOs</translation>
     </message>
     <message>
         <source>%1 sockets</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sockets</translation>
     </message>
     <message>
         <source>%1 other special files</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 outros arquivos especiais</translation>
     </message>
     <message>
         <source>1 file</source>
-        <translation type="unfinished"></translation>
+        <translation>1 arquivo</translation>
     </message>
     <message>
         <source>%1 files</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 arquivos</translation>
     </message>
     <message>
         <source>Changed while read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Alterados durante a leitura: %1</translation>
     </message>
     <message>
         <source>Left out: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Deixados de fora: %1</translation>
     </message>
     <message>
         <source>%1; changed while read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; alterados durante a leitura: %2</translation>
     </message>
     <message>
         <source>empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>pasta vazia</translation>
     </message>
     <message>
         <source>link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>link para uma pasta</translation>
     </message>
     <message>
         <source>broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>link quebrado</translation>
     </message>
     <message>
         <source>device</source>
-        <translation type="unfinished"></translation>
+        <translation>dispositivo</translation>
     </message>
     <message>
         <source>FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>FIFO</translation>
     </message>
     <message>
         <source>socket</source>
-        <translation type="unfinished"></translation>
+        <translation>socket</translation>
     </message>
     <message>
         <source>special file</source>
-        <translation type="unfinished"></translation>
+        <translation>arquivo especial</translation>
     </message>
     <message>
         <source>changed while read</source>
-        <translation type="unfinished"></translation>
+        <translation>alterado durante a leitura</translation>
     </message>
 </context>
 </TS>

@@ -685,20 +685,21 @@ Cannot be unpacked: </source>
     <name>QObject</name>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished">Не указан источник</translation>
+        <translation>Не указан источник</translation>
     </message>
     <message>
         <source>%1 packs the files and folders given after it. None was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 упаковывает файлы и папки, указанные после него. Ничего не указано.</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished">Не найдено</translation>
+        <translation>Не найдено</translation>
     </message>
     <message>
         <source>These files or folders do not exist:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Эти файлы или папки не существуют:
+%1</translation>
     </message>
 </context>
 <context>
@@ -723,242 +724,243 @@ Cannot be unpacked: </source>
     <name>parvello::ArchiveController</name>
     <message>
         <source>Read-only archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Архив только для чтения</translation>
     </message>
     <message>
         <source>This archive is read-only and cannot be changed:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Этот архив доступен только для чтения и не может быть изменён:
+%1</translation>
     </message>
     <message>
         <source>Add files</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить файлы</translation>
     </message>
     <message>
         <source>Add folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить папку</translation>
     </message>
     <message>
         <source>Names exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Имена уже существуют</translation>
     </message>
     <message>
         <source>1 item added has a name the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>У добавляемого элемента (1) имя, которое уже есть в архиве.</translation>
     </message>
     <message>
         <source>%1 items added have names the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>У добавляемых элементов (%1) имена, которые уже есть в архиве.</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished">Заменить</translation>
+        <translation>Заменить</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished">Пропустить</translation>
+        <translation>Пропустить</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished">Сохранить оба</translation>
+        <translation>Сохранить оба</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished">Готово</translation>
+        <translation>Готово</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished">Проверка …</translation>
+        <translation>Проверка …</translation>
     </message>
     <message>
         <source>Remove 1 item from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить элемент (1) из архива?</translation>
     </message>
     <message>
         <source>Remove %1 items from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить элементы (%1) из архива?</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить</translation>
     </message>
     <message>
         <source>Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменение архива …</translation>
     </message>
     <message>
         <source>Cancelled: the archive is unchanged</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменено: архив не изменён</translation>
     </message>
     <message>
         <source>Error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка: %1</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">Ошибка</translation>
+        <translation>Ошибка</translation>
     </message>
     <message>
         <source>%1 added</source>
-        <translation type="unfinished"></translation>
+        <translation>добавлено: %1</translation>
     </message>
     <message>
         <source>%1 replaced</source>
-        <translation type="unfinished"></translation>
+        <translation>заменено: %1</translation>
     </message>
     <message>
         <source>%1 kept beside</source>
-        <translation type="unfinished"></translation>
+        <translation>сохранено рядом: %1</translation>
     </message>
     <message>
         <source>%1 skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>пропущено: %1</translation>
     </message>
     <message>
         <source>%1 removed</source>
-        <translation type="unfinished"></translation>
+        <translation>удалено: %1</translation>
     </message>
     <message>
         <source>Nothing changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Ничего не изменено</translation>
     </message>
     <message>
         <source>Changed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменено: %1</translation>
     </message>
 </context>
 <context>
     <name>parvello::ArchiveWindow</name>
     <message>
         <source>Add files…</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить файлы…</translation>
     </message>
     <message>
         <source>Add folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить папку…</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить</translation>
     </message>
     <message>
         <source>  Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>  Изменение архива …</translation>
     </message>
 </context>
 <context>
     <name>parvello::ConversionController</name>
     <message>
         <source>%1 items</source>
-        <translation type="unfinished"></translation>
+        <translation>Элементов: %1</translation>
     </message>
     <message>
         <source>1 empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>пустая папка: 1</translation>
     </message>
     <message>
         <source>1 link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>ссылка на папку: 1</translation>
     </message>
     <message>
         <source>1 broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>битая ссылка: 1</translation>
     </message>
     <message>
         <source>1 device</source>
-        <translation type="unfinished"></translation>
+        <translation>устройство: 1</translation>
     </message>
     <message>
         <source>1 FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>FIFO: 1</translation>
     </message>
     <message>
         <source>1 socket</source>
-        <translation type="unfinished"></translation>
+        <translation>сокет: 1</translation>
     </message>
     <message>
         <source>1 other special file</source>
-        <translation type="unfinished"></translation>
+        <translation>другой специальный файл: 1</translation>
     </message>
     <message>
         <source>%1 empty folders</source>
-        <translation type="unfinished"></translation>
+        <translation>пустых папок: %1</translation>
     </message>
     <message>
         <source>%1 links to folders</source>
-        <translation type="unfinished"></translation>
+        <translation>ссылок на папки: %1</translation>
     </message>
     <message>
         <source>%1 broken links</source>
-        <translation type="unfinished"></translation>
+        <translation>битых ссылок: %1</translation>
     </message>
     <message>
         <source>%1 devices</source>
-        <translation type="unfinished"></translation>
+        <translation>устройств: %1</translation>
     </message>
     <message>
         <source>%1 FIFOs</source>
-        <translation type="unfinished"></translation>
+        <translation>FIFO: %1</translation>
     </message>
     <message>
         <source>%1 sockets</source>
-        <translation type="unfinished"></translation>
+        <translation>сокетов: %1</translation>
     </message>
     <message>
         <source>%1 other special files</source>
-        <translation type="unfinished"></translation>
+        <translation>других специальных файлов: %1</translation>
     </message>
     <message>
         <source>1 file</source>
-        <translation type="unfinished"></translation>
+        <translation>файл: 1</translation>
     </message>
     <message>
         <source>%1 files</source>
-        <translation type="unfinished"></translation>
+        <translation>файлов: %1</translation>
     </message>
     <message>
         <source>Changed while read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменено во время чтения: %1</translation>
     </message>
     <message>
         <source>Left out: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Пропущено: %1</translation>
     </message>
     <message>
         <source>%1; changed while read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; изменено во время чтения: %2</translation>
     </message>
     <message>
         <source>empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>пустая папка</translation>
     </message>
     <message>
         <source>link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>ссылка на папку</translation>
     </message>
     <message>
         <source>broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>битая ссылка</translation>
     </message>
     <message>
         <source>device</source>
-        <translation type="unfinished"></translation>
+        <translation>устройство</translation>
     </message>
     <message>
         <source>FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>FIFO</translation>
     </message>
     <message>
         <source>socket</source>
-        <translation type="unfinished"></translation>
+        <translation>сокет</translation>
     </message>
     <message>
         <source>special file</source>
-        <translation type="unfinished"></translation>
+        <translation>специальный файл</translation>
     </message>
     <message>
         <source>changed while read</source>
-        <translation type="unfinished"></translation>
+        <translation>изменён во время чтения</translation>
     </message>
 </context>
 </TS>

@@ -659,20 +659,21 @@ Cannot be unpacked: </source>
     <name>QObject</name>
     <message>
         <source>Missing source</source>
-        <translation type="unfinished">缺少源</translation>
+        <translation>缺少源</translation>
     </message>
     <message>
         <source>%1 packs the files and folders given after it. None was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 会打包其后给出的文件和文件夹。但未给出任何文件或文件夹。</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished">未找到</translation>
+        <translation>未找到</translation>
     </message>
     <message>
         <source>These files or folders do not exist:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>以下文件或文件夹不存在：
+%1</translation>
     </message>
 </context>
 <context>
@@ -697,242 +698,243 @@ Cannot be unpacked: </source>
     <name>parvello::ArchiveController</name>
     <message>
         <source>Read-only archive</source>
-        <translation type="unfinished"></translation>
+        <translation>只读归档</translation>
     </message>
     <message>
         <source>This archive is read-only and cannot be changed:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>此归档为只读，无法更改：
+%1</translation>
     </message>
     <message>
         <source>Add files</source>
-        <translation type="unfinished"></translation>
+        <translation>添加文件</translation>
     </message>
     <message>
         <source>Add folder</source>
-        <translation type="unfinished"></translation>
+        <translation>添加文件夹</translation>
     </message>
     <message>
         <source>Names exist</source>
-        <translation type="unfinished"></translation>
+        <translation>名称已存在</translation>
     </message>
     <message>
         <source>1 item added has a name the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>添加的 1 个项目与归档中已有的名称相同。</translation>
     </message>
     <message>
         <source>%1 items added have names the archive already holds.</source>
-        <translation type="unfinished"></translation>
+        <translation>添加的 %1 个项目与归档中已有的名称相同。</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished">替换</translation>
+        <translation>替换</translation>
     </message>
     <message>
         <source>Skip</source>
-        <translation type="unfinished">跳过</translation>
+        <translation>跳过</translation>
     </message>
     <message>
         <source>Keep both</source>
-        <translation type="unfinished">保留两者</translation>
+        <translation>保留两者</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished">就绪</translation>
+        <translation>就绪</translation>
     </message>
     <message>
         <source>Checking …</source>
-        <translation type="unfinished">正在检查 …</translation>
+        <translation>正在检查 …</translation>
     </message>
     <message>
         <source>Remove 1 item from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>要从归档中删除 1 个项目吗？</translation>
     </message>
     <message>
         <source>Remove %1 items from the archive?</source>
-        <translation type="unfinished"></translation>
+        <translation>要从归档中删除 %1 个项目吗？</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>正在更改归档 …</translation>
     </message>
     <message>
         <source>Cancelled: the archive is unchanged</source>
-        <translation type="unfinished"></translation>
+        <translation>已取消：归档未更改</translation>
     </message>
     <message>
         <source>Error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>错误：%1</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">错误</translation>
+        <translation>错误</translation>
     </message>
     <message>
         <source>%1 added</source>
-        <translation type="unfinished"></translation>
+        <translation>已添加 %1 个</translation>
     </message>
     <message>
         <source>%1 replaced</source>
-        <translation type="unfinished"></translation>
+        <translation>已替换 %1 个</translation>
     </message>
     <message>
         <source>%1 kept beside</source>
-        <translation type="unfinished"></translation>
+        <translation>已保留两者 %1 个</translation>
     </message>
     <message>
         <source>%1 skipped</source>
-        <translation type="unfinished"></translation>
+        <translation>已跳过 %1 个</translation>
     </message>
     <message>
         <source>%1 removed</source>
-        <translation type="unfinished"></translation>
+        <translation>已删除 %1 个</translation>
     </message>
     <message>
         <source>Nothing changed</source>
-        <translation type="unfinished"></translation>
+        <translation>未做任何更改</translation>
     </message>
     <message>
         <source>Changed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>已更改：%1</translation>
     </message>
 </context>
 <context>
     <name>parvello::ArchiveWindow</name>
     <message>
         <source>Add files…</source>
-        <translation type="unfinished"></translation>
+        <translation>添加文件…</translation>
     </message>
     <message>
         <source>Add folder…</source>
-        <translation type="unfinished"></translation>
+        <translation>添加文件夹…</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>  Changing the archive …</source>
-        <translation type="unfinished"></translation>
+        <translation>  正在更改归档 …</translation>
     </message>
 </context>
 <context>
     <name>parvello::ConversionController</name>
     <message>
         <source>%1 items</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个项目</translation>
     </message>
     <message>
         <source>1 empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>1 个空文件夹</translation>
     </message>
     <message>
         <source>1 link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>1 个指向文件夹的链接</translation>
     </message>
     <message>
         <source>1 broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>1 个损坏的链接</translation>
     </message>
     <message>
         <source>1 device</source>
-        <translation type="unfinished"></translation>
+        <translation>1 个设备</translation>
     </message>
     <message>
         <source>1 FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>1 个 FIFO</translation>
     </message>
     <message>
         <source>1 socket</source>
-        <translation type="unfinished"></translation>
+        <translation>1 个套接字</translation>
     </message>
     <message>
         <source>1 other special file</source>
-        <translation type="unfinished"></translation>
+        <translation>1 个其他特殊文件</translation>
     </message>
     <message>
         <source>%1 empty folders</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个空文件夹</translation>
     </message>
     <message>
         <source>%1 links to folders</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个指向文件夹的链接</translation>
     </message>
     <message>
         <source>%1 broken links</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个损坏的链接</translation>
     </message>
     <message>
         <source>%1 devices</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个设备</translation>
     </message>
     <message>
         <source>%1 FIFOs</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个 FIFO</translation>
     </message>
     <message>
         <source>%1 sockets</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个套接字</translation>
     </message>
     <message>
         <source>%1 other special files</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个其他特殊文件</translation>
     </message>
     <message>
         <source>1 file</source>
-        <translation type="unfinished"></translation>
+        <translation>1 个文件</translation>
     </message>
     <message>
         <source>%1 files</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个文件</translation>
     </message>
     <message>
         <source>Changed while read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>读取时已更改：%1</translation>
     </message>
     <message>
         <source>Left out: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>已略过：%1</translation>
     </message>
     <message>
         <source>%1; changed while read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1；读取时已更改：%2</translation>
     </message>
     <message>
         <source>empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>空文件夹</translation>
     </message>
     <message>
         <source>link to a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>指向文件夹的链接</translation>
     </message>
     <message>
         <source>broken link</source>
-        <translation type="unfinished"></translation>
+        <translation>损坏的链接</translation>
     </message>
     <message>
         <source>device</source>
-        <translation type="unfinished"></translation>
+        <translation>设备</translation>
     </message>
     <message>
         <source>FIFO</source>
-        <translation type="unfinished"></translation>
+        <translation>FIFO</translation>
     </message>
     <message>
         <source>socket</source>
-        <translation type="unfinished"></translation>
+        <translation>套接字</translation>
     </message>
     <message>
         <source>special file</source>
-        <translation type="unfinished"></translation>
+        <translation>特殊文件</translation>
     </message>
     <message>
         <source>changed while read</source>
-        <translation type="unfinished"></translation>
+        <translation>读取时已更改</translation>
     </message>
 </context>
 </TS>
