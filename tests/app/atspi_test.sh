@@ -2,7 +2,7 @@
 # Both windows read through AT-SPI by a client, on an X server (Xvfb) with
 # the accessibility bus on a session bus of their own:
 #   xvfb-run -a tests/app/atspi_test.sh PARVELLO_CONVERTER VARN
-# Skips (77) where the bus or the client is missing.
+# Skips (77) where the bus or the client is missing, unless VARN_REQUIRE_ALL=1.
 set -eu
 program=$1
 varn=$2
@@ -11,6 +11,8 @@ launcher=/usr/libexec/at-spi-bus-launcher
 if [ ! -x "$launcher" ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
    ! command -v dbus-run-session >/dev/null; then
   echo "skipped: at-spi2-core, python3-pyatspi or dbus-run-session missing" >&2
+  # Where every test must run, a missing prerequisite is a failure.
+  [ "${VARN_REQUIRE_ALL:-}" = 1 ] && exit 1
   exit 77
 fi
 if [ -z "${ATSPI_INNER:-}" ]; then
