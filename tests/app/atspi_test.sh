@@ -27,6 +27,9 @@ mkdir -p "$work/tree/docs"
 printf 'hello\n' >"$work/tree/docs/a.txt"
 printf 'world\n' >"$work/tree/b.txt"
 "$varn" create -q "$work/tree" "$work/tree.varn"
+# On the X server, whatever platform the suite around it asks for: the
+# offscreen one has no accessibility bridge.
+export QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 LANGUAGE=en LC_ALL=C.UTF-8
 HOME=$work "$program" "$work/tree.varn" &
 app_pid=$!
