@@ -171,15 +171,20 @@ run_table() {
           check_status "$what" "$mode"
           cmp -s "$dest/a.varn" "$work/old.varn" || cmp -s "$dest/a.varn" "$archive" ||
             fail "$what: the archive is neither the old nor the whole new one"
-          if [[ $mode == SIGKILL && -z $unnamed ]]; then
-            # Without unnamed files a killed creation leaves its hidden
-            # temporary; the next creation of that archive removes it.
+          if [[ $mode == SIGKILL ]]; then
+            # A killed creation leaves its hidden temporary and the lock that
+            # held it: without unnamed files wherever it is killed, with them
+            # when the kill falls between naming the new archive and its
+            # rename over the old. The next creation of that archive removes
+            # them.
             "$varn" -q create "$src" "$dest/a.varn" || fail "$what: the next creation failed"
             left=$(ls -A "$dest" | grep -v '^a\.varn$' || true)
             if grep -q '^\.a\.varn\.[0-9]*-[0-9a-z-]*\.tmp$\|^\.varn-[0-9]*-[0-9a-z]\{10\}\.lock$' <<<"$left"; then
               fail "$what: the next creation left the killed one's temporary: $left"
             fi
-            # fusefat may keep an entry of its own making from the killed request.
+            # fusefat may keep an entry of its own making from the killed
+            # request; elsewhere nothing else may stay.
+            [[ -z $left || -z $unnamed ]] || fail "$what: left behind: $left"
             [[ -z $left ]] || echo "$what: left beside the archive: $(tr '\n' ' ' <<<"$left")"
             continue
           fi

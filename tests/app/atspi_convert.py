@@ -58,6 +58,9 @@ def main():
     if box is None:
         print("no result announced", file=sys.stderr)
         return 1
+    # The bar is full before the result is announced: read once more, as a
+    # screen reader reading the window then would.
+    values.append(bar.queryValue().currentValue)
     texts = [n.name for n in [box] + [c for c in box] if n is not None]
     labels = []
 
