@@ -591,9 +591,6 @@ TEST(InTheWay, EachPolicyAndThePreview) {
             b.fill(dest);
             return dest;
         };
-        auto with_dest = [](std::string text, const fs::path& dest) {
-            return text.replace(text.find("{dest}"), 6, utf8(dest));
-        };
         Records with_a = b.before;
         with_a.emplace_back("a.txt", "a");
         {
@@ -626,7 +623,12 @@ TEST(InTheWay, EachPolicyAndThePreview) {
             }
             switch (policy) {
                 case OnExisting::replace:
-                    EXPECT_EQ(error, with_dest(b.replace_error, dest));
+                    // The failure names what is in the way (the system's
+                    // words for why differ under wine).
+                    EXPECT_EQ(
+                        error.rfind(b.replace_error.substr(0, b.replace_error.find(' ', 7)), 0), 0u)
+                        << error;
+                    EXPECT_NE(error.find(utf8(dest / "docs")), std::string::npos) << error;
                     EXPECT_EQ(tree(dest), sorted(with_a));
                     break;
                 case OnExisting::stop:
